@@ -1,0 +1,12 @@
+// The options panel.
+#pragma once
+
+namespace bw {
+
+struct Game;
+
+void showOptionsPanel(Game& g);
+// Stores value 1..3 of option row 1..5 (row 1 through setFireSpeed).
+void storeOptionValue(Game& g, int row, int valueIndex);
+
+}  // namespace bw

@@ -1,0 +1,152 @@
+#include "platform/headless/headless_platform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace bw {
+
+namespace {
+constexpr uint64_t US_PER_DAY = 86400ull * 1000000ull;
+}
+
+HeadlessPlatform::HeadlessPlatform(double secondsOfDay) {
+    events_.reserve(4096);
+    tones_.reserve(4096);
+    setTimeOfDay(secondsOfDay);
+}
+
+void HeadlessPlatform::setTimeOfDay(double secondsOfDay) {
+    double wrapped = std::fmod(secondsOfDay, 86400.0);
+    if (wrapped < 0) wrapped += 86400.0;
+    uint64_t want = static_cast<uint64_t>(wrapped * 1e6);
+    // Keep nowUs_ running; shift the day origin so that now is the given time.
+    startOfDayUs_ = (want + US_PER_DAY - (nowUs_ % US_PER_DAY)) % US_PER_DAY;
+}
+
+void HeadlessPlatform::attachFrame(const uint8_t*, const uint64_t*) {}
+
+void HeadlessPlatform::setPointer(int16_t x, int16_t y, bool visible) {
+    pointerX_ = x;
+    pointerY_ = y;
+    pointerVisible_ = visible;
+}
+
+void HeadlessPlatform::schedule(const Event& e) {
+    // Keep the queue ordered by time; events at the same time keep their order.
+    auto pos = std::upper_bound(events_.begin() + static_cast<long>(nextEvent_), events_.end(), e.atUs,
+                                [](uint64_t t, const Event& ev) { return t < ev.atUs; });
+    events_.insert(pos, e);
+}
+
+void HeadlessPlatform::moveAt(uint64_t atUs, int16_t x, int16_t y) { schedule({atUs, EventType::Move, x, y, 0}); }
+void HeadlessPlatform::pressAt(uint64_t atUs, uint8_t buttons) { schedule({atUs, EventType::Press, 0, 0, buttons}); }
+void HeadlessPlatform::releaseAt(uint64_t atUs) { schedule({atUs, EventType::Release, 0, 0, 0}); }
+void HeadlessPlatform::keyAt(uint64_t atUs) { schedule({atUs, EventType::Key, 0, 0, 0}); }
+
+void HeadlessPlatform::click(int16_t x, int16_t y, uint32_t holdMs, uint8_t buttons) {
+    moveAt(nowUs_, x, y);
+    pressAt(nowUs_, buttons);
+    releaseAt(nowUs_ + holdMs * 1000ull);
+}
+
+void HeadlessPlatform::clearScript() {
+    events_.clear();
+    nextEvent_ = 0;
+}
+
+void HeadlessPlatform::applyDueEvents() {
+    while (nextEvent_ < events_.size() && events_[nextEvent_].atUs <= nowUs_) {
+        const Event& e = events_[nextEvent_++];
+        switch (e.type) {
+            case EventType::Move:
+                rawX_ = e.x;
+                rawY_ = e.y;
+                break;
+            case EventType::Press:
+                buttonsDown_ |= e.buttons;
+                if (latched_ == 0) {
+                    latchX_ = rawX_;
+                    latchY_ = rawY_;
+                }
+                latched_ |= e.buttons;
+                break;
+            case EventType::Release:
+                buttonsDown_ = 0;
+                break;
+            case EventType::Key:
+                keyPending_ = true;
+                break;
+        }
+    }
+    if (nextEvent_ == events_.size() && nextEvent_ > 0) clearScript();
+}
+
+PointerInput HeadlessPlatform::pollInput() {
+    applyDueEvents();
+    PointerInput in;
+    in.buttons = static_cast<uint8_t>(buttonsDown_ | latched_);
+    int16_t x = rawX_, y = rawY_;
+    if (latched_ != 0 && buttonsDown_ == 0) {
+        // Pressed and released since the last poll: one press where it began.
+        x = latchX_;
+        y = latchY_;
+    }
+    latched_ = 0;
+    in.x = x;
+    in.y = y;
+    in.moved = x != reportedX_ || y != reportedY_;
+    reportedX_ = x;
+    reportedY_ = y;
+    return in;
+}
+
+void HeadlessPlatform::warpPointer(int16_t x, int16_t y) {
+    rawX_ = reportedX_ = x;
+    rawY_ = reportedY_ = y;
+}
+
+uint32_t HeadlessPlatform::ticks() {
+    uint64_t tod = (startOfDayUs_ + nowUs_) % US_PER_DAY;
+    return static_cast<uint32_t>(tod * 1193182ull / 65536000000ull);
+}
+
+void HeadlessPlatform::speaker(uint16_t hz) {
+    if (speakerOn_) speakerOff();
+    tones_.push_back({hz, nowUs_, 0});
+    speakerOn_ = true;
+}
+
+void HeadlessPlatform::speakerOff() {
+    if (speakerOn_ && !tones_.empty()) tones_.back().endUs = nowUs_;
+    speakerOn_ = false;
+}
+
+void HeadlessPlatform::advanceUs(uint64_t us) {
+    nowUs_ += us;
+    if (nowUs_ > limitUs_) throw HeadlessTimeout("headless: the virtual clock passed its limit");
+}
+
+void HeadlessPlatform::waitMs(uint32_t ms) { advanceUs(ms * 1000ull); }
+
+void HeadlessPlatform::endPass() {
+    ++passes_;
+    advanceUs(1000000ull / PASSES_PER_SECOND);
+}
+
+bool HeadlessPlatform::keyPressed() {
+    applyDueEvents();
+    return keyPending_;
+}
+
+void HeadlessPlatform::clearKeys() {
+    applyDueEvents();
+    keyPending_ = false;
+}
+
+void HeadlessPlatform::console(const char* line) {
+    console_.emplace_back(line);
+}
+
+}  // namespace bw

@@ -1,0 +1,71 @@
+// The one interface between the game and the machine: window, pointer, clock,
+// speaker, keys and console. Two backends implement it: sdl/ (the real window)
+// and headless/ (a scripted, virtual-clock machine for tests and tools).
+#pragma once
+#include <cstdint>
+
+namespace bw {
+
+constexpr int SCREEN_WIDTH = 640;
+constexpr int SCREEN_HEIGHT = 350;
+
+// Passes of the main loop per second: the pace of the reference machine.
+constexpr int PASSES_PER_SECOND = 1000;
+
+// The time-of-day tick count runs at 1193182 / 65536 ticks per second and
+// starts again from 0 at midnight.
+constexpr double TICKS_PER_SECOND = 1193182.0 / 65536.0;
+constexpr uint32_t TICKS_PER_DAY = 0x1800B0;  // ticks from midnight to midnight
+
+// Pointer state as the machine sees it, in surface pixels. x and y may lie
+// outside the surface when the pointer is beside the picture.
+struct PointerInput {
+    uint8_t buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
+    int16_t x = 0;
+    int16_t y = 0;
+    bool moved = false;   // the physical pointer moved since the last poll
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Whether a pointing device is there at all.
+    virtual bool mousePresent() = 0;
+
+    // The picture to show: 640 x 350 colour indices, and a counter that every
+    // change to them raises. The platform presents when the counter or the
+    // pointer changed, at most about 60 times a second, during polls, waits
+    // and pass ends.
+    virtual void attachFrame(const uint8_t* indices, const uint64_t* version) = 0;
+    // Our own arrow, drawn at presentation time only, never into the surface.
+    virtual void setPointer(int16_t x, int16_t y, bool visible) = 0;
+
+    // Buttons down and pointer position. A press and release that both fall
+    // between two polls still read as one press at the press position.
+    virtual PointerInput pollInput() = 0;
+    // Move the physical pointer to a surface pixel.
+    virtual void warpPointer(int16_t x, int16_t y) = 0;
+
+    // Time-of-day tick count since local midnight (0 .. TICKS_PER_DAY - 1).
+    virtual uint32_t ticks() = 0;
+
+    // Square wave at hz until speakerOff; silent where there is no audio.
+    virtual void speaker(uint16_t hz) = 0;
+    virtual void speakerOff() = 0;
+
+    // Block for ms milliseconds, keeping the window alive meanwhile.
+    virtual void waitMs(uint32_t ms) = 0;
+    // End of a main-loop pass: wait for the next pass slot (1 / PASSES_PER_SECOND
+    // after the previous one). Slots missed during a long wait are not made up.
+    virtual void endPass() = 0;
+
+    // A key went down since the last clearKeys (the key itself is not read).
+    virtual bool keyPressed() = 0;
+    virtual void clearKeys() = 0;
+
+    // One line on the text console (stderr).
+    virtual void console(const char* line) = 0;
+};
+
+}  // namespace bw

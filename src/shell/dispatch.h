@@ -1,0 +1,15 @@
+// The command panel: the ordered table of click regions, panel switching, the
+// sector readout and the rubber band.
+#pragma once
+
+namespace bw {
+
+struct Game;
+
+void dispatchClick(Game& g);
+void selectPanel(Game& g, int code);
+void selectOption(Game& g, int n);
+void updateSectorReadout(Game& g);
+void toggleBand(Game& g);
+
+}  // namespace bw

@@ -1,0 +1,70 @@
+#include "shell/game_loop.h"
+
+#include "dialogs/stop_panel.h"
+#include "dialogs/title.h"
+#include "fire/fire_table.h"
+#include "fire/ignition.h"
+#include "fire/spread.h"
+#include "fire/status_line.h"
+#include "shell/dispatch.h"
+#include "shell/reset.h"
+#include "state/game.h"
+#include "units/air_flight.h"
+#include "units/crew_move.h"
+#include "wind/wind.h"
+
+namespace bw {
+
+void tick(Game& g) {
+    advanceFirePoint(g);
+    spreadFromPoint(g, g.s.currentFirePoint);
+    updateStatusLine(g);
+    moveCrews(g);
+    moveAirUnits(g);
+    updateWind(g);
+    if (g.s.fireOut) selectPanel(g, PANEL_STOP);
+}
+
+void runPass(Game& g) {
+    SimState& s = g.s;
+    MouseReading reading = mousePoll(g);
+    s.pointerX = reading.x;
+    s.pointerY = reading.y;
+    updateSectorReadout(g);
+    if (reading.buttons != 0) {
+        // A press is one click however long it is held; the simulation waits.
+        s.clickX = reading.x;
+        s.clickY = reading.y;
+        dispatchClick(g);
+        mouseWaitRelease(g);
+    }
+    if (s.running) tick(g);
+    blinkFireMarkers(g);
+}
+
+int runProgram(Game& g) {
+    SimState& s = g.s;
+    if (!mouseReset(g)) {
+        g.platform.console("Program terminated - No mouse detected");
+        return 1;
+    }
+    showTitleScreen(g);
+    resetSimulation(g);
+    do {
+        runPass(g);
+        g.platform.endPass();
+    } while (!s.exitConfirmed && !s.mapMissing && !s.mapReadFailed);
+
+    if (s.exitConfirmed) showEndScreen(g);
+    if (s.mapMissing) {
+        g.platform.console("Program terminated - Map file missing");
+        return 1;
+    }
+    if (s.mapReadFailed) {
+        g.platform.console(g.mapError);
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace bw

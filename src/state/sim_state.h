@@ -1,0 +1,114 @@
+// SimState: the one record of flags, selections, pointer and click positions,
+// counters and the field groups of every module. Plain data, fixed in size.
+#pragma once
+#include <cstdint>
+
+namespace bw {
+
+// Panel codes of selectedPanel; 1..4 are the crews, 5 and 6 the air units.
+enum PanelCode : uint8_t {
+    PANEL_WIND = 0,
+    PANEL_OPTIONS = 7,
+    PANEL_STOP = 8,
+    PANEL_START = 9,
+};
+
+constexpr int MAX_FIRES = 5;
+
+struct Point16 {
+    int16_t x = 0;
+    int16_t y = 0;
+    bool operator==(const Point16&) const = default;
+};
+
+// Wind fields (wind module).
+struct WindState {
+    int8_t windDirection = 0;  // 0..7, the point the wind comes from
+    int8_t windSpeed = 1;      // knots, 1..60
+    bool windAuto = true;
+    uint8_t gustUpStep = 1;
+    uint8_t gustDownStep = 1;
+    uint8_t drawnWindDirection = 8;  // 8: nothing valid drawn
+    uint8_t drawnWindSpeed = 0;      // 0: nothing valid drawn
+};
+
+// Option fields (options panel).
+struct OptionSettings {
+    uint8_t fireSpeed = 7;   // 8 SLOW, 7 NORMAL, 6 FAST
+    uint8_t crewSpeed = 8;   // 10 SLOW, 8 NORMAL, 6 FAST
+    uint8_t airSpeed = 2;    // 3 SLOW, 2 NORMAL, 1 FAST
+    uint8_t bombTime = 65;   // 45 SHORT, 65 NORMAL, 85 LONG
+    uint8_t fuelTime = 15;   // minutes: 0, 15, 30
+};
+
+struct SimState {
+    // Shell.
+    uint8_t selectedPanel = PANEL_WIND;
+    bool running = false;
+    bool simStarted = false;
+    bool exitPending = false;
+    bool newPending = false;
+    bool exitConfirmed = false;
+    bool mapMissing = false;
+    bool mapReadFailed = false;  // a read failed after fmap.dat opened
+    uint8_t selectedOption = 0;
+    bool choosingDestination = false;
+    bool choosingRunStart = false;
+    bool bandDrawn = false;
+    bool bandRestart = false;
+    int16_t pointerX = 0, pointerY = 0;
+    int16_t readoutX = 0, readoutY = 0;
+    int16_t clickX = 0, clickY = 0;
+    uint8_t clickColour = 0;
+
+    // Fire point table cursor, counters and clock.
+    int16_t currentFirePoint = 1;
+    int16_t highestFirePoint = 1;
+    int16_t acresOnFire = 0;
+    int32_t acresBurned = 0;
+    bool fireOut = true;
+    uint8_t pendingBurnOutColour = 8;
+    // SimTime is counted in 32 bits from a tick count that runs on from the
+    // start of the simulation: the platform's count since midnight, unwrapped
+    // at its midnight turn.
+    int32_t simStartTime = 0;      // tick value / 16 at the start
+    uint32_t clockStartTicks = 0;  // platform ticks at the start
+    uint32_t clockLastTicks = 0;   // platform ticks at the last reading
+    int64_t clockElapsedTicks = 0; // ticks since the start, unwrapped
+    int32_t lastSpreadTime = 0;
+    uint16_t crewClock = 0;
+    uint16_t airClock = 0;
+    // The spread delay table, rebuilt by setFireSpeed.
+    uint8_t spreadDelays[8][9] = {};
+
+    // Status line and game clock.
+    int16_t structuresLost = 0;
+    int32_t lastStatusTime = 0;
+    uint16_t gameDay = 1;  // 16 bits: no wrap after day 255
+    uint8_t gameHour = 0;
+    uint8_t gameMinute = 0;
+
+    // Fire ignition.
+    uint8_t firesToPlace = 0;
+    uint8_t fireCount = 0;
+    Point16 fireStarts[MAX_FIRES + 1];  // index 1..5
+    bool firesPlaced = false;
+    // Markers actually on the map (drawn and not yet erased), so that GO can
+    // blink and erase every one of them, whatever the order of the clicks.
+    uint8_t markerCount = 0;
+    Point16 markers[MAX_FIRES + 1];  // index 1..markerCount
+
+    WindState wind;
+    OptionSettings options;
+
+    // Crew movement pacing and road scratch list.
+    uint16_t lastCrewClock = 0;
+    bool crewHalfStep = false;
+    Point16 roadNeighbours[8];
+    uint8_t roadNeighbourCount = 0;
+
+    // Air unit pacing.
+    uint16_t lastAirClock = 0;
+};
+
+}  // namespace bw

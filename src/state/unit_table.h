@@ -1,0 +1,76 @@
+// The six units that fight the fire: crews 1..4 and air units 5 and 6, with
+// their sprites and the ground saved under them.
+#pragma once
+#include <cstdint>
+
+#include "state/sim_state.h"
+#include "ui/surface.h"
+
+namespace bw {
+
+constexpr int CREW_COUNT = 4;
+constexpr int UNIT_COUNT = 6;
+
+enum RoadDirection : uint8_t { ROAD_EAST = 1, ROAD_WEST = 2, ROAD_SOUTH = 3, ROAD_NORTH = 4 };
+
+struct Unit {
+    Point16 position;
+    Point16 previousPosition;
+    Point16 stepPoint;
+    Point16 destination;
+    double stepAccumulator = 0;
+    double stepRatio = 0;
+    bool yMajor = false;
+    bool xIncreasing = false;
+    bool yIncreasing = false;
+    bool roadOpen[5] = {};  // index 1..4 by RoadDirection
+    uint8_t roadDrive = 0;
+    bool roadFirstStep = false;
+    bool moving = false;
+    bool stopRequested = false;
+    bool destroyed = false;
+    bool cuttingLine = false;
+    bool stopOnRoad = false;
+    bool panelRefresh = false;
+    bool active = false;
+    uint8_t blinkCount = 0;
+    bool spriteHidden = false;
+    Image spriteImage;
+    Image backgroundImage;
+    // Air units only.
+    bool flying = false;
+    uint8_t flightLeg = 0;  // 0 outbound, 1 bombing run, 2 homebound, 3 landed
+    uint8_t borateUsed = 0;
+    uint16_t refuelMinutes = 0;
+    Point16 runStart;
+    Point16 runEnd;
+};
+
+struct UnitTable {
+    Unit unit[UNIT_COUNT + 1];  // index 1..6; 0 unused
+    Unit& operator[](int u) { return unit[u]; }
+    const Unit& operator[](int u) const { return unit[u]; }
+};
+
+struct UnitHome {
+    int16_t x, y;
+    int16_t previousX, previousY;  // crews only
+};
+
+// Homes of the crews (with the point one pixel below) and the airports.
+constexpr UnitHome UNIT_HOMES[UNIT_COUNT + 1] = {
+    {0, 0, 0, 0},
+    {470, 165, 470, 166},
+    {258, 250, 258, 251},
+    {190, 117, 190, 118},
+    {122, 34, 122, 35},
+    {102, 309, 0, 0},
+    {362, 42, 0, 0},
+};
+
+constexpr bool isCrew(int u) { return u >= 1 && u <= CREW_COUNT; }
+constexpr bool isAirUnit(int u) { return u == 5 || u == 6; }
+// The number shown to the player: 1..4 for crews, 1 or 2 for air units.
+constexpr int screenNumber(int u) { return isAirUnit(u) ? u - 4 : u; }
+
+}  // namespace bw

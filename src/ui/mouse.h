@@ -1,0 +1,34 @@
+// The mouse driver's services: presence and reset, a nesting visibility
+// counter, poll, wait for release, move, confine, and the hit test of the last
+// click. The pointer is our own arrow, shown by the platform at presentation.
+#pragma once
+#include <cstdint>
+
+namespace bw {
+
+struct Game;
+
+struct Mouse {
+    bool present = false;
+    int16_t counter = -1;  // visible only at 0; show never raises it above 0
+    int16_t x = 320, y = 175;
+    int16_t xMin = 0, xMax = 639, yMin = 0, yMax = 349;
+    uint8_t buttons = 0;
+};
+
+struct MouseReading {
+    uint8_t buttons;
+    int16_t x, y;
+};
+
+bool mouseReset(Game& g);
+void mouseShow(Game& g);
+void mouseHide(Game& g);
+MouseReading mousePoll(Game& g);
+void mouseWaitRelease(Game& g);
+void mouseMoveTo(Game& g, int x, int y);
+void mouseConfine(Game& g, int xMin, int xMax, int yMin, int yMax);
+// True when x1 <= clickX <= x2 and y1 <= clickY <= y2 (note: both x bounds first).
+bool clickInRect(const Game& g, int x1, int x2, int y1, int y2);
+
+}  // namespace bw

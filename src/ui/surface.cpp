@@ -1,0 +1,223 @@
+#include "ui/surface.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cmath>
+#include <cstring>
+
+#include "ui/font8x8.h"
+
+namespace bw {
+
+Surface::Surface() { std::memset(px_, 0, sizeof px_); }
+
+void Surface::setcolor(int colour) { colour_ = static_cast<uint8_t>(colour & 15); }
+
+void Surface::setfillstyle(int /*pattern*/, int colour) {
+    fillColour_ = static_cast<uint8_t>(colour & 15);
+}
+
+void Surface::setlinestyle(int /*style*/, unsigned /*pattern*/, int thickness) {
+    thickness_ = thickness == THICK_WIDTH ? THICK_WIDTH : NORM_WIDTH;
+}
+
+void Surface::setwritemode(int mode) { writeMode_ = mode == XOR_PUT ? XOR_PUT : COPY_PUT; }
+
+void Surface::setbkcolor(int colour) { bkColour_ = static_cast<uint8_t>(colour & 15); }
+
+void Surface::cleardevice() {
+    std::memset(px_, bkColour_, sizeof px_);
+    ++version_;
+}
+
+inline void Surface::plot(int x, int y, uint8_t colour, bool xorMode) {
+    if (x < 0 || y < 0 || x >= SCREEN_WIDTH || y >= SCREEN_HEIGHT) return;
+    uint8_t& p = px_[y][x];
+    p = xorMode ? static_cast<uint8_t>((p ^ colour) & 15) : colour;
+}
+
+void Surface::putpixel(int x, int y, int colour) {
+    plot(x, y, static_cast<uint8_t>(colour & 15), false);
+    ++version_;
+}
+
+uint8_t Surface::getpixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= SCREEN_WIDTH || y >= SCREEN_HEIGHT) return BLUE;
+    return px_[y][x];
+}
+
+// Bresenham from (x1, y1) to (x2, y2); every pixel of the line is touched once.
+void Surface::thinLine(int x1, int y1, int x2, int y2, uint8_t colour, bool xorMode) {
+    int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
+    int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+    int err = dx + dy;
+    for (;;) {
+        plot(x1, y1, colour, xorMode);
+        if (x1 == x2 && y1 == y2) break;
+        int e2 = 2 * err;
+        if (e2 >= dy) { err += dy; x1 += sx; }
+        if (e2 <= dx) { err += dx; y1 += sy; }
+    }
+}
+
+// A thick line is three thin lines side by side, centred on the path: rows
+// above and below a mostly horizontal line, columns left and right of a
+// mostly vertical one.
+void Surface::styledLine(int x1, int y1, int x2, int y2, bool xorMode) {
+    if (thickness_ == THICK_WIDTH) {
+        bool horizontal = std::abs(x2 - x1) >= std::abs(y2 - y1);
+        for (int o = -1; o <= 1; ++o) {
+            if (horizontal)
+                thinLine(x1, y1 + o, x2, y2 + o, colour_, xorMode);
+            else
+                thinLine(x1 + o, y1, x2 + o, y2, colour_, xorMode);
+        }
+    } else {
+        thinLine(x1, y1, x2, y2, colour_, xorMode);
+    }
+}
+
+void Surface::line(int x1, int y1, int x2, int y2) {
+    styledLine(x1, y1, x2, y2, writeMode_ == XOR_PUT);
+    ++version_;
+}
+
+void Surface::rectangle(int x1, int y1, int x2, int y2) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    bool xorMode = writeMode_ == XOR_PUT;
+    if (thickness_ == THICK_WIDTH) {
+        styledLine(x1, y1, x2, y1, xorMode);
+        styledLine(x2, y1, x2, y2, xorMode);
+        styledLine(x1, y2, x2, y2, xorMode);
+        styledLine(x1, y1, x1, y2, xorMode);
+    } else {
+        // Each outline pixel exactly once, so that XOR twice restores it.
+        for (int x = x1; x <= x2; ++x) {
+            plot(x, y1, colour_, xorMode);
+            if (y2 != y1) plot(x, y2, colour_, xorMode);
+        }
+        for (int y = y1 + 1; y < y2; ++y) {
+            plot(x1, y, colour_, xorMode);
+            if (x2 != x1) plot(x2, y, colour_, xorMode);
+        }
+    }
+    ++version_;
+}
+
+void Surface::hspan(int x1, int x2, int y, uint8_t colour) {
+    if (y < 0 || y >= SCREEN_HEIGHT) return;
+    x1 = std::max(x1, 0);
+    x2 = std::min(x2, SCREEN_WIDTH - 1);
+    if (x1 > x2) return;
+    std::memset(&px_[y][x1], colour, static_cast<size_t>(x2 - x1 + 1));
+}
+
+void Surface::bar(int x1, int y1, int x2, int y2) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    for (int y = std::max(y1, 0); y <= std::min(y2, SCREEN_HEIGHT - 1); ++y) hspan(x1, x2, y, fillColour_);
+    ++version_;
+}
+
+void Surface::bar3d(int x1, int y1, int x2, int y2, int /*depth*/, bool /*top*/) {
+    bar(x1, y1, x2, y2);
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    styledLine(x1, y1, x2, y1, false);
+    styledLine(x2, y1, x2, y2, false);
+    styledLine(x1, y2, x2, y2, false);
+    styledLine(x1, y1, x1, y2, false);
+    ++version_;
+}
+
+// Scan-line fill sampled at pixel rows (half-open in y, so shared vertices are
+// counted once), spans from the first to the last pixel centre inside; then the
+// closed outline in the current colour.
+void Surface::fillpoly(int numPoints, const int* xy) {
+    if (numPoints < 2) return;
+    int minY = xy[1], maxY = xy[1];
+    for (int i = 1; i < numPoints; ++i) {
+        minY = std::min(minY, xy[2 * i + 1]);
+        maxY = std::max(maxY, xy[2 * i + 1]);
+    }
+    minY = std::max(minY, 0);
+    maxY = std::min(maxY, SCREEN_HEIGHT - 1);
+    constexpr int MAX_CROSSINGS = 64;
+    double crossings[MAX_CROSSINGS];
+    for (int y = minY; y <= maxY; ++y) {
+        int count = 0;
+        for (int i = 0; i < numPoints && count < MAX_CROSSINGS; ++i) {
+            int j = (i + 1) % numPoints;
+            int xi = xy[2 * i], yi = xy[2 * i + 1], xj = xy[2 * j], yj = xy[2 * j + 1];
+            if (yi == yj) continue;
+            if ((yi <= y && y < yj) || (yj <= y && y < yi))
+                crossings[count++] = xi + static_cast<double>(y - yi) * (xj - xi) / (yj - yi);
+        }
+        std::sort(crossings, crossings + count);
+        for (int k = 0; k + 1 < count; k += 2) {
+            int a = static_cast<int>(std::ceil(crossings[k] - 1e-9));
+            int b = static_cast<int>(std::floor(crossings[k + 1] + 1e-9));
+            hspan(a, b, y, fillColour_);
+        }
+    }
+    for (int i = 0; i < numPoints; ++i) {
+        int j = (i + 1) % numPoints;
+        styledLine(xy[2 * i], xy[2 * i + 1], xy[2 * j], xy[2 * j + 1], false);
+    }
+    ++version_;
+}
+
+void Surface::fillpoly(std::initializer_list<int> xy) {
+    fillpoly(static_cast<int>(xy.size() / 2), xy.begin());
+}
+
+// The ellipse is the set of pixels within the radii; its outline is the set's
+// pixels that have a neighbour outside it.
+void Surface::fillellipse(int cx, int cy, int rx, int ry) {
+    if (rx < 0 || ry < 0) return;
+    auto inside = [&](int dx, int dy) {
+        if (rx == 0 || ry == 0) return dx == 0 && dy == 0;
+        return static_cast<long long>(dx) * dx * ry * ry + static_cast<long long>(dy) * dy * rx * rx <=
+               static_cast<long long>(rx) * rx * ry * ry;
+    };
+    for (int dy = -ry; dy <= ry; ++dy)
+        for (int dx = -rx; dx <= rx; ++dx) {
+            if (!inside(dx, dy)) continue;
+            bool edge = !inside(dx - 1, dy) || !inside(dx + 1, dy) || !inside(dx, dy - 1) || !inside(dx, dy + 1);
+            plot(cx + dx, cy + dy, edge ? colour_ : fillColour_, false);
+        }
+    ++version_;
+}
+
+void Surface::outtextxy(int x, int y, const char* text) {
+    for (int i = 0; text[i] != '\0'; ++i) {
+        const uint8_t* glyph = FONT8X8[static_cast<unsigned char>(text[i]) & 127];
+        int gx = x + 8 * i;
+        for (int row = 0; row < 8; ++row)
+            for (int col = 0; col < 8; ++col)
+                if (glyph[row] & (0x80 >> col)) plot(gx + col, y + row, colour_, false);
+    }
+    ++version_;
+}
+
+unsigned Surface::imagesize(int x1, int y1, int x2, int y2) const {
+    return static_cast<unsigned>(4 + (std::abs(x2 - x1) + 1) * (std::abs(y2 - y1) + 1));
+}
+
+void Surface::getimage(int x1, int y1, int x2, int y2, Image& image) const {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    image.width = static_cast<int16_t>(std::min(x2 - x1 + 1, IMAGE_MAX_WIDTH));
+    image.height = static_cast<int16_t>(std::min(y2 - y1 + 1, IMAGE_MAX_HEIGHT));
+    for (int r = 0; r < image.height; ++r)
+        for (int c = 0; c < image.width; ++c) image.px[r][c] = getpixel(x1 + c, y1 + r);
+}
+
+void Surface::putimage(int x, int y, const Image& image) {
+    for (int r = 0; r < image.height; ++r)
+        for (int c = 0; c < image.width; ++c) plot(x + c, y + r, image.px[r][c], false);
+    ++version_;
+}
+
+}  // namespace bw

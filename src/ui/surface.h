@@ -1,0 +1,88 @@
+// The 640 x 350 surface of 16 colour indices: the picture and, once the
+// terrain is drawn, the world itself. Every rule of the game reads and paints
+// it through these operations, which keep their lowercase graphics names.
+#pragma once
+#include <cstdint>
+#include <initializer_list>
+
+#include "platform/platform.h"
+#include "ui/colours.h"
+
+namespace bw {
+
+enum WriteMode : uint8_t { COPY_PUT = 0, XOR_PUT = 1 };
+constexpr int SOLID_FILL = 1;
+constexpr int SOLID_LINE = 0;
+constexpr int NORM_WIDTH = 1;
+constexpr int THICK_WIDTH = 3;
+
+// An image saved by getimage: up to 11 x 9 pixels (the size of a unit sprite).
+constexpr int IMAGE_MAX_WIDTH = 11;
+constexpr int IMAGE_MAX_HEIGHT = 9;
+struct Image {
+    int16_t width = 0;
+    int16_t height = 0;
+    uint8_t px[IMAGE_MAX_HEIGHT][IMAGE_MAX_WIDTH] = {};
+};
+
+class Surface {
+public:
+    Surface();
+
+    // Drawing state.
+    void setcolor(int colour);
+    int getcolor() const { return colour_; }
+    void setfillstyle(int pattern, int colour);  // the pattern is always solid
+    void setlinestyle(int style, unsigned pattern, int thickness);
+    void setwritemode(int mode);
+    void setbkcolor(int colour);
+    void cleardevice();
+
+    // Pixels. Reads outside the surface return BLUE; writes outside are dropped.
+    void putpixel(int x, int y, int colour);
+    uint8_t getpixel(int x, int y) const;
+
+    // Lines and rectangles honour the write mode (copy or XOR) and thickness.
+    void line(int x1, int y1, int x2, int y2);
+    void rectangle(int x1, int y1, int x2, int y2);
+
+    // Fills always overwrite. bar has no outline; bar3d (depth 0, top on)
+    // outlines in the current colour; fillpoly and fillellipse fill in the fill
+    // colour and outline in the current colour. Points are x, y pairs.
+    void bar(int x1, int y1, int x2, int y2);
+    void bar3d(int x1, int y1, int x2, int y2, int depth, bool top);
+    void fillpoly(int numPoints, const int* xy);
+    void fillpoly(std::initializer_list<int> xy);
+    void fillellipse(int x, int y, int xRadius, int yRadius);
+
+    // Default 8 x 8 font, size 1, left/top justified: n characters at (x, y)
+    // cover x .. x + 8n - 1 and y .. y + 7. Only the glyph's own pixels are set.
+    void outtextxy(int x, int y, const char* text);
+
+    // Images of at most 11 x 9 pixels, always put in copy mode.
+    unsigned imagesize(int x1, int y1, int x2, int y2) const;
+    void getimage(int x1, int y1, int x2, int y2, Image& image) const;
+    void putimage(int x, int y, const Image& image);
+
+    // The raw indices, row by row, and the change counter that presentation
+    // watches.
+    const uint8_t* pixels() const { return &px_[0][0]; }
+    const uint64_t* versionCounter() const { return &version_; }
+    uint64_t version() const { return version_; }
+
+private:
+    void plot(int x, int y, uint8_t colour, bool xorMode);
+    void thinLine(int x1, int y1, int x2, int y2, uint8_t colour, bool xorMode);
+    void styledLine(int x1, int y1, int x2, int y2, bool xorMode);
+    void hspan(int x1, int x2, int y, uint8_t colour);
+
+    uint8_t px_[SCREEN_HEIGHT][SCREEN_WIDTH];
+    uint64_t version_ = 0;
+    uint8_t colour_ = WHITE;
+    uint8_t fillColour_ = WHITE;
+    uint8_t thickness_ = NORM_WIDTH;
+    uint8_t writeMode_ = COPY_PUT;
+    uint8_t bkColour_ = BLACK;
+};
+
+}  // namespace bw

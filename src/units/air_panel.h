@@ -1,0 +1,12 @@
+// The air unit panel and the ENTER box.
+#pragma once
+
+namespace bw {
+
+struct Game;
+
+void showAirPanel(Game& g, int u);
+// The "  ENTER" row of the click dispatch. True when it took the click.
+bool airPanelClick(Game& g);
+
+}  // namespace bw

@@ -1,0 +1,97 @@
+#include "units/path.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "map/colour_classes.h"
+#include "state/game.h"
+#include "units/air_panel.h"
+#include "units/crew_panel.h"
+#include "units/sprites.h"
+
+namespace bw {
+
+void planPath(Game& g, int u, int x0, int y0, int x1, int y1) {
+    Unit& unit = g.units[u];
+    unit.position = {static_cast<int16_t>(x0), static_cast<int16_t>(y0)};
+    unit.destination = {static_cast<int16_t>(x1), static_cast<int16_t>(y1)};
+    int dx = std::abs(x0 - x1);
+    int dy = std::abs(y0 - y1);
+    if (dx > dy) {
+        unit.yMajor = false;
+        unit.stepRatio = static_cast<double>(dy) / dx;
+    } else {
+        unit.yMajor = true;
+        // A path of length zero: ratio 0, the unit arrives at its next step.
+        unit.stepRatio = dy == 0 ? 0.0 : static_cast<double>(dx) / dy;
+    }
+    unit.xIncreasing = x1 > x0;
+    unit.yIncreasing = y1 > y0;
+    unit.stepPoint = unit.position;
+    unit.stepAccumulator = 0;
+    if (isCrew(u))
+        showCrewPanel(g, u);
+    else
+        showAirPanel(g, u);
+}
+
+StepAxes advanceStepPoint(Unit& unit) {
+    StepAxes axes{false, unit.yMajor};
+    unit.stepAccumulator += unit.stepRatio;
+    int16_t xStep = unit.xIncreasing ? 1 : -1;
+    int16_t yStep = unit.yIncreasing ? 1 : -1;
+    if (unit.stepAccumulator >= 1.0) {
+        unit.stepAccumulator -= std::floor(unit.stepAccumulator);
+        axes.minorMoved = true;
+        if (unit.yMajor)
+            unit.stepPoint.x = static_cast<int16_t>(unit.stepPoint.x + xStep);
+        else
+            unit.stepPoint.y = static_cast<int16_t>(unit.stepPoint.y + yStep);
+    }
+    if (unit.yMajor)
+        unit.stepPoint.y = static_cast<int16_t>(unit.stepPoint.y + yStep);
+    else
+        unit.stepPoint.x = static_cast<int16_t>(unit.stepPoint.x + xStep);
+    return axes;
+}
+
+uint8_t trailColour(uint8_t c, bool borate) {
+    if (c == BLACK || c == WHITE) return BLACK;
+    if (c == BLUE || c == LIGHTBLUE) return BLUE;
+    return borate ? BORATE_COLOUR : FIRE_LINE_COLOUR;
+}
+
+void moveUnitTo(Game& g, int u, int nx, int ny) {
+    Surface& sf = g.surface;
+    Unit& unit = g.units[u];
+    eraseUnit(g, u);
+    int x = unit.position.x, y = unit.position.y;
+    uint8_t c0 = sf.getpixel(x, y), c1 = sf.getpixel(x + 1, y), c2 = sf.getpixel(x, y + 1);
+    if (unit.cuttingLine) {
+        sf.putpixel(x, y, trailColour(c0, false));
+        sf.putpixel(x + 1, y, trailColour(c1, false));
+        sf.putpixel(x, y + 1, trailColour(c2, false));
+    }
+    if (isAirUnit(u) && unit.flightLeg == 1 && unit.borateUsed < g.s.options.bombTime) {
+        sf.putpixel(x, y, trailColour(c0, true));
+        sf.putpixel(x + 1, y, trailColour(c1, true));
+        sf.putpixel(x, y + 1, trailColour(c2, true));
+    }
+    unit.previousPosition = unit.position;
+    unit.position = {static_cast<int16_t>(nx), static_cast<int16_t>(ny)};
+    // Sprites under the moving one are taken off while they overlap it, so
+    // that its saved background holds map pixels only (outside a prompt).
+    for (int j = 1; j <= UNIT_COUNT; ++j) {
+        Unit& other = g.units[j];
+        if (j != u && spritesOverlap(g, u, j) && !other.destroyed && !g.s.choosingDestination) {
+            eraseUnit(g, j);
+            other.spriteHidden = true;
+        } else if (other.spriteHidden && !spritesOverlap(g, u, j)) {
+            redrawUnit(g, j);
+            other.spriteHidden = false;
+        }
+    }
+    drawUnitAt(g, u, nx, ny);
+}
+
+}  // namespace bw

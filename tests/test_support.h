@@ -1,0 +1,79 @@
+// Shared fixture for tests: a game on the headless backend, with helpers to
+// paint fixtures, click, and run passes of the main loop.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless_platform.h"
+#include "shell/game_loop.h"
+#include "state/game.h"
+
+namespace bw::test {
+
+struct TestGame {
+    HeadlessPlatform platform;
+    std::unique_ptr<Game> owned = std::make_unique<Game>(platform);
+    Game& game = *owned;
+    SimState& s = game.s;
+    Surface& sf = game.surface;
+
+    explicit TestGame(double secondsOfDay = 10 * 3600.0) : platform(secondsOfDay) {}
+
+    uint8_t px(int x, int y) const { return game.surface.getpixel(x, y); }
+    void paint(int x, int y, int colour) { sf.putpixel(x, y, colour); }
+    void fill(int x1, int y1, int x2, int y2, int colour) {
+        sf.setfillstyle(1, colour);
+        sf.bar(x1, y1, x2, y2);
+    }
+
+    // One pass of the main loop and its pacing step.
+    void pass() {
+        runPass(game);
+        platform.endPass();
+    }
+    void passes(int n) {
+        for (int i = 0; i < n; ++i) pass();
+    }
+    // Runs passes until pred() holds or maxPasses ran; returns whether it held.
+    template <class Pred>
+    bool runUntil(Pred pred, long maxPasses) {
+        for (long i = 0; i < maxPasses; ++i) {
+            if (pred()) return true;
+            pass();
+        }
+        return pred();
+    }
+    // A click at (x, y) handled by the next pass (press now, release 20 ms later).
+    void click(int x, int y, uint32_t holdMs = 20) {
+        platform.click(static_cast<int16_t>(x), static_cast<int16_t>(y), holdMs);
+        pass();
+    }
+    void moveTo(int x, int y) {
+        platform.moveTo(static_cast<int16_t>(x), static_cast<int16_t>(y));
+    }
+
+    // Tone frequencies recorded since the last clearTones.
+    std::vector<uint16_t> toneHz() const {
+        std::vector<uint16_t> hz;
+        for (const ToneRecord& t : platform.tones()) hz.push_back(t.hz);
+        return hz;
+    }
+};
+
+// Writes a map file of the given cell words (high byte first); fewer words
+// than a full map make a short file.
+inline void writeMapFile(const std::string& path, const std::vector<uint16_t>& words) {
+    std::vector<uint8_t> bytes;
+    for (uint16_t w : words) {
+        bytes.push_back(static_cast<uint8_t>(w >> 8));
+        bytes.push_back(static_cast<uint8_t>(w & 0xFF));
+    }
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) return;
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+}  // namespace bw::test

@@ -1,0 +1,276 @@
+// The surface, the mouse driver's counter and confinement, the click latch,
+// sound timing and the widgets.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "test_support.h"
+#include "ui/mouse.h"
+#include "ui/sound.h"
+#include "ui/widgets.h"
+
+using namespace bw;
+using bw::test::TestGame;
+
+TEST(Surface, ReadsOutsideAreBlueAndWritesOutsideAreDropped) {
+    Surface sf;
+    sf.putpixel(-1, 0, RED);
+    sf.putpixel(640, 349, RED);
+    sf.putpixel(0, 350, RED);
+    EXPECT_EQ(sf.getpixel(-1, 0), BLUE);
+    EXPECT_EQ(sf.getpixel(640, 10), BLUE);
+    EXPECT_EQ(sf.getpixel(10, 350), BLUE);
+    EXPECT_EQ(sf.getpixel(639, 349), BLACK);
+    sf.putpixel(639, 349, 13);
+    EXPECT_EQ(sf.getpixel(639, 349), 13);
+}
+
+TEST(Surface, XorLineAndRectangleTwiceRestoreEveryPixel) {
+    Surface sf;
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 50; ++x) sf.putpixel(x, y, (x * 7 + y * 3) % 16);
+    Surface before = sf;
+    sf.setwritemode(XOR_PUT);
+    sf.setcolor(YELLOW);
+    sf.line(3, 4, 41, 27);
+    sf.rectangle(10, 10, 18, 16);
+    EXPECT_NE(std::memcmp(sf.pixels(), before.pixels(), 640 * 350), 0);
+    sf.rectangle(10, 10, 18, 16);
+    sf.line(3, 4, 41, 27);
+    EXPECT_EQ(std::memcmp(sf.pixels(), before.pixels(), 640 * 350), 0);
+}
+
+TEST(Surface, XorRectangleTouchesEachOutlinePixelOnce) {
+    Surface sf;
+    sf.setfillstyle(SOLID_FILL, GREEN);
+    sf.bar(0, 0, 20, 20);
+    sf.setwritemode(XOR_PUT);
+    sf.setcolor(YELLOW);
+    sf.rectangle(6, 7, 14, 13);
+    // GREEN xor YELLOW is LIGHTRED, corners included; inside untouched.
+    EXPECT_EQ(sf.getpixel(6, 7), LIGHTRED);
+    EXPECT_EQ(sf.getpixel(14, 13), LIGHTRED);
+    EXPECT_EQ(sf.getpixel(10, 7), LIGHTRED);
+    EXPECT_EQ(sf.getpixel(6, 10), LIGHTRED);
+    EXPECT_EQ(sf.getpixel(10, 10), GREEN);
+    EXPECT_EQ(sf.getpixel(5, 7), GREEN);
+}
+
+TEST(Surface, ThickLinesAreCentredOnTheirPath) {
+    Surface sf;
+    sf.setcolor(LIGHTBLUE);
+    sf.setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
+    sf.line(10, 20, 14, 20);  // horizontal: rows 19..21
+    sf.line(30, 5, 30, 8);    // vertical: columns 29..31
+    for (int x = 10; x <= 14; ++x)
+        for (int y = 19; y <= 21; ++y) EXPECT_EQ(sf.getpixel(x, y), LIGHTBLUE) << x << "," << y;
+    EXPECT_EQ(sf.getpixel(10, 18), BLACK);
+    EXPECT_EQ(sf.getpixel(10, 22), BLACK);
+    EXPECT_EQ(sf.getpixel(9, 20), BLACK);
+    for (int y = 5; y <= 8; ++y)
+        for (int x = 29; x <= 31; ++x) EXPECT_EQ(sf.getpixel(x, y), LIGHTBLUE);
+    EXPECT_EQ(sf.getpixel(28, 6), BLACK);
+    EXPECT_EQ(sf.getpixel(30, 4), BLACK);
+}
+
+TEST(Surface, Bar3dFillsAndOutlinesInclusive) {
+    Surface sf;
+    sf.setcolor(DARKGRAY);
+    sf.setfillstyle(SOLID_FILL, CYAN);
+    sf.bar3d(0, 212, 86, 326, 0, true);
+    EXPECT_EQ(sf.getpixel(0, 212), DARKGRAY);
+    EXPECT_EQ(sf.getpixel(86, 326), DARKGRAY);
+    EXPECT_EQ(sf.getpixel(43, 212), DARKGRAY);
+    EXPECT_EQ(sf.getpixel(1, 213), CYAN);
+    EXPECT_EQ(sf.getpixel(85, 325), CYAN);
+    EXPECT_EQ(sf.getpixel(87, 300), BLACK);
+    EXPECT_EQ(sf.getpixel(40, 327), BLACK);
+}
+
+TEST(Surface, FillpolyFillsInsideAndOutlinesEdges) {
+    Surface sf;
+    sf.setcolor(RED);
+    sf.setfillstyle(SOLID_FILL, YELLOW);
+    sf.fillpoly({10, 10, 30, 10, 30, 20, 10, 20, 10, 10});
+    EXPECT_EQ(sf.getpixel(10, 10), RED);
+    EXPECT_EQ(sf.getpixel(30, 20), RED);
+    EXPECT_EQ(sf.getpixel(20, 10), RED);
+    EXPECT_EQ(sf.getpixel(20, 15), YELLOW);
+    EXPECT_EQ(sf.getpixel(11, 19), YELLOW);
+    EXPECT_EQ(sf.getpixel(31, 15), BLACK);
+    EXPECT_EQ(sf.getpixel(20, 21), BLACK);
+    // A triangle: apex and base corners outlined, its middle filled.
+    sf.fillpoly({40, 228, 45, 238, 35, 238, 40, 228});
+    EXPECT_EQ(sf.getpixel(40, 228), RED);
+    EXPECT_EQ(sf.getpixel(40, 234), YELLOW);
+    EXPECT_EQ(sf.getpixel(35, 238), RED);
+    EXPECT_EQ(sf.getpixel(35, 230), BLACK);
+}
+
+TEST(Surface, FillellipseStaysWithinItsRadii) {
+    Surface sf;
+    sf.setcolor(CYAN);
+    sf.setfillstyle(SOLID_FILL, LIGHTCYAN);
+    sf.fillellipse(40, 250, 30, 23);
+    EXPECT_EQ(sf.getpixel(40, 250), LIGHTCYAN);
+    EXPECT_EQ(sf.getpixel(10, 250), CYAN);
+    EXPECT_EQ(sf.getpixel(70, 250), CYAN);
+    EXPECT_EQ(sf.getpixel(40, 227), CYAN);
+    EXPECT_EQ(sf.getpixel(40, 273), CYAN);
+    EXPECT_EQ(sf.getpixel(9, 250), BLACK);
+    EXPECT_EQ(sf.getpixel(40, 226), BLACK);
+    EXPECT_EQ(sf.getpixel(12, 229), BLACK);
+}
+
+TEST(Surface, TextCoversEightPixelsPerCharacterAndDrawsOnlyGlyphPixels) {
+    Surface sf;
+    sf.setfillstyle(SOLID_FILL, BLUE);
+    sf.bar(0, 0, 100, 20);
+    sf.setcolor(YELLOW);
+    sf.outtextxy(10, 5, "SECTOR");
+    int minX = 999, maxX = -1, minY = 999, maxY = -1, other = 0;
+    for (int y = 0; y <= 20; ++y)
+        for (int x = 0; x <= 100; ++x) {
+            uint8_t c = sf.getpixel(x, y);
+            if (c == YELLOW) {
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            } else if (c != BLUE) {
+                ++other;
+            }
+        }
+    EXPECT_EQ(other, 0);
+    ASSERT_GE(maxX, 0) << "the font draws nothing";
+    EXPECT_GE(minX, 10);
+    EXPECT_LE(maxX, 10 + 8 * 6 - 1);
+    EXPECT_GE(minY, 5);
+    EXPECT_LE(maxY, 12);
+}
+
+TEST(Surface, ImageRoundTripRestoresTheBlock) {
+    Surface sf;
+    for (int y = 95; y <= 105; ++y)
+        for (int x = 94; x <= 106; ++x) sf.putpixel(x, y, (x + 2 * y) % 16);
+    Image saved;
+    sf.getimage(95, 96, 105, 104, saved);
+    EXPECT_EQ(saved.width, 11);
+    EXPECT_EQ(saved.height, 9);
+    Surface before = sf;
+    sf.setfillstyle(SOLID_FILL, RED);
+    sf.bar(95, 96, 105, 104);
+    sf.putimage(95, 96, saved);
+    EXPECT_EQ(std::memcmp(sf.pixels(), before.pixels(), 640 * 350), 0);
+}
+
+TEST(Mouse, HideAndShowNestAndShowNeverRisesAboveZero) {
+    TestGame t;
+    mouseReset(t.game);
+    EXPECT_FALSE(t.platform.pointerVisible());
+    mouseShow(t.game);
+    EXPECT_TRUE(t.platform.pointerVisible());
+    mouseShow(t.game);  // stays at 0
+    mouseHide(t.game);
+    mouseHide(t.game);
+    mouseShow(t.game);
+    EXPECT_FALSE(t.platform.pointerVisible());
+    mouseShow(t.game);
+    EXPECT_TRUE(t.platform.pointerVisible());
+}
+
+TEST(Mouse, ConfinementHoldsThePointerEdgesIncluded) {
+    TestGame t;
+    mouseReset(t.game);
+    mouseConfine(t.game, 0, 86, 10, 330);
+    t.moveTo(500, 5);
+    MouseReading r = mousePoll(t.game);
+    EXPECT_EQ(r.x, 86);
+    EXPECT_EQ(r.y, 10);
+    t.moveTo(40, 200);
+    r = mousePoll(t.game);
+    EXPECT_EQ(r.x, 40);
+    EXPECT_EQ(r.y, 200);
+    mouseMoveTo(t.game, 300, 300);  // held inside as well
+    EXPECT_EQ(t.game.mouse.x, 86);
+    EXPECT_EQ(t.game.mouse.y, 300);
+}
+
+TEST(Mouse, PressAndReleaseBetweenPollsIsOneClickAtThePressPosition) {
+    TestGame t;
+    mouseReset(t.game);
+    t.platform.moveTo(50, 60);
+    t.platform.pressAt(t.platform.nowUs());
+    t.platform.moveAt(t.platform.nowUs(), 70, 80);
+    t.platform.releaseAt(t.platform.nowUs());
+    MouseReading r = mousePoll(t.game);
+    EXPECT_NE(r.buttons, 0);
+    EXPECT_EQ(r.x, 50);
+    EXPECT_EQ(r.y, 60);
+    r = mousePoll(t.game);
+    EXPECT_EQ(r.buttons, 0);
+    EXPECT_EQ(r.x, 70);
+}
+
+TEST(Mouse, WaitReleaseWaitsForTheRelease) {
+    TestGame t;
+    mouseReset(t.game);
+    t.platform.click(10, 10, 500);
+    EXPECT_NE(mousePoll(t.game).buttons, 0);
+    uint64_t before = t.platform.nowUs();
+    mouseWaitRelease(t.game);
+    EXPECT_GE(t.platform.nowUs() - before, 500000u - 1000u);
+}
+
+TEST(Sound, CuesBlockForToneAndEqualSilence) {
+    TestGame t;
+    struct Case {
+        void (*cue)(Game&);
+        uint16_t firstHz, lastHz;
+        size_t steps;
+        uint64_t stepUs;
+    };
+    const Case cases[] = {
+        {cueClick, 300, 300, 1, 20000},     {cueConfirm, 1800, 1800, 1, 50000},
+        {cueStructureLost, 80, 80, 1, 20000}, {cueFireOut, 900, 800, 101, 5000},
+        {cueUnitLost, 3000, 3100, 101, 5000},
+    };
+    for (const Case& c : cases) {
+        t.platform.clearTones();
+        uint64_t start = t.platform.nowUs();
+        c.cue(t.game);
+        const auto& tones = t.platform.tones();
+        ASSERT_EQ(tones.size(), c.steps);
+        EXPECT_EQ(tones.front().hz, c.firstHz);
+        EXPECT_EQ(tones.back().hz, c.lastHz);
+        for (size_t i = 0; i < tones.size(); ++i) {
+            EXPECT_EQ(tones[i].endUs - tones[i].startUs, c.stepUs);
+            EXPECT_EQ(tones[i].startUs, start + i * 2 * c.stepUs);  // silence between
+        }
+        EXPECT_NE(tones.back().endUs, 0u);  // the speaker ends silent
+        EXPECT_EQ(t.platform.nowUs() - start, c.steps * 2 * c.stepUs);
+    }
+}
+
+TEST(Widgets, NumberTexts) {
+    EXPECT_TRUE(intToText(-32768) == "-32768");
+    EXPECT_TRUE(intToText(0) == "0");
+    EXPECT_TRUE(intToText(320) == "320");
+    EXPECT_TRUE(longToText(2147483647) == "2147483647");
+    EXPECT_TRUE(longToText(-5) == "-5");
+}
+
+TEST(Widgets, BevelButtonCoversItsRectangle) {
+    TestGame t;
+    drawBevelButton(t.game, 12, 15, RED, LIGHTCYAN, "CREW 1");
+    EXPECT_EQ(t.px(12, 15), LIGHTGRAY);   // bevel outline corner
+    EXPECT_EQ(t.px(68, 33), LIGHTGRAY);
+    EXPECT_EQ(t.px(13, 20), WHITE);       // light bevel, left
+    EXPECT_EQ(t.px(66, 30), DARKGRAY);    // dark bevel, bottom right
+    EXPECT_EQ(t.px(15, 16), WHITE);       // light bevel, top
+    EXPECT_EQ(t.px(16, 18), LIGHTGRAY);   // face outline
+    EXPECT_EQ(t.px(16, 19), RED);         // face
+    EXPECT_EQ(t.px(69, 20), BLACK);
+    EXPECT_EQ(t.px(30, 34), BLACK);
+}
