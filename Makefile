@@ -1,12 +1,17 @@
 # The two set-up commands: `make run` and `make test`. Both install what is
 # missing from Debian's archive first, then configure and build into build/.
+SHELL := /bin/bash
+.SHELLFLAGS := -o pipefail -c
 BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 APT_PACKAGES := g++ cmake make libsdl2-dev libgtest-dev libbenchmark-dev libpng-dev \
                 xvfb xdotool imagemagick x11-utils clang libclang-rt-14-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test bench clean
+FUZZ_SECONDS ?= 60
+CORE_SOURCES = $(filter-out src/shell/main.cpp,$(wildcard src/*/*.cpp src/platform/headless/*.cpp))
+
+.PHONY: all deps configure build run test unit-test sanitize-test fuzz fuzz-build bench clean
 
 all: build
 
@@ -28,11 +33,38 @@ build: configure
 run: build
 	./$(BUILD)/burnwatch
 
-test: build
+# Every test: the optimised build's suite (with the real window under Xvfb),
+# the same unit and scenario tests built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a short run of the map fuzzer.
+test: unit-test sanitize-test
+	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SECONDS)
+
+unit-test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900
+
+sanitize-test: deps
+	@cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBURNWATCH_SANITIZE=ON >/dev/null
+	@cmake --build $(BUILD)-asan -j $(JOBS) --target burnwatch_tests
+	cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS) --timeout 1800 -E '^e2e_'
+
+# libFuzzer on the map reader and drawer, seeded with the shipped map and
+# the awkward files (empty, one byte, one byte short, one byte long).
+fuzz-build: deps
+	@mkdir -p $(BUILD)-fuzz/corpus
+	clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -Isrc \
+	  tests/fuzz/map_fuzz.cpp $(CORE_SOURCES) -o $(BUILD)-fuzz/map_fuzz
+	@cp fmap.dat $(BUILD)-fuzz/corpus/shipped 2>/dev/null || true
+	@: > $(BUILD)-fuzz/corpus/empty
+	@printf 'x' > $(BUILD)-fuzz/corpus/one-byte
+	@head -c 37119 /dev/zero > $(BUILD)-fuzz/corpus/short
+	@head -c 37121 /dev/zero > $(BUILD)-fuzz/corpus/long
+
+fuzz: fuzz-build
+	cd $(BUILD)-fuzz && ./map_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=110000 -print_final_stats=1 corpus 2>&1 | tail -20
 
 bench: build
 	./$(BUILD)/burnwatch_bench
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz

@@ -1,16 +1,190 @@
-// Empty operations until this module is built.
+// The fire point table and the simulation clock.
+//
+// Slots are handed out lowest free first and visited by the cursor in slot
+// order, wrapping after the highest slot ever handed out. Underneath the rows,
+// one bit per slot (plus a summary bit per 64-slot word) answers "lowest free
+// slot" and "next active slot after the cursor" with a few bit scans, in the
+// same order a slot-by-slot walk would give.
+//
+// SimTime counts units of 16 ticks of the time-of-day count from the start of
+// the simulation. The platform's count restarts at midnight; the clock below
+// unwraps it, so SimTime only ever grows during a simulation.
 #include "fire/fire_table.h"
+
+#include <bit>
 
 #include "state/game.h"
 
 namespace bw {
 
-int32_t readSimTime(Game& g) { (void)g; return 0; }
-int findFreeSlot(Game& g) { (void)g; return 0; }
-void igniteFirePoint(Game& g, int x, int y, int slot, int colour) { (void)g; (void)x; (void)y; (void)slot; (void)colour; }
-void advanceFirePoint(Game& g) { (void)g; }
-void clearFirePoints(Game& g) { (void)g; }
-void startClock(Game& g) { (void)g; }
-void retireFirePoint(Game& g, int p) { (void)g; (void)p; }
+namespace {
+
+constexpr int WORD_BITS = 64;
+
+void markActive(FirePointTable& t, int k) {
+    int w = k / WORD_BITS;
+    t.activeBits[w] |= uint64_t{1} << (k % WORD_BITS);
+    t.nonEmptyWords[w / WORD_BITS] |= uint64_t{1} << (w % WORD_BITS);
+    if (t.activeBits[w] == ~uint64_t{0}) t.fullWords[w / WORD_BITS] |= uint64_t{1} << (w % WORD_BITS);
+}
+
+void markFree(FirePointTable& t, int k) {
+    int w = k / WORD_BITS;
+    t.activeBits[w] &= ~(uint64_t{1} << (k % WORD_BITS));
+    t.fullWords[w / WORD_BITS] &= ~(uint64_t{1} << (w % WORD_BITS));
+    if (t.activeBits[w] == 0) t.nonEmptyWords[w / WORD_BITS] &= ~(uint64_t{1} << (w % WORD_BITS));
+}
+
+bool isActive(const FirePointTable& t, int k) {
+    return (t.activeBits[k / WORD_BITS] >> (k % WORD_BITS)) & 1u;
+}
+
+// The first word index >= from whose summary bit is set in summary[], or -1.
+int nextWord(const uint64_t* summary, int from) {
+    for (int s = from / WORD_BITS; s < 2; ++s) {
+        uint64_t bits = summary[s];
+        if (s == from / WORD_BITS) bits &= ~uint64_t{0} << (from % WORD_BITS);
+        if (bits != 0) {
+            int w = s * WORD_BITS + std::countr_zero(bits);
+            return w < FIRE_BIT_WORDS ? w : -1;
+        }
+    }
+    return -1;
+}
+
+// The lowest active bit index in lo..hi, or -1.
+int firstActive(const FirePointTable& t, int lo, int hi) {
+    if (lo > hi) return -1;
+    int w = lo / WORD_BITS;
+    uint64_t bits = t.activeBits[w] & (~uint64_t{0} << (lo % WORD_BITS));
+    if (bits == 0) {
+        w = nextWord(t.nonEmptyWords, w + 1);
+        if (w < 0) return -1;
+        bits = t.activeBits[w];
+    }
+    int k = w * WORD_BITS + std::countr_zero(bits);
+    return k <= hi ? k : -1;
+}
+
+// Tick count / speed for the derived clocks; the option values get constant
+// divisors, since the time is read nine times a step.
+uint16_t divideTicks(uint16_t low, uint8_t speed) {
+    switch (speed) {
+        case 1: return low;
+        case 2: return static_cast<uint16_t>(low / 2);
+        case 3: return static_cast<uint16_t>(low / 3);
+        case 6: return static_cast<uint16_t>(low / 6);
+        case 8: return static_cast<uint16_t>(low / 8);
+        case 10: return static_cast<uint16_t>(low / 10);
+        default: return static_cast<uint16_t>(low / speed);
+    }
+}
+
+}  // namespace
+
+int32_t readSimTime(Game& g) {
+    SimState& s = g.s;
+    uint32_t now = g.platform.ticks();
+    if (now >= s.clockLastTicks) {
+        s.clockElapsedTicks += now - s.clockLastTicks;
+    } else if (s.clockLastTicks < TICKS_PER_DAY) {
+        // The count went back: midnight passed. Add the rest of the day.
+        s.clockElapsedTicks += static_cast<int64_t>(TICKS_PER_DAY - s.clockLastTicks) + now;
+    } else {
+        // A count that ran past the nominal end of the day before it turned:
+        // the turn itself adds nothing, so the clock never runs backwards.
+        s.clockElapsedTicks += now;
+    }
+    s.clockLastTicks = now;
+
+    uint16_t low = static_cast<uint16_t>(now & 0xFFFF);
+    s.crewClock = divideTicks(low, s.options.crewSpeed);
+    s.airClock = divideTicks(low, s.options.airSpeed);
+
+    int64_t start = s.clockStartTicks;
+    return static_cast<int32_t>((start + s.clockElapsedTicks) / SIM_TIME_TICKS - start / SIM_TIME_TICKS);
+}
+
+void startClock(Game& g) {
+    SimState& s = g.s;
+    uint32_t now = g.platform.ticks();
+    s.clockStartTicks = now;
+    s.clockLastTicks = now;
+    s.clockElapsedTicks = 0;
+    s.simStartTime = static_cast<int32_t>((now & 0xFFFF) / SIM_TIME_TICKS);
+    s.gameDay = 1;
+    s.gameHour = 0;
+    s.gameMinute = 0;
+}
+
+int findFreeSlot(Game& g) {
+    const FirePointTable& t = g.fire;
+    int w = -1;
+    for (int i = 0; i < 2 && w < 0; ++i)
+        if (t.fullWords[i] != ~uint64_t{0}) w = i * WORD_BITS + std::countr_one(t.fullWords[i]);
+    if (w < 0 || w >= FIRE_BIT_WORDS) return 0;  // all 8000 busy: the caller ignites nothing
+    int slot = w * WORD_BITS + std::countr_one(t.activeBits[w]) + 1;
+    if (slot > g.s.highestFirePoint) g.s.highestFirePoint = static_cast<int16_t>(slot);
+    return slot;
+}
+
+void igniteFirePoint(Game& g, int x, int y, int slot, int colour) {
+    if (slot < 1 || slot > MAX_FIRE_POINTS) return;
+    FirePointTable& t = g.fire;
+    SimState& s = g.s;
+    FirePoint& p = t.slot[slot];
+    p.row = static_cast<int16_t>(y);
+    p.column = static_cast<int16_t>(x);
+    p.ignitionTime = readSimTime(g);
+    t.burnOutColour[slot] = s.pendingBurnOutColour;
+    g.surface.putpixel(x, y, colour);
+    if (!isActive(t, slot - 1)) {
+        markActive(t, slot - 1);
+        ++t.activeCount;
+    }
+    s.acresOnFire = static_cast<int16_t>(t.activeCount);
+    s.acresBurned += 1;
+    s.fireOut = false;
+}
+
+void retireFirePoint(Game& g, int p) {
+    if (p < 1 || p > MAX_FIRE_POINTS) return;
+    FirePointTable& t = g.fire;
+    FirePoint& fp = t.slot[p];
+    if (fp.row == FREE_SLOT) return;
+    g.surface.putpixel(fp.column, fp.row, t.burnOutColour[p]);
+    fp.row = FREE_SLOT;
+    if (isActive(t, p - 1)) {
+        markFree(t, p - 1);
+        --t.activeCount;
+    }
+    g.s.acresOnFire = static_cast<int16_t>(t.activeCount);
+}
+
+void advanceFirePoint(Game& g) {
+    SimState& s = g.s;
+    const FirePointTable& t = g.fire;
+    int start = s.currentFirePoint;
+    int highest = s.highestFirePoint;
+    if (highest > MAX_FIRE_POINTS) highest = MAX_FIRE_POINTS;
+    // Slot order after the cursor up to the highest slot, then from slot 1 up
+    // to the cursor itself; bit k is slot k + 1.
+    int lo = start < 0 ? 0 : start;
+    int k = firstActive(t, lo, highest - 1);
+    if (k < 0) {
+        int upTo = start < highest ? start : highest;
+        k = firstActive(t, 0, upTo - 1);
+    }
+    if (k >= 0) s.currentFirePoint = static_cast<int16_t>(k + 1);
+}
+
+void clearFirePoints(Game& g) {
+    FirePointTable& t = g.fire;
+    for (int i = 1; i <= MAX_FIRE_POINTS; ++i) t.slot[i].row = FREE_SLOT;
+    for (uint64_t& w : t.activeBits) w = 0;
+    t.nonEmptyWords[0] = t.nonEmptyWords[1] = 0;
+    t.fullWords[0] = t.fullWords[1] = 0;
+    t.activeCount = 0;
+}
 
 }  // namespace bw

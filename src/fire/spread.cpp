@@ -1,12 +1,155 @@
-// Empty operations until this module is built.
+// The fire spread step. A burning pixel looks at the 3 x 3 block around it
+// (itself included), in scan order from the top-left; each pixel's colour says
+// whether it can catch, how much sooner or later than the base delay, and what
+// it leaves behind. The wind picks the base delay of each position; once the
+// point has burned BURN_OUT_AGE units it is retired.
 #include "fire/spread.h"
 
+#include "fire/fire_table.h"
+#include "map/colour_classes.h"
 #include "state/game.h"
+#include "ui/sound.h"
+#include "units/air_panel.h"
+#include "units/crew_panel.h"
+#include "units/sprites.h"
+#include "wind/wind.h"
 
 namespace bw {
 
-const uint8_t WIND_WEIGHT_CODES[8][9] = {};
-void spreadFromPoint(Game& g, int p) { (void)g; (void)p; }
-void setFireSpeed(Game& g, int s) { (void)g; (void)s; }
+// Per wind direction (the point the wind comes from) and neighbour position:
+// 7 straight downwind, 8 beside it, 11 everywhere else.
+const uint8_t WIND_WEIGHT_CODES[8][9] = {
+    {7, 8, 11, 8, 11, 11, 11, 11, 11},   // from SE
+    {8, 7, 8, 11, 11, 11, 11, 11, 11},   // from S
+    {11, 8, 7, 11, 11, 8, 11, 11, 11},   // from SW
+    {11, 11, 8, 11, 11, 7, 11, 11, 8},   // from W
+    {11, 11, 11, 11, 11, 8, 11, 8, 7},   // from NW
+    {11, 11, 11, 11, 11, 11, 8, 7, 8},   // from N
+    {11, 11, 11, 8, 11, 11, 7, 8, 11},   // from NE
+    {8, 11, 11, 7, 11, 11, 8, 11, 11},   // from E
+};
+
+void setFireSpeed(Game& g, int s) {
+    SimState& st = g.s;
+    st.options.fireSpeed = static_cast<uint8_t>(s);
+    for (int d = 0; d < 8; ++d)
+        for (int j = 0; j < 9; ++j) {
+            int code = WIND_WEIGHT_CODES[d][j];
+            int delay = code == 7 ? s : code == 8 ? s + 1 : s + 4;
+            st.spreadDelays[d][j] = static_cast<uint8_t>(delay);
+        }
+}
+
+namespace {
+
+// How much sooner a head neighbour catches in a strong wind.
+int windBand(int windSpeed) {
+    if (windSpeed >= 20 && windSpeed <= 29) return 1;
+    if (windSpeed >= 30 && windSpeed <= 39) return 2;
+    if (windSpeed >= 40 && windSpeed <= 49) return 3;
+    if (windSpeed >= 50 && windSpeed <= 99) return 4;
+    return 0;
+}
+
+// A unit whose centre pixel just caught fire is lost.
+void destroyUnitsAt(Game& g, int x, int y) {
+    for (int u = 1; u <= UNIT_COUNT; ++u) {
+        Unit& unit = g.units[u];
+        if (unit.position.x != x || unit.position.y != y) continue;
+        unit.destroyed = true;
+        unit.stopRequested = true;
+        eraseUnit(g, u);
+        cueUnitLost(g);
+        if (isCrew(u))
+            showCrewPanel(g, u);
+        else
+            showAirPanel(g, u);
+    }
+}
+
+}  // namespace
+
+void spreadFromPoint(Game& g, int p) {
+    SimState& s = g.s;
+    if (s.fireOut) return;
+    if (s.wind.windAuto) driftWind(g);
+    if (p < 1 || p > MAX_FIRE_POINTS) return;
+    const FirePoint& point = g.fire.slot[p];
+    if (point.row == FREE_SLOT) return;
+
+    const int x = point.column;
+    const int y = point.row;
+    const int64_t t0 = point.ignitionTime;
+    const int d = s.wind.windDirection;
+    Surface& sf = g.surface;
+
+    for (int j = 0; j < 9; ++j) {
+        const int nx = x - 1 + j % 3;
+        const int ny = y - 1 + j / 3;
+        const uint8_t c = sf.getpixel(nx, ny);
+        const int windSpeed = s.wind.windSpeed;
+
+        bool mayIgnite = true;
+        int a = 0;
+        uint8_t burnOut = 0;
+        switch (c) {
+            case GREEN:
+            case CYAN:
+            case RED:
+            case LIGHTCYAN:
+                a = static_cast<int>(g.rng.random(2)) - 1;
+                burnOut = LIGHTGRAY;
+                break;
+            case LIGHTGREEN:
+                a = static_cast<int>(g.rng.random(2)) - 2;
+                burnOut = DARKGRAY;
+                break;
+            case MAGENTA:
+            case BROWN:
+                a = -2;
+                burnOut = LIGHTMAGENTA;
+                break;
+            case WHITE:
+                mayIgnite = windSpeed >= 20;
+                a = 1;
+                burnOut = BLACK;
+                break;
+            case LIGHTBLUE:
+                mayIgnite = windSpeed >= 40;
+                a = 2;
+                burnOut = BLUE;
+                break;
+            default:
+                mayIgnite = false;
+                break;
+        }
+        if (mayIgnite) s.pendingBurnOutColour = burnOut;
+        s.lastSpreadTime = readSimTime(g);
+        if (!mayIgnite) continue;
+
+        const int w = s.spreadDelays[d][j];
+        int fireColour;
+        if (w == 7) {
+            fireColour = YELLOW;
+            a -= windBand(windSpeed);
+        } else {
+            fireColour = LIGHTRED;
+            if (g.rng.random(10) == 3) a -= 1;
+        }
+        if (static_cast<int64_t>(s.lastSpreadTime) < t0 + w + a) continue;
+
+        const int slot = findFreeSlot(g);
+        if (slot == 0) continue;  // table full: the pixel can catch later
+        igniteFirePoint(g, nx, ny, slot, fireColour);
+        if (c == MAGENTA) {
+            cueStructureLost(g);
+            s.structuresLost = static_cast<int16_t>(s.structuresLost + 1);
+        }
+        if (c == RED || c == LIGHTCYAN) tone(g, 1000, 20);
+        if (c == UNIT_MARK_COLOUR) destroyUnitsAt(g, nx, ny);
+    }
+
+    if (static_cast<int64_t>(s.lastSpreadTime) >= t0 + BURN_OUT_AGE) retireFirePoint(g, p);
+}
 
 }  // namespace bw

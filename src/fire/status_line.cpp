@@ -1,10 +1,92 @@
-// Empty operations until this module is built.
+// The status line across the top of the screen. It is redrawn only when the
+// time read by the spread step has moved on, and every redraw is one game
+// minute: the clock, and the refuelling countdown of landed air units, count
+// redraws. It is also where the end of the fire is noticed.
 #include "fire/status_line.h"
 
 #include "state/game.h"
+#include "ui/mouse.h"
+#include "ui/sound.h"
+#include "ui/widgets.h"
+#include "units/air_panel.h"
 
 namespace bw {
 
-void updateStatusLine(Game& g) { (void)g; }
+namespace {
+
+constexpr uint8_t FLIGHT_LEG_LANDED = 3;
+
+// One game minute of refuelling for a landed air unit.
+void countDownRefuel(Game& g, int u) {
+    Unit& unit = g.units[u];
+    if (unit.flightLeg != FLIGHT_LEG_LANDED || unit.refuelMinutes == 0 || unit.destroyed) return;
+    unit.refuelMinutes = static_cast<uint16_t>(unit.refuelMinutes - 1);
+    const bool ready = unit.refuelMinutes == 0;
+    if (ready) {
+        if (u == 5)
+            drawBevelButton(g, 12, 103, LIGHTCYAN, RED, "AIR  1");
+        else
+            drawBevelButton(g, 12, 125, LIGHTCYAN, RED, "AIR  2");
+    }
+    if (g.s.selectedPanel == u) {
+        Surface& sf = g.surface;
+        sf.setfillstyle(SOLID_FILL, LIGHTCYAN);
+        sf.bar(1, 242, 85, 251);
+        sf.setcolor(DARKGRAY);
+        Text t;
+        t << "GO IN " << static_cast<int>(unit.refuelMinutes);
+        sf.outtextxy(2, 242, t.c_str());
+        if (ready) showAirPanel(g, u);
+    }
+}
+
+}  // namespace
+
+void updateStatusLine(Game& g) {
+    SimState& s = g.s;
+    if (s.lastSpreadTime == s.lastStatusTime) return;
+
+    Surface& sf = g.surface;
+    mouseHide(g);
+    sf.setcolor(LIGHTRED);
+    sf.setfillstyle(SOLID_FILL, YELLOW);
+    sf.bar3d(0, 0, 639, 10, 0, true);
+
+    sf.setcolor(RED);
+    Text counters;
+    counters << "ACRES ON FIRE:" << intToText(s.acresOnFire) << "  ACRES BURNED:" << longToText(s.acresBurned)
+             << "  STRUCTURES LOST:" << intToText(s.structuresLost);
+    sf.outtextxy(2, 2, counters.c_str());
+
+    if (s.acresOnFire < 1) {
+        s.fireOut = true;
+        sf.setfillstyle(SOLID_FILL, YELLOW);
+        sf.bar(0, 2, 130, 9);
+        sf.setcolor(DARKGRAY);
+        sf.outtextxy(2, 2, "    FIRE OUT");
+        cueFireOut(g);
+    }
+
+    s.gameMinute = static_cast<uint8_t>(s.gameMinute + 1);
+    countDownRefuel(g, 5);
+    countDownRefuel(g, 6);
+    if (s.gameMinute > 59) {
+        s.gameMinute = 0;
+        s.gameHour = static_cast<uint8_t>(s.gameHour + 1);
+        if (s.gameHour > 23) {
+            s.gameHour = 0;
+            s.gameDay = static_cast<uint16_t>(s.gameDay + 1);
+        }
+    }
+
+    Text clock;
+    clock << "DAY: " << static_cast<int>(s.gameDay) << (s.gameHour > 9 ? " TIME " : " TIME 0")
+          << static_cast<int>(s.gameHour) << (s.gameMinute > 9 ? ":" : ":0") << static_cast<int>(s.gameMinute);
+    sf.setcolor(RED);
+    sf.outtextxy(502, 2, clock.c_str());
+
+    s.lastStatusTime = s.lastSpreadTime;
+    mouseShow(g);
+}
 
 }  // namespace bw

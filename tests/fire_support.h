@@ -1,0 +1,89 @@
+// Helpers for the fire tests: a fresh fire state as a new simulation leaves
+// it, exact positioning of the headless tick count, the tick pieces of the
+// fire, and text comparison against a scratch surface.
+#pragma once
+#include <cstdint>
+
+#include "fire/fire_table.h"
+#include "fire/spread.h"
+#include "fire/status_line.h"
+#include "test_support.h"
+
+namespace bw::test {
+
+// The fire fields as a new simulation sets them, wind fixed by hand.
+inline void resetFire(Game& g, int windDirection = 1, int windSpeed = 10, int fireSpeed = 7) {
+    SimState& s = g.s;
+    clearFirePoints(g);
+    s.currentFirePoint = 1;
+    s.highestFirePoint = 1;
+    s.acresOnFire = 0;
+    s.acresBurned = 0;
+    s.structuresLost = 0;
+    s.fireOut = true;
+    s.pendingBurnOutColour = DARKGRAY;
+    s.lastSpreadTime = 0;
+    s.lastStatusTime = 0;
+    s.wind.windAuto = false;
+    s.wind.windDirection = static_cast<int8_t>(windDirection);
+    s.wind.windSpeed = static_cast<int8_t>(windSpeed);
+    startClock(g);
+    setFireSpeed(g, fireSpeed);
+}
+
+// A fire start: the next free slot, burning LIGHTRED. Returns the slot.
+inline int startFireAt(Game& g, int x, int y, int colour = LIGHTRED) {
+    int slot = findFreeSlot(g);
+    igniteFirePoint(g, x, y, slot, colour);
+    return slot;
+}
+
+// Virtual time of day at which tick k of the day begins (plus half a
+// microsecond so that the conversion to whole microseconds lands inside it).
+inline double secondsAtTick(uint32_t k) {
+    uint64_t us = (static_cast<uint64_t>(k) * 65536000000ull + 1193181ull) / 1193182ull;
+    return (static_cast<double>(us) + 0.5) / 1e6;
+}
+
+inline void setTick(HeadlessPlatform& p, uint32_t k) { p.setTimeOfDay(secondsAtTick(k)); }
+
+// Moves the virtual clock to the first microsecond of the next tick.
+inline void nextTick(HeadlessPlatform& p) {
+    uint32_t now = p.ticks();
+    while (p.ticks() == now) p.advanceUs(100);
+}
+
+// Moves the virtual clock forward until SimTime reads at least target.
+inline void advanceToSimTime(TestGame& t, int32_t target) {
+    while (readSimTime(t.game) < target) t.platform.advanceUs(1000);
+}
+
+// One tick of the fire, as the main loop makes it, and its pass slot.
+inline void fireTick(TestGame& t) {
+    advanceFirePoint(t.game);
+    spreadFromPoint(t.game, t.s.currentFirePoint);
+    updateStatusLine(t.game);
+    t.platform.endPass();
+}
+
+inline int gameMinutes(const SimState& s) {
+    return ((s.gameDay - 1) * 24 + s.gameHour) * 60 + s.gameMinute;
+}
+
+// Whether the 8n x 8 box of text at (x, y) on sf shows exactly the text drawn
+// in colour over the background colour bg.
+inline bool showsText(const Surface& sf, int x, int y, const char* text, int colour, int bg) {
+    Surface scratch;
+    scratch.setfillstyle(SOLID_FILL, bg);
+    scratch.bar(0, 0, 639, 349);
+    scratch.setcolor(colour);
+    scratch.outtextxy(x, y, text);
+    int n = 0;
+    while (text[n] != '\0') ++n;
+    for (int yy = y; yy < y + 8; ++yy)
+        for (int xx = x; xx < x + 8 * n && xx < 640; ++xx)
+            if (sf.getpixel(xx, yy) != scratch.getpixel(xx, yy)) return false;
+    return true;
+}
+
+}  // namespace bw::test

@@ -1,0 +1,133 @@
+// The status line: redrawn once per change of the spread step's time, the
+// counters, the game clock and its rollovers, FIRE OUT, and the refuelling
+// countdown of landed air units.
+#include <gtest/gtest.h>
+
+#include "fire_support.h"
+#include "ui/widgets.h"
+
+using namespace bw;
+using namespace bw::test;
+
+TEST(StatusLine, RedrawsOncePerChangeOfTheSpreadTime) {
+    TestGame t;
+    resetFire(t.game);
+    t.s.acresOnFire = 12;
+    t.s.acresBurned = 340;
+    t.s.structuresLost = 1;
+    t.s.fireOut = false;
+    int16_t counter = t.game.mouse.counter;
+    t.s.lastSpreadTime = 5;
+    updateStatusLine(t.game);
+    EXPECT_EQ(t.s.gameMinute, 1);
+    EXPECT_EQ(t.s.lastStatusTime, 5);
+    EXPECT_EQ(t.game.mouse.counter, counter);
+    EXPECT_TRUE(showsText(t.sf, 2, 2, "ACRES ON FIRE:12  ACRES BURNED:340  STRUCTURES LOST:1", RED, YELLOW));
+    EXPECT_TRUE(showsText(t.sf, 502, 2, "DAY: 1 TIME 00:01", RED, YELLOW));
+    EXPECT_EQ(t.px(0, 0), LIGHTRED);
+    EXPECT_EQ(t.px(639, 10), LIGHTRED);
+    EXPECT_EQ(t.px(460, 5), YELLOW);
+    EXPECT_EQ(t.px(460, 11), BLACK);
+
+    uint64_t version = t.sf.version();
+    updateStatusLine(t.game);
+    EXPECT_EQ(t.sf.version(), version);
+    EXPECT_EQ(t.s.gameMinute, 1);
+    EXPECT_FALSE(t.s.fireOut);
+}
+
+TEST(StatusLine, GameClockRollsOverMinutesHoursAndDays) {
+    struct Case {
+        uint16_t day;
+        uint8_t hour, minute;
+        uint16_t dayAfter;
+        uint8_t hourAfter, minuteAfter;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1, 0, 0, 1, 0, 1, "DAY: 1 TIME 00:01"},
+        {1, 7, 4, 1, 7, 5, "DAY: 1 TIME 07:05"},
+        {1, 9, 9, 1, 9, 10, "DAY: 1 TIME 09:10"},
+        {1, 0, 59, 1, 1, 0, "DAY: 1 TIME 01:00"},
+        {3, 10, 5, 3, 10, 6, "DAY: 3 TIME 10:06"},
+        {1, 23, 59, 2, 0, 0, "DAY: 2 TIME 00:00"},
+        // No wrap after day 255; the text runs off the right edge of the screen
+        // from day 10 on, so only what fits inside the strip's outline is compared.
+        {255, 23, 59, 256, 0, 0, "DAY: 256 TIME 00:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TestGame t;
+        resetFire(t.game);
+        t.s.acresOnFire = 1;
+        t.s.gameDay = c.day;
+        t.s.gameHour = c.hour;
+        t.s.gameMinute = c.minute;
+        t.s.lastSpreadTime = 1;
+        updateStatusLine(t.game);
+        EXPECT_EQ(t.s.gameDay, c.dayAfter);
+        EXPECT_EQ(t.s.gameHour, c.hourAfter);
+        EXPECT_EQ(t.s.gameMinute, c.minuteAfter);
+        EXPECT_TRUE(showsText(t.sf, 502, 2, c.text, RED, YELLOW));
+    }
+}
+
+TEST(StatusLine, NothingBurningShowsFireOutOnceWithTheFallingCue) {
+    TestGame t;
+    resetFire(t.game);
+    t.s.fireOut = false;
+    t.s.acresOnFire = 0;
+    t.s.acresBurned = 77;
+    t.s.lastSpreadTime = 30;
+    updateStatusLine(t.game);
+    EXPECT_TRUE(t.s.fireOut);
+    EXPECT_TRUE(showsText(t.sf, 2, 2, "    FIRE OUT", DARKGRAY, YELLOW));
+    for (int y = 2; y <= 9; ++y) {
+        EXPECT_EQ(t.px(0, y), YELLOW);
+        for (int x = 98; x <= 130; ++x) ASSERT_EQ(t.px(x, y), YELLOW) << x << "," << y;
+    }
+    // Beyond the patch the counters go on.
+    EXPECT_TRUE(showsText(t.sf, 138, 2, "ACRES BURNED:77  STRUCTURES LOST:0", RED, YELLOW));
+    auto hz = t.toneHz();
+    ASSERT_EQ(hz.size(), 101u);
+    EXPECT_EQ(hz.front(), 900);
+    EXPECT_EQ(hz.back(), 800);
+    updateStatusLine(t.game);
+    EXPECT_EQ(t.toneHz().size(), 101u);
+}
+
+TEST(StatusLine, LandedAirUnitsCountDownTheirRefuellingOneMinutePerRedraw) {
+    TestGame t;
+    resetFire(t.game);
+    t.s.acresOnFire = 5;
+    t.s.selectedPanel = 5;
+    Unit& air1 = t.game.units[5];
+    air1.flightLeg = 3;
+    air1.refuelMinutes = 2;
+    Unit& air2 = t.game.units[6];
+    air2.flightLeg = 3;
+    air2.refuelMinutes = 4;
+    air2.destroyed = true;
+
+    t.s.lastSpreadTime = 1;
+    updateStatusLine(t.game);
+    EXPECT_EQ(air1.refuelMinutes, 1);
+    EXPECT_TRUE(showsText(t.sf, 2, 242, "GO IN 1", DARKGRAY, LIGHTCYAN));
+    EXPECT_EQ(t.px(1, 251), LIGHTCYAN);
+    EXPECT_EQ(t.px(85, 242), LIGHTCYAN);
+    EXPECT_EQ(t.px(30, 110), BLACK);  // the button keeps its refuelling look
+
+    t.s.lastSpreadTime = 2;
+    updateStatusLine(t.game);
+    EXPECT_EQ(air1.refuelMinutes, 0);
+    EXPECT_EQ(air2.refuelMinutes, 4);
+    // The AIR 1 button is back in its normal look; AIR 2's is untouched.
+    TestGame expected;
+    drawBevelButton(expected.game, 12, 103, LIGHTCYAN, RED, "AIR  1");
+    for (int y = 103; y <= 147; ++y)
+        for (int x = 12; x <= 68; ++x) ASSERT_EQ(t.px(x, y), expected.px(x, y)) << x << "," << y;
+
+    t.s.lastSpreadTime = 3;
+    updateStatusLine(t.game);
+    EXPECT_EQ(air1.refuelMinutes, 0);  // ready: no further countdown
+}
