@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "crew_test_support.h"
+#include "fire_support.h"
 
 namespace bw::test {
 namespace {
@@ -382,6 +383,42 @@ TEST(CrewSprites, CrossingCrewsLeaveNoTrace) {
         eraseUnit(w.game, 2);
         EXPECT_TRUE(allColour(w.sf, 87, 11, 639, 327, GREEN));
     }
+}
+
+}  // namespace
+}  // namespace bw::test
+
+namespace bw::test {
+namespace {
+
+// The fire reaches the CYAN centre of a crew on its way: the crew is lost,
+// its panel says so, and it never moves again.
+TEST(CrewFire, AMovingCrewCaughtByTheFireIsDestroyedAndReported) {
+    CrewWorld w;
+    Game& g = w.game;
+    resetFire(g, 3, 50, 7);  // wind from W: the pixel east of the point is the head
+    w.placeCrew(1, 200, 200);
+    w.s.selectedPanel = 1;
+    w.sendCrew(1, 200, 260);
+    startFireAt(g, 199, 200);  // on the sprite, beside its centre
+    w.platform.clearTones();
+    advanceToSimTime(w, 3);
+    spreadFromPoint(g, 1);
+    const Unit& crew = w.unit(1);
+    ASSERT_TRUE(crew.destroyed);
+    EXPECT_TRUE(crew.stopRequested);
+    EXPECT_EQ(w.countTones(3000), 1);
+    EXPECT_EQ(w.countTones(3100), 1);
+    EXPECT_TRUE(messageShows(w.sf, {{225, "HAS BEEN"}, {235, "DESTROYED"}, {245, "BY FIRE!"}}));
+    EXPECT_TRUE(allColour(w.sf, 1, 277, 85, 325, RED));  // no order boxes
+    // A destroyed crew takes no order and never moves; its sprite stays off.
+    w.s.running = true;
+    EXPECT_FALSE(w.panelClick(40, 282));
+    w.platform.clearTones();
+    w.movePasses(20);
+    EXPECT_EQ(crew.position, pt(200, 200));
+    EXPECT_EQ(w.countTones(2000), 0);
+    EXPECT_TRUE(allColour(w.sf, 200, 197, 205, 204, GREEN));
 }
 
 }  // namespace
