@@ -1,11 +1,143 @@
-// Empty operations until this module is built.
+// The options panel: the five option rows and their current settings before
+// GO, the three value boxes of a chosen row, and the read-only list after GO.
 #include "dialogs/options.h"
 
+#include "fire/spread.h"
 #include "state/game.h"
+#include "ui/mouse.h"
+#include "ui/sound.h"
+#include "ui/widgets.h"
 
 namespace bw {
 
-void showOptionsPanel(Game& g) { (void)g; }
-void storeOptionValue(Game& g, int row, int valueIndex) { (void)g; (void)row; (void)valueIndex; }
+namespace {
+
+constexpr int OPTION_ROWS = 5;
+
+struct OptionRow {
+    int boxY;
+    uint8_t fill;
+    uint8_t captionColour;
+    const char* caption;
+    uint8_t values[3];         // first, second, third value box
+    const char* valueCaptions[3];
+};
+
+const OptionRow ROWS[OPTION_ROWS + 1] = {
+    {},
+    {212, YELLOW, LIGHTRED, "FIRE SPEED", {8, 7, 6}, {" SLOW", " NORMAL", " FAST"}},
+    {224, RED, LIGHTCYAN, "CREW SPEED", {10, 8, 6}, {" SLOW", " NORMAL", " FAST"}},
+    {236, LIGHTCYAN, RED, "AIR SPEED", {3, 2, 1}, {" SLOW", " NORMAL", " FAST"}},
+    {248, LIGHTMAGENTA, DARKGRAY, "BOMB TIME", {45, 65, 85}, {" SHORT", " NORMAL", " LONG"}},
+    {260, WHITE, DARKGRAY, "FUEL TIME", {0, 15, 30}, {" NO WAIT", " 15 MIN", " 30 MIN"}},
+};
+
+constexpr int VALUE_BOX_Y[3] = {290, 302, 314};
+constexpr uint8_t VALUE_BOX_FILL[3] = {LIGHTCYAN, LIGHTGREEN, LIGHTRED};
+
+uint8_t currentValue(const OptionSettings& o, int row) {
+    switch (row) {
+        case 1: return o.fireSpeed;
+        case 2: return o.crewSpeed;
+        case 3: return o.airSpeed;
+        case 4: return o.bombTime;
+        default: return o.fuelTime;
+    }
+}
+
+// The caption of a row's current value; empty if the field holds none of the
+// row's three values.
+const char* currentCaption(const OptionSettings& o, int row) {
+    uint8_t v = currentValue(o, row);
+    for (int i = 0; i < 3; ++i) {
+        if (ROWS[row].values[i] == v) return ROWS[row].valueCaptions[i];
+    }
+    return "";
+}
+
+void drawRow(Game& g, int row) {
+    const OptionRow& r = ROWS[row];
+    drawPanelBox(g, 0, r.boxY, r.fill, r.captionColour, r.caption);
+}
+
+// Before GO: one marker line per option under the rows.
+void drawMarkerLines(Game& g) {
+    const OptionSettings& o = g.s.options;
+    Surface& sf = g.surface;
+    static const char* const PREFIX[4] = {"FS>", "CS>", "AS>", "BT>"};
+    for (int row = 1; row <= 4; ++row) {
+        Text t;
+        t << PREFIX[row - 1] << currentCaption(o, row);
+        sf.outtextxy(2, 274 + 10 * (row - 1), t.c_str());
+    }
+    Text ft;
+    ft << "FT>" << intToText(o.fuelTime) << " MIN";
+    sf.outtextxy(2, 314, ft.c_str());
+}
+
+// After GO: the settings as a list in place of the rows.
+void drawLockedList(Game& g) {
+    const OptionSettings& o = g.s.options;
+    Surface& sf = g.surface;
+    for (int row = 1; row <= 4; ++row) {
+        int y = 214 + 20 * (row - 1);
+        sf.outtextxy(2, y, ROWS[row].caption);
+        sf.outtextxy(2, y + 10, currentCaption(o, row));
+    }
+    sf.outtextxy(2, 294, ROWS[5].caption);
+    Text ft;
+    ft << " " << intToText(o.fuelTime) << " MIN";
+    sf.outtextxy(2, 304, ft.c_str());
+}
+
+}  // namespace
+
+void showOptionsPanel(Game& g) {
+    const SimState& s = g.s;
+    Surface& sf = g.surface;
+    cueClick(g);
+    mouseHide(g);
+
+    sf.setcolor(LIGHTGRAY);
+    sf.setfillstyle(SOLID_FILL, LIGHTBLUE);
+    sf.bar3d(0, 212, 86, 326, 0, true);
+
+    int chosen = s.selectedOption;
+    if (!s.simStarted) {
+        if (chosen == 0) {
+            for (int row = 1; row <= OPTION_ROWS; ++row) drawRow(g, row);
+        } else if (chosen <= OPTION_ROWS) {
+            drawRow(g, chosen);
+        }
+    }
+
+    if (chosen == 0) {
+        sf.setcolor(YELLOW);
+        if (s.simStarted) {
+            drawLockedList(g);
+        } else {
+            drawMarkerLines(g);
+        }
+    } else if (chosen <= OPTION_ROWS) {
+        for (int i = 0; i < 3; ++i) {
+            drawPanelBox(g, 0, VALUE_BOX_Y[i], VALUE_BOX_FILL[i], DARKGRAY, ROWS[chosen].valueCaptions[i]);
+        }
+    }
+
+    mouseShow(g);
+}
+
+void storeOptionValue(Game& g, int row, int valueIndex) {
+    if (row < 1 || row > OPTION_ROWS || valueIndex < 1 || valueIndex > 3) return;
+    uint8_t v = ROWS[row].values[valueIndex - 1];
+    OptionSettings& o = g.s.options;
+    switch (row) {
+        case 1: setFireSpeed(g, v); break;
+        case 2: o.crewSpeed = v; break;
+        case 3: o.airSpeed = v; break;
+        case 4: o.bombTime = v; break;
+        case 5: o.fuelTime = v; break;
+    }
+}
 
 }  // namespace bw

@@ -1,11 +1,80 @@
-// Empty operations until this module is built.
+// The stop panel (RESUME, NEW, EXIT and the YES / NO confirmations) and the
+// end screen shown after EXIT is confirmed.
 #include "dialogs/stop_panel.h"
 
 #include "state/game.h"
+#include "ui/mouse.h"
+#include "ui/sound.h"
+#include "ui/widgets.h"
 
 namespace bw {
 
-void showStopPanel(Game& g) { (void)g; }
-void showEndScreen(Game& g) { (void)g; }
+namespace {
+
+void drawLines(Game& g, const char* const* lines, const int* ys, int count) {
+    Surface& sf = g.surface;
+    sf.setcolor(DARKGRAY);
+    for (int i = 0; i < count; ++i) sf.outtextxy(2, ys[i], lines[i]);
+}
+
+void drawAnswerBoxes(Game& g) {
+    drawSmallBox(g, 1, 312, LIGHTGREEN, DARKGRAY, " YES");
+    drawSmallBox(g, 41, 312, LIGHTRED, DARKGRAY, " NO");
+}
+
+}  // namespace
+
+void showStopPanel(Game& g) {
+    const SimState& s = g.s;
+    Surface& sf = g.surface;
+    cueClick(g);
+    mouseHide(g);
+
+    // The big button in its stopped look.
+    drawBevelButton(g, 12, 190, LIGHTRED, BLACK, " STOP");
+
+    sf.setcolor(LIGHTGRAY);
+    sf.setfillstyle(SOLID_FILL, YELLOW);
+    sf.bar3d(0, 212, 86, 326, 0, true);
+
+    if (!s.fireOut) drawPanelBox(g, 0, 212, WHITE, DARKGRAY, "  RESUME");
+    drawPanelBox(g, 0, 224, GREEN, DARKGRAY, "   NEW");
+    drawPanelBox(g, 0, 236, RED, DARKGRAY, "   EXIT");
+
+    if (s.exitPending) {
+        cueConfirm(g);
+        drawPanelBox(g, 0, 236, LIGHTRED, DARKGRAY, "   EXIT");
+        static const char* const LINES[] = {"EXIT", "BURNWATCH", "<THIS", "PROGRAM>", "  ARE YOU", "   SURE?"};
+        static const int YS[] = {252, 262, 272, 282, 292, 302};
+        drawLines(g, LINES, YS, 6);
+        drawAnswerBoxes(g);
+    }
+    if (s.newPending) {
+        cueConfirm(g);
+        drawPanelBox(g, 0, 224, LIGHTGREEN, DARKGRAY, "   NEW");
+        static const char* const LINES[] = {"START NEW", "BURNWATCH", "SIMULATION", "  ARE YOU", "   SURE?"};
+        static const int YS[] = {252, 262, 272, 292, 302};
+        drawLines(g, LINES, YS, 5);
+        drawAnswerBoxes(g);
+    }
+    // Only YES or NO can be clicked while an answer is awaited.
+    if (s.exitPending || s.newPending) mouseConfine(g, 1, 81, 312, 322);
+
+    mouseShow(g);
+}
+
+void showEndScreen(Game& g) {
+    Surface& sf = g.surface;
+    mouseHide(g);
+    sf.setfillstyle(SOLID_FILL, CYAN);
+    sf.bar(0, 0, 639, 349);
+    sf.setcolor(WHITE);
+    sf.outtextxy(270, 340, "HIT ANY KEY");
+
+    // Only a key pressed from now on ends the screen, not one left over from
+    // the title screen. Mouse buttons are not looked at.
+    g.platform.clearKeys();
+    while (!g.platform.keyPressed()) g.platform.waitMs(10);
+}
 
 }  // namespace bw

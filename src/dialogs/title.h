@@ -1,5 +1,6 @@
 // The title screen: twenty fir trees, the block-letter name, title and version.
 #pragma once
+#include <cstdint>
 
 namespace bw {
 
@@ -8,5 +9,24 @@ struct Game;
 void showTitleScreen(Game& g);
 void drawTitleTree(Game& g, int x, int y);
 void drawLogoLetter(Game& g, int letter, int x, int y, int fillColour, int outlineColour);
+
+// The screen's tables (coordinates are x, y pairs).
+constexpr int TITLE_TREE_COUNT = 20;
+extern const int16_t TITLE_TREES[TITLE_TREE_COUNT][2];
+extern const int16_t TREE_LAYER[5][2];
+
+// One block capital of the name: a closed outline of 20 vertices (the last
+// equals the first) within a 50 x 50 cell, and an optional inner part, a hole
+// or inner stroke drawn over it: a closed polygon of up to 7 vertices, or a
+// rectangle given by two corners.
+enum LogoInner : uint8_t { INNER_NONE = 0, INNER_POLYGON = 1, INNER_RECTANGLE = 2 };
+struct LogoLetter {
+    int16_t outline[20][2];
+    LogoInner innerKind;
+    uint8_t innerCount;
+    int16_t inner[7][2];
+};
+constexpr int LOGO_LETTER_COUNT = 9;
+extern const LogoLetter LOGO_LETTERS[LOGO_LETTER_COUNT];
 
 }  // namespace bw

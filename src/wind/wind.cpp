@@ -1,15 +1,260 @@
-// Empty operations until this module is built.
+// The wind: its random drift in AUTO, the manual controls of the wind panel,
+// the direction panel with the indicator, the speed panel and the status box
+// in the bottom right corner.
 #include "wind/wind.h"
 
 #include "state/game.h"
+#include "ui/mouse.h"
+#include "ui/sound.h"
+#include "ui/widgets.h"
 
 namespace bw {
 
-void driftWind(Game& g) { (void)g; }
-void updateWind(Game& g) { (void)g; }
-void setWindDirection(Game& g, int code) { (void)g; (void)code; }
-void showWindDirectionPanel(Game& g) { (void)g; }
-void showPausedStatus(Game& g) { (void)g; }
-bool windPanelClick(Game& g) { (void)g; return false; }
+namespace {
+
+// One compass point: the label as drawn, where it is drawn, and the
+// rectangle that takes a click on it (x1..x2, y1..y2, inclusive).
+struct CompassLabel {
+    const char* text;
+    int16_t x, y;
+    int16_t x1, x2, y1, y2;
+};
+
+// Indexed by direction code; codes run clockwise and name where the wind
+// comes from.
+constexpr CompassLabel COMPASS[8] = {
+    {"SE", 63, 267, 62, 82, 266, 276},
+    {"S", 38, 275, 38, 48, 275, 285},
+    {"SW", 3, 267, 4, 24, 266, 276},
+    {"W", 2, 247, 2, 12, 247, 257},
+    {"NW", 4, 226, 4, 24, 226, 236},
+    {"N", 38, 220, 38, 48, 220, 230},
+    {"NE", 62, 226, 62, 82, 226, 236},
+    {"E", 72, 247, 72, 82, 247, 257},
+};
+
+// The order in which clicks test the labels: N, SE, SW, NE, NW, S, E, W.
+constexpr int LABEL_CLICK_ORDER[8] = {5, 0, 2, 6, 4, 1, 7, 3};
+
+// The indicator arrow points downwind: a line from head to tail and an
+// arrowhead whose first corner is the head.
+struct WindArrow {
+    int16_t headX, headY, tailX, tailY;
+    int16_t ax, ay, bx, by;  // the two other corners of the arrowhead
+};
+
+constexpr WindArrow ARROWS[8] = {
+    {20, 234, 60, 266, 32, 239, 26, 243},
+    {40, 228, 40, 272, 45, 238, 35, 238},
+    {60, 234, 20, 266, 48, 239, 54, 243},
+    {68, 250, 12, 250, 56, 246, 56, 254},
+    {60, 266, 20, 234, 48, 261, 54, 257},
+    {40, 272, 40, 228, 45, 262, 35, 262},
+    {20, 266, 60, 234, 32, 261, 26, 257},
+    {12, 250, 68, 250, 24, 246, 24, 254},
+};
+
+// Click rectangles of the speed panel.
+constexpr int AUTO_X1 = 1, AUTO_X2 = 81, AUTO_Y1 = 303, AUTO_Y2 = 313;
+constexpr int MANUAL_X1 = 1, MANUAL_X2 = 81, MANUAL_Y1 = 314, MANUAL_Y2 = 324;
+constexpr int UP_X1 = 3, UP_X2 = 13, UP_Y1 = 294, UP_Y2 = 302;
+constexpr int DOWN_X1 = 68, DOWN_X2 = 78, DOWN_Y1 = 295, DOWN_Y2 = 303;
+
+constexpr uint32_t SPEED_REPEAT_MS = 100;
+
+const char* directionLabel(int code) { return COMPASS[code & 7].text; }
+
+void drawIndicator(Game& g, int code) {
+    Surface& sf = g.surface;
+    const WindArrow& a = ARROWS[code & 7];
+    sf.setcolor(CYAN);
+    sf.setfillstyle(SOLID_FILL, LIGHTCYAN);
+    sf.fillellipse(40, 250, 30, 23);
+    sf.setcolor(RED);
+    sf.setfillstyle(SOLID_FILL, RED);
+    sf.fillpoly({a.headX, a.headY, a.ax, a.ay, a.bx, a.by, a.headX, a.headY});
+    sf.line(a.headX, a.headY, a.tailX, a.tailY);
+}
+
+void drawSpeedPanel(Game& g) {
+    Surface& sf = g.surface;
+    const WindState& w = g.s.wind;
+    sf.setcolor(DARKGRAY);
+    sf.setfillstyle(SOLID_FILL, CYAN);
+    sf.bar3d(0, 283, 86, 326, 0, true);
+    sf.outtextxy(2, 285, "WIND SPEED");
+    Text speed;
+    speed << "  " << intToText(w.windSpeed) << " KTS";
+    sf.setcolor(RED);
+    sf.outtextxy(1, 295, speed.c_str());
+    if (!w.windAuto) {
+        sf.setcolor(WHITE);
+        sf.setfillstyle(SOLID_FILL, WHITE);
+        sf.fillpoly({8, 293, 13, 301, 3, 301, 8, 293});
+        sf.fillpoly({73, 301, 78, 293, 68, 293, 73, 301});
+    }
+    drawPanelBox(g, 0, 303, LIGHTCYAN, w.windAuto ? RED : CYAN, "  AUTO");
+    drawPanelBox(g, 0, 314, LIGHTCYAN, w.windAuto ? CYAN : RED, " MANUAL");
+}
+
+// Back to AUTO or MANUAL: the whole wind panel is drawn again in the new mode.
+void setWindMode(Game& g, bool autoMode) {
+    WindState& w = g.s.wind;
+    w.windAuto = autoMode;
+    w.drawnWindDirection = 8;
+    w.drawnWindSpeed = 0;
+    updateWind(g);
+    cueClick(g);
+}
+
+// One change of speed per press, then one every 100 ms while any button stays
+// down. The speed stays within 1..60 however long the arrow is held.
+void repeatSpeedChange(Game& g, int step) {
+    WindState& w = g.s.wind;
+    do {
+        int speed = w.windSpeed + step;
+        if (speed > MAX_WIND_SPEED) speed = MAX_WIND_SPEED;
+        if (speed < MIN_WIND_SPEED) speed = MIN_WIND_SPEED;
+        w.windSpeed = static_cast<int8_t>(speed);
+        updateWind(g);
+        g.platform.waitMs(SPEED_REPEAT_MS);
+    } while (mousePoll(g).buttons != 0);
+}
+
+}  // namespace
+
+void driftWind(Game& g) {
+    WindState& w = g.s.wind;
+    switch (g.rng.random(WIND_DRIFT_RANGE)) {
+        case 100:
+        case 101:
+            w.windDirection = static_cast<int8_t>(w.windDirection >= 7 ? 0 : w.windDirection + 1);
+            break;
+        case 1:
+        case 2:
+        case 3: {
+            int speed = w.windSpeed + w.gustUpStep;
+            w.windSpeed = static_cast<int8_t>(speed > MAX_WIND_SPEED ? MAX_WIND_SPEED : speed);
+            break;
+        }
+        case 5:
+        case 6:
+        case 7: {
+            int speed = w.windSpeed - w.gustDownStep;
+            w.windSpeed = static_cast<int8_t>(speed < MIN_WIND_SPEED ? MIN_WIND_SPEED : speed);
+            break;
+        }
+        case 59:
+            w.windDirection = static_cast<int8_t>(w.windDirection <= 0 ? 7 : w.windDirection - 1);
+            break;
+        case 61: w.gustUpStep = 2; break;
+        case 62: w.gustUpStep = 3; break;
+        case 63: w.gustUpStep = 4; break;
+        case 64: w.gustUpStep = 1; break;
+        case 74: w.gustDownStep = 2; break;
+        case 75: w.gustDownStep = 3; break;
+        case 76: w.gustDownStep = 4; break;
+        case 77: w.gustDownStep = 1; break;
+        default: break;
+    }
+}
+
+void updateWind(Game& g) {
+    WindState& w = g.s.wind;
+    if (w.windSpeed == w.drawnWindSpeed && w.windDirection == w.drawnWindDirection) return;
+    cueClick(g);
+    showPausedStatus(g);
+    // Off the wind panel only the status box shows the wind; a later switch to
+    // the panel draws it whole.
+    if (g.s.selectedPanel == PANEL_WIND) {
+        if (w.windDirection != w.drawnWindDirection) {
+            showWindDirectionPanel(g);
+            mouseHide(g);
+            drawIndicator(g, w.windDirection);
+            mouseShow(g);
+        }
+        mouseHide(g);
+        drawSpeedPanel(g);
+        mouseShow(g);
+    }
+    w.drawnWindSpeed = static_cast<uint8_t>(w.windSpeed);
+    w.drawnWindDirection = static_cast<uint8_t>(w.windDirection);
+}
+
+void setWindDirection(Game& g, int code) {
+    g.s.wind.windDirection = static_cast<int8_t>(code);
+    updateWind(g);
+}
+
+void showWindDirectionPanel(Game& g) {
+    Surface& sf = g.surface;
+    const WindState& w = g.s.wind;
+    mouseHide(g);
+    sf.setcolor(DARKGRAY);
+    sf.setfillstyle(SOLID_FILL, CYAN);
+    sf.bar3d(0, 212, 86, 283, 0, true);
+    sf.outtextxy(4, 214, "WIND  DIR");
+    // In AUTO the labels vanish into the panel's own CYAN; only the current one
+    // shows, in RED.
+    sf.setcolor(w.windAuto ? CYAN : WHITE);
+    for (const CompassLabel& l : COMPASS) sf.outtextxy(l.x, l.y, l.text);
+    const CompassLabel& current = COMPASS[w.windDirection & 7];
+    sf.setcolor(RED);
+    sf.outtextxy(current.x, current.y, current.text);
+    mouseShow(g);
+}
+
+void showPausedStatus(Game& g) {
+    Surface& sf = g.surface;
+    const SimState& s = g.s;
+    mouseHide(g);
+    sf.setcolor(DARKGRAY);
+    sf.setfillstyle(SOLID_FILL, GREEN);
+    sf.bar3d(543, 328, 639, 349, 0, true);
+    if (s.simStarted && !s.running) {
+        sf.setcolor(LIGHTRED);
+        sf.outtextxy(545, 336, "   PAUSED");
+    } else {
+        sf.setcolor(LIGHTCYAN);
+        Text speed;
+        speed << "WS:" << intToText(s.wind.windSpeed);
+        sf.outtextxy(545, 330, speed.c_str());
+        Text direction;
+        direction << "WD:" << directionLabel(s.wind.windDirection);
+        sf.outtextxy(545, 340, direction.c_str());
+        sf.outtextxy(590, 336, s.wind.windAuto ? "AUTO" : "MANUAL");
+    }
+    mouseShow(g);
+}
+
+bool windPanelClick(Game& g) {
+    if (g.s.selectedPanel != PANEL_WIND) return false;
+    const bool manual = !g.s.wind.windAuto;
+    if (manual && clickInRect(g, AUTO_X1, AUTO_X2, AUTO_Y1, AUTO_Y2)) {
+        setWindMode(g, true);
+        return true;
+    }
+    if (!manual && clickInRect(g, MANUAL_X1, MANUAL_X2, MANUAL_Y1, MANUAL_Y2)) {
+        setWindMode(g, false);
+        return true;
+    }
+    if (!manual) return false;  // every other control of the panel is manual only
+    if (clickInRect(g, UP_X1, UP_X2, UP_Y1, UP_Y2)) {
+        repeatSpeedChange(g, +1);
+        return true;
+    }
+    if (clickInRect(g, DOWN_X1, DOWN_X2, DOWN_Y1, DOWN_Y2)) {
+        repeatSpeedChange(g, -1);
+        return true;
+    }
+    for (int code : LABEL_CLICK_ORDER) {
+        const CompassLabel& l = COMPASS[code];
+        if (clickInRect(g, l.x1, l.x2, l.y1, l.y2)) {
+            setWindDirection(g, code);
+            return true;
+        }
+    }
+    return false;
+}
 
 }  // namespace bw
