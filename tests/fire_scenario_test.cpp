@@ -4,7 +4,10 @@
 // not freeze it, and a full table still burns out to FIRE OUT.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "fire_support.h"
+#include "map/terrain.h"
 
 using namespace bw;
 using namespace bw::test;
@@ -192,4 +195,50 @@ TEST(WholeFire, AFullTableOverwritesNothingAndStillBurnsOutToFireOut) {
     EXPECT_EQ(countIn(t, 200, 100, 339, 219, isBurning), 0);
     EXPECT_TRUE(showsText(t.sf, 2, 2, "    FIRE OUT", DARKGRAY, YELLOW));
     EXPECT_EQ(t.px(120, 5), YELLOW);
+}
+
+// A fire on the shipped map, wind from W at 15 knots: it burns east of its
+// start further than west, never turns water, roads or edge lines into
+// anything else, burns out, and the status line ends with FIRE OUT.
+TEST(WholeFire, OnTheShippedMapStopsWhereTheColoursSayAndBurnsOut) {
+    const std::string mapPath = std::string(BURNWATCH_SOURCE_DIR) + "/fmap.dat";
+    TestGame t;
+    Game& g = t.game;
+    g.mapPath = mapPath.c_str();
+    ASSERT_EQ(loadTerrainMap(g), MapLoad::Drawn);
+    g.rng.seed(31);
+    resetFire(g, 3, 15, 7);
+    // The GREEN pixel nearest the middle of the map.
+    int x0 = -1, y0 = -1;
+    for (int r = 0; r < 150 && x0 < 0; ++r)
+        for (int dy = -r; dy <= r && x0 < 0; ++dy)
+            for (int dx = -r; dx <= r; ++dx)
+                if (t.px(360 + dx, 180 + dy) == GREEN) {
+                    x0 = 360 + dx, y0 = 180 + dy;
+                    break;
+                }
+    ASSERT_GE(x0, 0);
+    static uint8_t before[SCREEN_HEIGHT][SCREEN_WIDTH];
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+        for (int x = 0; x < SCREEN_WIDTH; ++x) before[y][x] = t.px(x, y);
+    startFireAt(g, x0, y0);
+    for (long i = 0; i < 40000000 && !t.s.fireOut; ++i) fireTick(t);
+    ASSERT_TRUE(t.s.fireOut);
+    EXPECT_GT(t.s.acresBurned, 200);
+    int east = 0, west = 0, burning = 0;
+    for (int y = 11; y < SCREEN_HEIGHT; ++y)
+        for (int x = 0; x < SCREEN_WIDTH; ++x) {
+            uint8_t was = before[y][x], now = t.px(x, y);
+            burning += isBurning(now) ? 1 : 0;
+            if (was == BLUE || was == WHITE || was == LIGHTBLUE || was == LIGHTGRAY) {
+                ASSERT_EQ(now, was) << x << "," << y;
+            }
+            if (was != now && now == LIGHTGRAY) {
+                east = std::max(east, x - x0);
+                west = std::max(west, x0 - x);
+            }
+        }
+    EXPECT_EQ(burning, 0);
+    EXPECT_GT(east, west);
+    EXPECT_TRUE(showsText(t.sf, 2, 2, "    FIRE OUT", DARKGRAY, YELLOW));
 }
