@@ -1,13 +1,177 @@
-// Empty operations until this module is built.
+// Air unit flight: the two clicks of a bombing run, the flying and parked
+// looks, and the movement step with its three legs, the borate trail, the
+// landing and the start of refuelling.
 #include "units/air_flight.h"
 
+#include <cstdlib>
+
+#include "map/colour_classes.h"
 #include "state/game.h"
+#include "ui/mouse.h"
+#include "ui/text.h"
+#include "ui/widgets.h"
+#include "units/air_panel.h"
+#include "units/orders.h"
+#include "units/path.h"
 
 namespace bw {
 
-void airRunClick(Game& g) { (void)g; }
-void makeFlyingSprite(Game& g, int u) { (void)g; (void)u; }
-void makeParkedSprite(Game& g, int u) { (void)g; (void)u; }
-void moveAirUnits(Game& g) { (void)g; }
+namespace {
+
+// Both confinements after a run click hold the pointer in the command panel.
+void confineToPanel(Game& g) { mouseConfine(g, 0, 86, 10, 330); }
+
+// Takes the rubber band of the END prompt off the map: the band is an XOR line
+// from the unit's position (the run start) to the last readout point, on the
+// screen only when it was drawn since the prompt began and the click is where
+// the readout last stood.
+void takeBandOff(Game& g, int u) {
+    SimState& s = g.s;
+    if (s.bandRestart || !s.bandDrawn || s.clickX != s.readoutX || s.clickY != s.readoutY) return;
+    Surface& sf = g.surface;
+    const Unit& unit = g.units[u];
+    mouseHide(g);
+    sf.setwritemode(XOR_PUT);
+    sf.setcolor(YELLOW);
+    sf.line(unit.position.x, unit.position.y, s.clickX, s.clickY);
+    sf.setwritemode(COPY_PUT);
+    mouseShow(g);
+}
+
+// The unit's number drawn on a look at the airport.
+void writeNumber(Surface& sf, int u, int hx, int hy) {
+    Text number;
+    number << screenNumber(u);
+    sf.outtextxy(hx - 3, hy - 3, number.c_str());
+}
+
+// One movement step of a flying air unit.
+void stepAirUnit(Game& g, int u) {
+    Unit& unit = g.units[u];
+    const uint8_t bombTime = g.s.options.bombTime;
+
+    // Distance along the run: 2 for an x pixel, 3 for a (taller) y pixel,
+    // counted minor axis first and each only while borate remains.
+    StepAxes axes = advanceStepPoint(unit);
+    if (unit.flightLeg == 1) {
+        if (axes.minorMoved && unit.borateUsed < bombTime)
+            unit.borateUsed = static_cast<uint8_t>(unit.borateUsed + (axes.yMajor ? 2 : 3));
+        if (unit.borateUsed < bombTime)
+            unit.borateUsed = static_cast<uint8_t>(unit.borateUsed + (axes.yMajor ? 3 : 2));
+    }
+    moveUnitTo(g, u, unit.stepPoint.x, unit.stepPoint.y);
+
+    // The load is spent: the run ends where the unit now is.
+    if (unit.flightLeg == 1 && unit.borateUsed >= bombTime) unit.destination = unit.stepPoint;
+
+    if (std::abs(unit.stepPoint.x - unit.destination.x) > 1 ||
+        std::abs(unit.stepPoint.y - unit.destination.y) > 1)
+        return;
+
+    // The leg is complete: stand exactly on its end (on the run this move too
+    // lays borate if some is left), then begin the next leg.
+    moveUnitTo(g, u, unit.destination.x, unit.destination.y);
+    unit.flightLeg = static_cast<uint8_t>(unit.flightLeg + 1);
+    const int hx = UNIT_HOMES[u].x, hy = UNIT_HOMES[u].y;
+    switch (unit.flightLeg) {
+        case 1:
+            planPath(g, u, unit.runStart.x, unit.runStart.y, unit.runEnd.x, unit.runEnd.y);
+            unit.borateUsed = 0;
+            break;
+        case 2:
+            planPath(g, u, unit.destination.x, unit.destination.y, hx, hy);
+            break;
+        default:
+            unit.flying = false;
+            unit.refuelMinutes = g.s.options.fuelTime;
+            if (unit.refuelMinutes > 0)
+                drawBevelButton(g, 12, u == 5 ? 103 : 125, CYAN, RED, u == 5 ? "AIR  1" : "AIR  2");
+            makeParkedSprite(g, u);
+            showAirPanel(g, u);
+            break;
+    }
+}
+
+}  // namespace
+
+void airRunClick(Game& g) {
+    SimState& s = g.s;
+    const int u = s.selectedPanel;
+    if (!isAirUnit(u)) return;
+    Unit& unit = g.units[u];
+    const Point16 click{s.clickX, s.clickY};
+
+    if (s.choosingRunStart) {
+        // The band from the airport to the run start stays on the map; the
+        // next prompt's band starts at the run start, while the sprite stays
+        // drawn at the airport until take-off.
+        s.choosingDestination = false;
+        confineToPanel(g);
+        unit.runStart = click;
+        unit.position = click;
+        s.choosingRunStart = false;
+        promptDestination(g);
+        return;
+    }
+
+    takeBandOff(g, u);
+    // The line drawn again from the airport to the run start takes off the
+    // band left by the start click.
+    Surface& sf = g.surface;
+    mouseHide(g);
+    sf.setwritemode(XOR_PUT);
+    sf.setcolor(YELLOW);
+    sf.line(UNIT_HOMES[u].x, UNIT_HOMES[u].y, unit.runStart.x, unit.runStart.y);
+    sf.setwritemode(COPY_PUT);
+    mouseShow(g);
+    s.choosingDestination = false;
+    confineToPanel(g);
+    unit.runEnd = click;
+    unit.flightLeg = 0;
+    issueUnitOrder(g);
+}
+
+void makeFlyingSprite(Game& g, int u) {
+    Surface& sf = g.surface;
+    const int hx = UNIT_HOMES[u].x, hy = UNIT_HOMES[u].y;
+    // Drawn straight over the parked sprite: the saved background still holds
+    // the airport's ground for the first move of the flight.
+    mouseHide(g);
+    sf.setcolor(DARKGRAY);
+    sf.setfillstyle(SOLID_FILL, BLUE);
+    sf.bar3d(hx - 5, hy - 4, hx + 5, hy + 4, 0, true);
+    sf.setcolor(LIGHTRED);
+    writeNumber(sf, u, hx, hy);
+    sf.getimage(hx - 5, hy - 4, hx + 5, hy + 4, g.units[u].spriteImage);
+    mouseShow(g);
+}
+
+void makeParkedSprite(Game& g, int u) {
+    Surface& sf = g.surface;
+    const int hx = UNIT_HOMES[u].x, hy = UNIT_HOMES[u].y;
+    // Drawn over the flying sprite that the landing move has just put on the
+    // airport; the background saved by that move keeps the terrain.
+    mouseHide(g);
+    sf.setcolor(LIGHTCYAN);
+    sf.setfillstyle(SOLID_FILL, LIGHTCYAN);
+    sf.bar3d(hx - 5, hy - 4, hx + 5, hy + 4, 0, true);
+    sf.setcolor(RED);
+    writeNumber(sf, u, hx, hy);
+    sf.putpixel(hx, hy, UNIT_MARK_COLOUR);
+    sf.getimage(hx - 5, hy - 4, hx + 5, hy + 4, g.units[u].spriteImage);
+    mouseShow(g);
+}
+
+void moveAirUnits(Game& g) {
+    SimState& s = g.s;
+    // At most one step per change of the air clock: a late call does not
+    // catch up.
+    if (s.airClock == s.lastAirClock) return;
+    mouseHide(g);
+    for (int u = 5; u <= UNIT_COUNT; ++u)
+        if (g.units[u].flying) stepAirUnit(g, u);
+    s.lastAirClock = s.airClock;
+    mouseShow(g);
+}
 
 }  // namespace bw

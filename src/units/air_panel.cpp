@@ -1,11 +1,128 @@
-// Empty operations until this module is built.
+// The air unit panel: what AIR 1 or AIR 2 is doing, and the ENTER box that
+// begins the order of a bombing run.
 #include "units/air_panel.h"
 
 #include "state/game.h"
+#include "ui/mouse.h"
+#include "ui/sound.h"
+#include "ui/text.h"
+#include "ui/widgets.h"
+#include "units/crew_panel.h"
+#include "units/orders.h"
+#include "wind/wind.h"
 
 namespace bw {
 
-void showAirPanel(Game& g, int u) { (void)g; (void)u; }
-bool airPanelClick(Game& g) { (void)g; return false; }
+namespace {
+
+enum class AirDisplay { Lost, Ready, Outbound, Bombing, Homebound, Refuelling };
+
+AirDisplay displayState(const Unit& unit) {
+    if (unit.destroyed) return AirDisplay::Lost;
+    if (!unit.flying && unit.refuelMinutes == 0) return AirDisplay::Ready;
+    switch (unit.flightLeg) {
+        case 0: return AirDisplay::Outbound;
+        case 1: return AirDisplay::Bombing;
+        case 2: return AirDisplay::Homebound;
+        default: return AirDisplay::Refuelling;
+    }
+}
+
+Text sectorText(int x, int y) {
+    Text t;
+    t << intToText(static_cast<int16_t>(x)) << "-" << intToText(static_cast<int16_t>(y));
+    return t;
+}
+
+struct PanelLine {
+    int y;
+    const char* text;
+};
+
+void writeLines(Surface& sf, const PanelLine* lines, int count) {
+    for (int i = 0; i < count; ++i) sf.outtextxy(2, lines[i].y, lines[i].text);
+}
+
+}  // namespace
+
+void showAirPanel(Game& g, int u) {
+    if (u != g.s.selectedPanel || !isAirUnit(u)) return;
+    Surface& sf = g.surface;
+    const Unit& unit = g.units[u];
+    cueClick(g);
+    mouseHide(g);
+
+    sf.setcolor(LIGHTGRAY);
+    sf.setfillstyle(SOLID_FILL, LIGHTCYAN);
+    sf.bar3d(0, 212, 86, 326, 0, true);
+    Text title;
+    title << "AIR CREW " << screenNumber(u);
+    sf.setcolor(RED);
+    sf.outtextxy(2, 214, title.c_str());
+
+    AirDisplay state = displayState(unit);
+    if (state == AirDisplay::Lost) {
+        showDestroyedMessage(g, u);
+    } else {
+        sf.setcolor(DARKGRAY);
+        switch (state) {
+            case AirDisplay::Ready: {
+                static constexpr PanelLine lines[] = {{240, "  START"},  {250, "  SECTOR"},
+                                                      {260, "  OF"},     {270, "  BORATE"},
+                                                      {280, "  BOMBING"}, {290, "  RUN"}};
+                writeLines(sf, lines, 6);
+                drawPanelBox(g, 0, 225, LIGHTGREEN, RED, "  ENTER");
+                break;
+            }
+            case AirDisplay::Outbound: {
+                static constexpr PanelLine lines[] = {{225, "PROCEEDING"}, {235, "TO SECTOR"}};
+                writeLines(sf, lines, 2);
+                sf.outtextxy(2, 245, sectorText(unit.runStart.x, unit.runStart.y).c_str());
+                static constexpr PanelLine rest[] = {{255, "FOR BORATE"}, {265, "BOMBING"}, {275, "RUN"}};
+                writeLines(sf, rest, 3);
+                break;
+            }
+            case AirDisplay::Bombing: {
+                static constexpr PanelLine lines[] = {{222, "COMMENCING"}, {232, "BOMB RUN"}};
+                writeLines(sf, lines, 2);
+                break;
+            }
+            case AirDisplay::Homebound: {
+                static constexpr PanelLine lines[] = {
+                    {222, "RETURNING"}, {232, "TO AIRPORT"}, {242, "AT SECTOR"}};
+                writeLines(sf, lines, 3);
+                sf.outtextxy(2, 252, sectorText(UNIT_HOMES[u].x, UNIT_HOMES[u].y).c_str());
+                break;
+            }
+            case AirDisplay::Refuelling: {
+                static constexpr PanelLine lines[] = {{222, "REFUELING"}, {232, "READY TO"}};
+                writeLines(sf, lines, 2);
+                Text wait;
+                wait << "GO IN " << intToText(static_cast<int16_t>(unit.refuelMinutes));
+                sf.outtextxy(2, 242, wait.c_str());
+                sf.outtextxy(2, 252, "MINUTES");
+                break;
+            }
+            case AirDisplay::Lost: break;
+        }
+    }
+
+    mouseShow(g);
+    showPausedStatus(g);
+}
+
+bool airPanelClick(Game& g) {
+    SimState& s = g.s;
+    int u = s.selectedPanel;
+    if (!isAirUnit(u) || !clickInRect(g, 1, 81, 225, 236)) return false;
+    const Unit& unit = g.units[u];
+    if (unit.flying || unit.refuelMinutes != 0 || unit.destroyed || !s.running) return false;
+    // It is false whenever no run prompt is under way, so the first prompt
+    // asks for the run's start.
+    s.choosingRunStart = !s.choosingRunStart;
+    promptDestination(g);
+    cueClick(g);
+    return true;
+}
 
 }  // namespace bw

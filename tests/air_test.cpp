@@ -1,0 +1,561 @@
+// Air units: the panel and its ENTER box, the run clicks, the flight with its
+// three legs, the borate trail over each kind of ground, landing and the
+// parked and flying looks.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "map/colour_classes.h"
+#include "test_support.h"
+#include "ui/font8x8.h"
+#include "ui/widgets.h"
+#include "units/air_flight.h"
+#include "units/air_panel.h"
+#include "units/path.h"
+#include "units/sprites.h"
+
+using namespace bw;
+using bw::test::TestGame;
+
+namespace {
+
+using PixelSet = std::set<std::pair<int, int>>;
+
+bool fontDrawn() {
+    for (int row = 0; row < 8; ++row)
+        if (FONT8X8['A'][row] != 0) return true;
+    return false;
+}
+
+// Reads back up to maxChars characters written at (x, y) in the given colour,
+// matching each 8 x 8 cell against the font; trailing blanks are dropped.
+std::string readText(const Surface& sf, int x, int y, int colour, int maxChars = 10) {
+    std::string out;
+    for (int i = 0; i < maxChars; ++i) {
+        uint8_t rows[8];
+        for (int r = 0; r < 8; ++r) {
+            rows[r] = 0;
+            for (int c = 0; c < 8; ++c)
+                if (sf.getpixel(x + 8 * i + c, y + r) == colour) rows[r] |= static_cast<uint8_t>(0x80 >> c);
+        }
+        char found = '?';
+        for (int code = 32; code < 127; ++code) {
+            bool same = true;
+            for (int r = 0; r < 8 && same; ++r) same = FONT8X8[code][r] == rows[r];
+            if (same) {
+                found = static_cast<char>(code);
+                break;
+            }
+        }
+        out += found;
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+int countColour(const Surface& sf, int x1, int y1, int x2, int y2, int colour) {
+    int n = 0;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x) n += sf.getpixel(x, y) == colour;
+    return n;
+}
+
+// The L of three pixels that a step leaves at each position of a run.
+PixelSet trailOf(const std::vector<std::pair<int, int>>& positions) {
+    PixelSet set;
+    for (auto [x, y] : positions) {
+        set.insert({x, y});
+        set.insert({x + 1, y});
+        set.insert({x, y + 1});
+    }
+    return set;
+}
+
+PixelSet pixelsOf(const Surface& sf, int colour) {
+    PixelSet set;
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+        for (int x = 0; x < SCREEN_WIDTH; ++x)
+            if (sf.getpixel(x, y) == colour) set.insert({x, y});
+    return set;
+}
+
+// A running game on an all-GREEN map with every unit at home.
+struct AirGame : TestGame {
+    Unit& air1 = game.units[5];
+    Unit& air2 = game.units[6];
+
+    AirGame() {
+        fill(0, 0, 639, 349, GREEN);
+        placeUnitsAtHome(game);
+        s.running = true;
+        s.simStarted = true;
+    }
+
+    // One change of the air clock and the movement step that follows it.
+    void step() {
+        ++s.airClock;
+        moveAirUnits(game);
+    }
+    template <class Pred>
+    int stepUntil(Pred pred, int maxSteps = 2000) {
+        int n = 0;
+        while (!pred() && n < maxSteps) {
+            step();
+            ++n;
+        }
+        return n;
+    }
+
+    // What the order does once the run's end is clicked: the flying look,
+    // then the outbound leg from the airport.
+    void takeOff(int u, int sx, int sy, int ex, int ey) {
+        Unit& unit = game.units[u];
+        unit.runStart = {static_cast<int16_t>(sx), static_cast<int16_t>(sy)};
+        unit.runEnd = {static_cast<int16_t>(ex), static_cast<int16_t>(ey)};
+        unit.flightLeg = 0;
+        makeFlyingSprite(game, u);
+        unit.flying = true;
+        planPath(game, u, UNIT_HOMES[u].x, UNIT_HOMES[u].y, sx, sy);
+    }
+
+    // Flies the outbound leg; returns the number of steps of the run itself.
+    int flyRun(int u) {
+        Unit& unit = game.units[u];
+        stepUntil([&] { return unit.flightLeg >= 1; });
+        EXPECT_EQ(unit.flightLeg, 1);
+        return stepUntil([&] { return unit.flightLeg >= 2; });
+    }
+    void land(int u) {
+        Unit& unit = game.units[u];
+        stepUntil([&] { return !unit.flying; });
+        ASSERT_FALSE(unit.flying);
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Flight and borate
+
+struct TrailCase {
+    const char* name;
+    int dx, dy;         // direction of the run, one pixel per step
+    int length;         // steps from runStart to runEnd
+    uint8_t bombTime;
+    int painted;        // positions that get borate
+};
+
+TEST(AirFlight, TrailLengthFollowsBombTimeAndDirection) {
+    const TrailCase cases[] = {
+        {"horizontal SHORT", 1, 0, 100, 45, 22},  {"horizontal NORMAL", 1, 0, 100, 65, 32},
+        {"horizontal LONG", 1, 0, 100, 85, 42},   {"vertical SHORT", 0, 1, 100, 45, 14},
+        {"vertical NORMAL", 0, 1, 100, 65, 21},   {"vertical LONG", 0, 1, 100, 85, 28},
+        {"diagonal SHORT", 1, 1, 60, 45, 8},      {"diagonal NORMAL", 1, 1, 60, 65, 12},
+        {"diagonal LONG", 1, 1, 60, 85, 16},      {"leftward NORMAL", -1, 0, 100, 65, 32},
+        {"upward LONG", 0, -1, 100, 85, 28},      {"up-left NORMAL", -1, -1, 60, 65, 12},
+    };
+    for (const TrailCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        AirGame t;
+        t.s.options.bombTime = c.bombTime;
+        const int sx = 330, sy = 190;
+        t.takeOff(5, sx, sy, sx + c.dx * c.length, sy + c.dy * c.length);
+        t.flyRun(5);
+        t.land(5);
+        std::vector<std::pair<int, int>> positions;
+        for (int k = 0; k < c.painted; ++k) positions.push_back({sx + c.dx * k, sy + c.dy * k});
+        // Exactly the expected trail and nothing else: the outbound and
+        // homebound legs lay nothing.
+        EXPECT_EQ(pixelsOf(t.sf, BORATE_COLOUR), trailOf(positions));
+    }
+}
+
+TEST(AirFlight, HundredPixelRunEndsWhenTheLoadIsSpentAndTurnsHome) {
+    struct Case {
+        uint8_t bombTime;
+        int steps;
+    } cases[] = {{65, 33}, {85, 43}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bombTime);
+        AirGame t;
+        t.s.options.bombTime = c.bombTime;
+        t.takeOff(5, 300, 200, 400, 200);
+        int steps = t.flyRun(5);
+        EXPECT_EQ(steps, c.steps);
+        EXPECT_EQ(t.air1.borateUsed, 2 * c.steps);
+        // The homebound leg starts where the load ran out.
+        EXPECT_EQ(t.air1.position, (Point16{static_cast<int16_t>(300 + c.steps), 200}));
+        EXPECT_EQ(t.air1.destination, (Point16{102, 309}));
+        EXPECT_TRUE(t.air1.xIncreasing == false && t.air1.yIncreasing == true);
+        // The sprite stands there: its flying body, not the map, is drawn.
+        EXPECT_EQ(t.px(300 + c.steps - 4, 200), BLUE);
+        EXPECT_EQ(t.px(300 + c.steps + 5, 200), DARKGRAY);
+        // Borate at runStart and every later place left with load remaining.
+        t.land(5);
+        std::vector<std::pair<int, int>> positions;
+        for (int k = 0; k < c.steps - 1; ++k) positions.push_back({300 + k, 200});
+        EXPECT_EQ(pixelsOf(t.sf, BORATE_COLOUR), trailOf(positions));
+    }
+}
+
+TEST(AirFlight, ShortRunEndsOnRunEndWithBorateOverTheTwentyPositionsBeforeIt) {
+    for (uint8_t bombTime : {45, 65, 85}) {
+        SCOPED_TRACE(bombTime);
+        AirGame t;
+        t.s.options.bombTime = bombTime;
+        t.takeOff(5, 300, 200, 320, 200);
+        // The arrival test completes the leg one pixel short of runEnd; the
+        // settling move puts the unit on runEnd and lays the last L.
+        EXPECT_EQ(t.flyRun(5), 19);
+        EXPECT_EQ(t.air1.position, (Point16{320, 200}));
+        EXPECT_EQ(t.air1.borateUsed, 38);
+        t.land(5);
+        std::vector<std::pair<int, int>> positions;
+        for (int k = 0; k < 20; ++k) positions.push_back({300 + k, 200});
+        EXPECT_EQ(pixelsOf(t.sf, BORATE_COLOUR), trailOf(positions));
+    }
+}
+
+TEST(AirFlight, BorateTakesTheColourOfWhatItCovers) {
+    // A horizontal run over a strip of every kind of ground, three rows high
+    // so that both rows of the trail cross the same kind.
+    struct Ground {
+        uint8_t colour;
+        uint8_t painted;
+    } grounds[] = {
+        {WHITE, BLACK},          {BLACK, BLACK},        {BLUE, BLUE},
+        {LIGHTBLUE, BLUE},       {LIGHTGRAY, BORATE_COLOUR}, {DARKGRAY, BORATE_COLOUR},
+        {LIGHTRED, BORATE_COLOUR}, {YELLOW, BORATE_COLOUR}, {GREEN, BORATE_COLOUR},
+        {LIGHTGREEN, BORATE_COLOUR}, {BROWN, BORATE_COLOUR},
+    };
+    AirGame t;
+    t.s.options.bombTime = 85;  // 42 positions: 300..341
+    int x = 300;
+    for (const Ground& g : grounds) {
+        t.fill(x, 199, x + 2, 202, g.colour);
+        x += 3;
+    }
+    t.takeOff(5, 300, 200, 400, 200);
+    t.flyRun(5);
+    t.land(5);
+    x = 300;
+    for (const Ground& g : grounds) {
+        SCOPED_TRACE(static_cast<int>(g.colour));
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(t.px(x + i, 200), g.painted);
+            EXPECT_EQ(t.px(x + i, 201), g.painted);
+            EXPECT_EQ(t.px(x + i, 199), g.colour);  // rows outside the trail untouched
+            EXPECT_EQ(t.px(x + i, 202), g.colour);
+        }
+        x += 3;
+    }
+}
+
+TEST(AirFlight, OneStepPerChangeOfTheAirClock) {
+    AirGame t;
+    t.takeOff(5, 300, 200, 400, 200);
+    t.s.lastAirClock = t.s.airClock = 7;
+    const Point16 before = t.air1.position;
+    for (int i = 0; i < 5; ++i) moveAirUnits(t.game);
+    EXPECT_EQ(t.air1.position, before);
+    t.s.airClock = 9;  // two changes late: still a single step
+    moveAirUnits(t.game);
+    moveAirUnits(t.game);
+    EXPECT_EQ(t.air1.stepPoint.x, before.x + 1);
+    EXPECT_EQ(t.s.lastAirClock, 9);
+}
+
+TEST(AirFlight, BothUnitsFlyInTheSameStepAndLandAtTheirOwnAirports) {
+    AirGame t;
+    t.s.options.fuelTime = 15;
+    t.takeOff(5, 300, 200, 340, 200);
+    t.takeOff(6, 450, 100, 450, 140);
+    t.step();
+    EXPECT_NE(t.air1.position, (Point16{102, 309}));
+    EXPECT_NE(t.air2.position, (Point16{362, 42}));
+    t.land(5);
+    t.land(6);
+    for (int u : {5, 6}) {
+        SCOPED_TRACE(u);
+        const Unit& unit = t.game.units[u];
+        EXPECT_EQ(unit.flightLeg, 3);
+        EXPECT_EQ(unit.refuelMinutes, 15);
+        EXPECT_EQ(unit.position, (Point16{UNIT_HOMES[u].x, UNIT_HOMES[u].y}));
+        // The parked look is back, its CYAN mark on the airport.
+        EXPECT_EQ(t.px(UNIT_HOMES[u].x, UNIT_HOMES[u].y), UNIT_MARK_COLOUR);
+        EXPECT_EQ(t.px(UNIT_HOMES[u].x - 5, UNIT_HOMES[u].y - 4), LIGHTCYAN);
+        // The refuelling look of the button: a CYAN face.
+        EXPECT_EQ(t.px(12 + 30, (u == 5 ? 103 : 125) + 4), CYAN);
+    }
+    // Nothing of the flights is left on the map but the two trails.
+    EXPECT_EQ(countColour(t.sf, 87, 11, 639, 349, BLUE), 0);
+    EXPECT_EQ(countColour(t.sf, 87, 11, 639, 349, DARKGRAY), 0);
+}
+
+TEST(AirFlight, LandingWithNoFuelTimeIsReadyAtOnceWithTheNormalButton) {
+    AirGame t;
+    t.s.options.fuelTime = 0;
+    // The normal look the reset draws.
+    drawBevelButton(t.game, 12, 103, LIGHTCYAN, RED, "AIR  1");
+    t.takeOff(5, 300, 200, 320, 200);
+    t.land(5);
+    EXPECT_EQ(t.air1.refuelMinutes, 0);
+    EXPECT_EQ(t.px(42, 107), LIGHTCYAN);
+    // Ready again: ENTER is taken.
+    t.s.selectedPanel = 5;
+    t.s.clickX = 40;
+    t.s.clickY = 230;
+    EXPECT_TRUE(airPanelClick(t.game));
+}
+
+TEST(AirFlight, LegsOfLengthZeroEndAtTheirNextStep) {
+    // Run start on the airport's own centre, run end on the run start, and a
+    // run that ends on the airport: every leg is accepted and the unit lands.
+    AirGame t;
+    t.takeOff(5, 102, 309, 102, 309);
+    EXPECT_EQ(t.air1.stepRatio, 0.0);
+    int steps = t.stepUntil([&] { return !t.air1.flying; }, 10);
+    EXPECT_FALSE(t.air1.flying);
+    EXPECT_EQ(steps, 3);
+    EXPECT_EQ(t.air1.position, (Point16{102, 309}));
+    EXPECT_EQ(t.px(102, 309), UNIT_MARK_COLOUR);
+}
+
+TEST(AirFlight, TakeOffGivesTheFlyingLookOverTheAirport) {
+    AirGame t;
+    makeFlyingSprite(t.game, 6);
+    const int hx = 362, hy = 42;
+    EXPECT_EQ(t.px(hx - 5, hy - 4), DARKGRAY);
+    EXPECT_EQ(t.px(hx + 5, hy + 4), DARKGRAY);
+    EXPECT_EQ(t.px(hx - 4, hy), BLUE);
+    if (fontDrawn()) {
+        EXPECT_GT(countColour(t.sf, hx - 3, hy - 3, hx + 4, hy + 4, LIGHTRED), 0);
+    }
+    // No CYAN mark: the fire cannot take an aircraft in flight.
+    EXPECT_EQ(countColour(t.sf, hx - 5, hy - 4, hx + 5, hy + 4, CYAN), 0);
+    // The saved ground is the airport's: flying off restores it.
+    t.game.units[6].flightLeg = 0;
+    t.game.units[6].flying = true;
+    planPath(t.game, 6, hx, hy, 450, 42);
+    for (int i = 0; i < 20; ++i) t.step();
+    EXPECT_EQ(countColour(t.sf, hx - 5, hy - 4, hx + 5, hy + 4, GREEN), 11 * 9);
+}
+
+// ---------------------------------------------------------------------------
+// The run clicks
+
+TEST(AirRunClicks, StartClickPromptsForTheEndAndTheEndClickTakesBothBandsOff) {
+    AirGame t;
+    t.s.selectedPanel = 5;
+    Surface before = t.sf;
+    // The START prompt's band, drawn by the readout from the airport to the
+    // pointer, rests at the start click.
+    t.s.choosingDestination = true;
+    t.s.choosingRunStart = true;
+    t.sf.setwritemode(XOR_PUT);
+    t.sf.setcolor(YELLOW);
+    t.sf.line(102, 309, 300, 200);
+    t.s.bandDrawn = true;
+    t.s.bandRestart = false;
+    t.s.readoutX = t.s.clickX = 300;
+    t.s.readoutY = t.s.clickY = 200;
+    airRunClick(t.game);
+    EXPECT_EQ(t.air1.runStart, (Point16{300, 200}));
+    EXPECT_EQ(t.air1.position, (Point16{300, 200}));
+    EXPECT_FALSE(t.s.choosingRunStart);
+    EXPECT_GT(countColour(t.sf, 87, 11, 639, 349, LIGHTRED), 0);  // the start band stays
+    // The END prompt's band from the run start to the pointer.
+    t.s.choosingDestination = true;
+    t.s.bandRestart = false;
+    t.s.bandDrawn = true;
+    t.sf.line(300, 200, 420, 150);
+    t.sf.setwritemode(COPY_PUT);
+    t.s.readoutX = t.s.clickX = 420;
+    t.s.readoutY = t.s.clickY = 150;
+    airRunClick(t.game);
+    EXPECT_EQ(t.air1.runEnd, (Point16{420, 150}));
+    EXPECT_EQ(t.air1.flightLeg, 0);
+    EXPECT_FALSE(t.s.choosingDestination);
+    EXPECT_EQ(t.game.mouse.xMax, 86);
+    EXPECT_EQ(t.game.mouse.yMax, 330);
+    // Both yellow lines are gone: the map is as it was.
+    for (int y = 11; y < 350; ++y)
+        for (int x = 87; x < 640; ++x)
+            if (t.px(x, y) != before.getpixel(x, y)) {
+                ADD_FAILURE() << "pixel " << x << "," << y << " changed";
+                return;
+            }
+}
+
+TEST(AirRunClicks, EndBandThatIsNotOnTheScreenIsNotDrawnByTheEndClick) {
+    // The pointer never moved after the END prompt began: no band was drawn,
+    // and the end click must not paint one.
+    AirGame t;
+    t.s.selectedPanel = 6;
+    t.air2.runStart = {400, 100};
+    t.air2.position = {400, 100};
+    t.s.choosingDestination = true;
+    t.s.choosingRunStart = false;
+    t.s.bandRestart = true;
+    t.s.bandDrawn = true;
+    t.s.readoutX = t.s.clickX = 450;
+    t.s.readoutY = t.s.clickY = 120;
+    // The start band still on the map.
+    t.sf.setwritemode(XOR_PUT);
+    t.sf.setcolor(YELLOW);
+    t.sf.line(362, 42, 400, 100);
+    t.sf.setwritemode(COPY_PUT);
+    airRunClick(t.game);
+    EXPECT_EQ(countColour(t.sf, 87, 11, 639, 349, LIGHTRED), 0);
+}
+
+// ---------------------------------------------------------------------------
+// The panel and the ENTER box
+
+TEST(AirPanel, DrawsNothingUnlessItsPanelIsShown) {
+    AirGame t;
+    t.s.selectedPanel = 6;
+    uint64_t version = t.sf.version();
+    t.platform.clearTones();
+    showAirPanel(t.game, 5);
+    EXPECT_EQ(t.sf.version(), version);
+    EXPECT_TRUE(t.platform.tones().empty());
+    showAirPanel(t.game, 6);
+    EXPECT_NE(t.sf.version(), version);
+    EXPECT_EQ(t.toneHz(), (std::vector<uint16_t>{300}));
+}
+
+struct PanelCase {
+    const char* name;
+    int u;
+    bool flying, destroyed;
+    uint8_t leg;
+    uint16_t refuel;
+    std::vector<std::pair<int, std::string>> lines;  // DARKGRAY lines at x 2
+};
+
+std::vector<PanelCase> panelCases() {
+    return {
+        {"ready", 5, false, false, 3, 0,
+         {{240, "  START"}, {250, "  SECTOR"}, {260, "  OF"}, {270, "  BORATE"}, {280, "  BOMBING"}, {290, "  RUN"}}},
+        {"outbound", 5, true, false, 0, 0,
+         {{225, "PROCEEDING"}, {235, "TO SECTOR"}, {245, "300-200"}, {255, "FOR BORATE"}, {265, "BOMBING"}, {275, "RUN"}}},
+        {"bombing", 6, true, false, 1, 0, {{222, "COMMENCING"}, {232, "BOMB RUN"}}},
+        {"homebound AIR 2", 6, true, false, 2, 0,
+         {{222, "RETURNING"}, {232, "TO AIRPORT"}, {242, "AT SECTOR"}, {252, "362-42"}}},
+        {"homebound AIR 1", 5, true, false, 2, 0,
+         {{222, "RETURNING"}, {232, "TO AIRPORT"}, {242, "AT SECTOR"}, {252, "102-309"}}},
+        {"refuelling", 5, false, false, 3, 12,
+         {{222, "REFUELING"}, {232, "READY TO"}, {242, "GO IN 12"}, {252, "MINUTES"}}},
+        {"lost", 6, false, true, 3, 7, {}},
+    };
+}
+
+void showCase(AirGame& t, const PanelCase& c) {
+    Unit& unit = t.game.units[c.u];
+    unit.flying = c.flying;
+    unit.destroyed = c.destroyed;
+    unit.flightLeg = c.leg;
+    unit.refuelMinutes = c.refuel;
+    unit.runStart = {300, 200};
+    t.s.selectedPanel = static_cast<uint8_t>(c.u);
+    showAirPanel(t.game, c.u);
+}
+
+TEST(AirPanel, OnlyTheReadyStateOffersTheEnterBox) {
+    for (const PanelCase& c : panelCases()) {
+        SCOPED_TRACE(c.name);
+        AirGame t;
+        showCase(t, c);
+        EXPECT_EQ(t.px(0, 212), LIGHTGRAY);
+        EXPECT_EQ(t.px(86, 326), LIGHTGRAY);
+        EXPECT_EQ(t.px(80, 320), LIGHTCYAN);
+        bool ready = c.name == std::string("ready");
+        EXPECT_EQ(t.px(60, 227) == LIGHTGREEN, ready);
+        EXPECT_EQ(t.px(0, 225) == DARKGRAY, ready);
+    }
+}
+
+TEST(AirPanel, TextsOfEveryDisplayState) {
+    if (!fontDrawn()) GTEST_SKIP() << "the 8 x 8 font has no glyphs in this build";
+    for (const PanelCase& c : panelCases()) {
+        SCOPED_TRACE(c.name);
+        AirGame t;
+        showCase(t, c);
+        EXPECT_EQ(readText(t.sf, 2, 214, RED), "AIR CREW " + std::to_string(c.u - 4));
+        for (const auto& [y, text] : c.lines) EXPECT_EQ(readText(t.sf, 2, y, DARKGRAY), text) << "line " << y;
+        // Exactly those lines: no other DARKGRAY text in the panel body.
+        int expected = 0;
+        for (const auto& [y, text] : c.lines)
+            expected += countColour(t.sf, 2, y, 2 + 8 * static_cast<int>(text.size()) - 1, y + 7, DARKGRAY);
+        int boxOutline = c.name == std::string("ready") ? 2 * 87 + 2 * 11 : 0;
+        EXPECT_EQ(countColour(t.sf, 0, 222, 86, 325, DARKGRAY), expected + boxOutline);
+        if (c.name == std::string("ready")) {
+            EXPECT_EQ(readText(t.sf, 4, 228, RED), "  ENTER");
+        }
+    }
+}
+
+TEST(AirPanel, EnterIsTakenOnlyFromAReadyUnitWhileRunning) {
+    struct Case {
+        const char* name;
+        bool flying, destroyed, running;
+        uint16_t refuel;
+        int x, y;
+        bool taken;
+    } cases[] = {
+        {"ready", false, false, true, 0, 40, 230, true},
+        {"top-left corner", false, false, true, 0, 1, 225, true},
+        {"bottom-right corner", false, false, true, 0, 81, 236, true},
+        {"left of the box", false, false, true, 0, 0, 230, false},
+        {"below the box", false, false, true, 0, 40, 237, false},
+        {"flying", true, false, true, 0, 40, 230, false},
+        {"refuelling", false, false, true, 3, 40, 230, false},
+        {"lost", false, true, true, 0, 40, 230, false},
+        {"stopped", false, false, false, 0, 40, 230, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AirGame t;
+        Unit& unit = t.air2;
+        unit.flying = c.flying;
+        unit.destroyed = c.destroyed;
+        unit.refuelMinutes = c.refuel;
+        t.s.running = c.running;
+        t.s.selectedPanel = 6;
+        t.s.clickX = static_cast<int16_t>(c.x);
+        t.s.clickY = static_cast<int16_t>(c.y);
+        t.platform.clearTones();
+        EXPECT_EQ(airPanelClick(t.game), c.taken);
+        EXPECT_EQ(t.s.choosingRunStart, c.taken);
+        EXPECT_EQ(t.platform.tones().empty(), !c.taken);
+    }
+    // A crew's panel has no ENTER box.
+    AirGame t;
+    t.s.selectedPanel = 2;
+    t.s.clickX = 40;
+    t.s.clickY = 230;
+    EXPECT_FALSE(airPanelClick(t.game));
+}
+
+TEST(AirPanel, PanelFollowsTheFlightFromTakeOffToRefuelling) {
+    AirGame t;
+    t.s.selectedPanel = 5;
+    t.s.options.fuelTime = 30;
+    t.takeOff(5, 300, 200, 330, 200);
+    // Each leg redraws the panel with its click cue: outbound, bombing,
+    // homebound, then refuelling on landing.
+    t.platform.clearTones();
+    t.flyRun(5);
+    t.land(5);
+    EXPECT_EQ(t.toneHz(), (std::vector<uint16_t>{300, 300, 300}));
+    EXPECT_EQ(t.px(60, 227), LIGHTCYAN);  // no ENTER while refuelling
+    if (fontDrawn()) {
+        EXPECT_EQ(readText(t.sf, 2, 222, DARKGRAY), "REFUELING");
+        EXPECT_EQ(readText(t.sf, 2, 242, DARKGRAY), "GO IN 30");
+    }
+}
+
+}  // namespace
