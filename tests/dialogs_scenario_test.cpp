@@ -194,3 +194,38 @@ TEST(StopDispatch, NewAndYesStartAFreshSimulationWithDefaults) {
     EXPECT_EQ(t.s.selectedOption, 2);
     std::remove(path.c_str());
 }
+
+TEST(WholeRun, ExitThroughTheEndScreenWaitsForAKeyPressedThere) {
+    TestGame t;
+    std::string map = std::string(BURNWATCH_SOURCE_DIR) + "/fmap.dat";
+    t.game.mapPath = map.c_str();
+    HeadlessPlatform& p = t.platform;
+    constexpr uint64_t S = 1000000;
+    auto clickAt = [&p](double seconds, int x, int y) {
+        uint64_t at = static_cast<uint64_t>(seconds * S);
+        p.moveAt(at, static_cast<int16_t>(x), static_cast<int16_t>(y));
+        p.pressAt(at);
+        p.releaseAt(at + 30000);
+    };
+    p.keyAt(S / 2);      // dismisses the title screen
+    clickAt(2, 40, 199);   // START
+    clickAt(4, 40, 315);   // # FIRES=1
+    clickAt(6, 40, 291);   // RANDOM: one fire, one second
+    clickAt(10, 40, 279);  // GO
+    clickAt(12, 40, 199);  // STOP
+    clickAt(14, 40, 240);  // EXIT
+    p.keyAt(15 * S);       // a key while stopped: nobody reads it
+    clickAt(16, 20, 317);  // YES
+    p.keyAt(30 * S);       // the key that ends the end screen
+    p.setTimeLimitUs(120 * S);
+
+    int rc = runProgram(t.game);
+    EXPECT_EQ(rc, 0);
+    EXPECT_TRUE(t.s.exitConfirmed);
+    EXPECT_GE(p.nowUs(), 30 * S) << "the key pressed before the end screen did not end it";
+    EXPECT_LT(p.nowUs(), 30 * S + S / 10);
+    EXPECT_EQ(t.px(5, 5), CYAN);
+    EXPECT_EQ(t.px(630, 100), CYAN);
+    EXPECT_TRUE(showsText(t.sf, 270, 340, "HIT ANY KEY", WHITE, CYAN));
+    EXPECT_FALSE(p.pointerVisible());
+}
