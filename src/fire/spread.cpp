@@ -80,11 +80,13 @@ int windBand(int windSpeed) {
     return 0;
 }
 
-// A unit whose centre pixel just caught fire is lost.
+// A unit whose centre pixel just caught fire is lost. A unit lost earlier
+// is not lost again: its sprite is long gone, and putting its old background
+// back now would paste stale ground over the fire.
 void destroyUnitsAt(Game& g, int x, int y) {
     for (int u = 1; u <= UNIT_COUNT; ++u) {
         Unit& unit = g.units[u];
-        if (unit.position.x != x || unit.position.y != y) continue;
+        if (unit.destroyed || unit.position.x != x || unit.position.y != y) continue;
         unit.destroyed = true;
         unit.stopRequested = true;
         eraseUnit(g, u);
