@@ -58,3 +58,51 @@ TEST(UnitLoss, AUnitLostEarlierIsNotLostAgain) {
     EXPECT_NE(t.px(296, 197), LIGHTMAGENTA);  // no stale ground pasted back
     for (const ToneRecord& tone : t.platform.tones()) EXPECT_LT(tone.hz, 3000) << "the unit-lost sweep played";
 }
+
+// The rubber band of a crew that moves while the player picks its next target
+// comes off exactly, leaving no XOR trace on the map.
+#include "shell/dispatch.h"
+#include "shell_fixture.h"
+#include "units/crew_move.h"
+
+TEST(RubberBand, ABandFromAMovingCrewComesOffCleanly) {
+    TestGame t;
+    bw::test::startOnFixtureMap(t);
+    t.s.running = true;
+    t.s.simStarted = true;
+    t.s.fireOut = false;  // running with nothing burning yet: no stop panel
+    selectPanel(t.game, 1);
+    t.click(40, 295);  // GO SECTOR
+    t.click(470, 100); // straight north of home
+    ASSERT_TRUE(t.game.units[1].moving);
+    t.click(40, 295);  // a new target while it moves
+    ASSERT_TRUE(t.s.choosingDestination);
+    t.moveTo(420, 250);
+    t.pass();
+    ASSERT_TRUE(t.s.bandDrawn);
+    for (int k = 0; k < 12; ++k) {  // the crew drives on under the band
+        ++t.s.crewClock;
+        tick(t.game);
+    }
+    ASSERT_NE(t.game.units[1].position, (Point16{470, 165}));
+    t.click(420, 250);
+    ASSERT_FALSE(t.s.choosingDestination);
+    int stray = 0;
+    for (int y = 11; y <= 326; ++y)
+        for (int x = 90; x <= 600; ++x) {
+            if (x >= bw::test::RIVER_X1 && x <= bw::test::RIVER_X2) continue;
+            bool patch = x >= bw::test::PATCH_X1 && x <= bw::test::PATCH_X2 && y >= bw::test::PATCH_Y1 &&
+                         y <= bw::test::PATCH_Y2;
+            bool nearUnit = false;
+            for (int u = 1; u <= UNIT_COUNT; ++u) {
+                const Point16& p = t.game.units[u].position;
+                if (std::abs(p.x - x) <= 6 && std::abs(p.y - y) <= 5) nearUnit = true;
+            }
+            if (nearUnit || (x >= 570 && y >= 270)) continue;  // sprites and the compass rose
+            if (t.px(x, y) != (patch ? LIGHTGREEN : GREEN)) {
+                if (stray < 5) ADD_FAILURE() << "stray colour " << int(t.px(x, y)) << " at " << x << "," << y;
+                ++stray;
+            }
+        }
+    EXPECT_EQ(stray, 0);
+}
