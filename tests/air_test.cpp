@@ -9,10 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "fire_support.h"
 #include "map/colour_classes.h"
 #include "test_support.h"
 #include "ui/font8x8.h"
 #include "ui/widgets.h"
+#include "shell/game_loop.h"
 #include "units/air_flight.h"
 #include "units/air_panel.h"
 #include "units/path.h"
@@ -95,9 +97,10 @@ struct AirGame : TestGame {
         s.simStarted = true;
     }
 
-    // One change of the air clock and the movement step that follows it.
+    // One change of the air clock and the movement step that follows it
+    // (whatever else has refreshed the clock from the tick count meanwhile).
     void step() {
-        ++s.airClock;
+        s.airClock = static_cast<uint16_t>(s.lastAirClock + 1);
         moveAirUnits(game);
     }
     template <class Pred>
@@ -555,6 +558,140 @@ TEST(AirPanel, PanelFollowsTheFlightFromTakeOffToRefuelling) {
     if (fontDrawn()) {
         EXPECT_EQ(readText(t.sf, 2, 222, DARKGRAY), "REFUELING");
         EXPECT_EQ(readText(t.sf, 2, 242, DARKGRAY), "GO IN 30");
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Refuelling and the fire
+
+// One redraw of the status line: one game minute.
+void gameMinute(AirGame& t) {
+    ++t.s.lastSpreadTime;
+    updateStatusLine(t.game);
+}
+
+TEST(AirRefuelling, CountdownShowsOneAMinuteBeforeReadyAndNeverLeavesZero) {
+    AirGame t;
+    bw::test::resetFire(t.game);
+    t.s.acresOnFire = 5;
+    t.s.fireOut = false;
+    t.s.selectedPanel = 5;
+    t.s.options.fuelTime = 15;
+    t.takeOff(5, 300, 200, 330, 200);
+    t.flyRun(5);
+    t.land(5);
+    ASSERT_EQ(t.air1.refuelMinutes, 15);
+    for (int minute = 1; minute <= 14; ++minute) gameMinute(t);
+    EXPECT_EQ(t.air1.refuelMinutes, 1);
+    EXPECT_EQ(t.px(42, 107), CYAN);  // still the refuelling look
+    t.s.clickX = 40;
+    t.s.clickY = 230;
+    EXPECT_FALSE(airPanelClick(t.game));
+    if (fontDrawn()) {
+        EXPECT_EQ(readText(t.sf, 2, 222, DARKGRAY), "REFUELING");
+        EXPECT_EQ(readText(t.sf, 2, 242, DARKGRAY), "GO IN 1");
+    }
+    gameMinute(t);
+    EXPECT_EQ(t.air1.refuelMinutes, 0);
+    // Ready: the whole panel is drawn again, the 0 does not stay.
+    EXPECT_EQ(t.px(42, 107), LIGHTCYAN);
+    EXPECT_EQ(t.px(60, 227), LIGHTGREEN);
+    if (fontDrawn()) {
+        EXPECT_EQ(readText(t.sf, 2, 240, DARKGRAY), "  START");
+        EXPECT_EQ(countColour(t.sf, 1, 238, 85, 239, DARKGRAY), 0);
+    }
+    EXPECT_TRUE(airPanelClick(t.game));
+}
+
+TEST(AirRefuelling, ParkedAircraftIsLostToTheFireAndTakesNoMoreOrders) {
+    AirGame t;
+    bw::test::resetFire(t.game, 3, 50, 7);  // wind from the west
+    t.s.selectedPanel = 6;
+    t.s.options.fuelTime = 30;
+    t.takeOff(6, 450, 100, 470, 100);
+    t.flyRun(6);
+    t.land(6);
+    ASSERT_EQ(t.px(362, 42), UNIT_MARK_COLOUR);
+    // A fire on the parked sprite, beside its centre.
+    bw::test::startFireAt(t.game, 361, 42);
+    for (int time = 1; time <= 20 && !t.air2.destroyed; ++time) {
+        bw::test::advanceToSimTime(t, time);
+        spreadFromPoint(t.game, 1);
+    }
+    ASSERT_TRUE(t.air2.destroyed);
+    // The panel shows the loss: no ENTER box, no refuelling lines.
+    EXPECT_NE(t.px(60, 227), LIGHTGREEN);
+    if (fontDrawn()) {
+        EXPECT_EQ(readText(t.sf, 2, 214, RED), "AIR CREW 2");
+        EXPECT_EQ(countColour(t.sf, 1, 222, 85, 325, DARKGRAY), 0);
+    }
+    // The countdown stops and ENTER is refused even at 0.
+    uint16_t left = t.air2.refuelMinutes;
+    gameMinute(t);
+    EXPECT_EQ(t.air2.refuelMinutes, left);
+    t.air2.refuelMinutes = 0;
+    t.s.clickX = 40;
+    t.s.clickY = 230;
+    EXPECT_FALSE(airPanelClick(t.game));
+}
+
+TEST(AirRefuelling, AircraftFlyingThroughTheFireIsUnharmed) {
+    AirGame t;
+    bw::test::resetFire(t.game, 0, 1, 7);
+    // A burning block across the outbound leg.
+    for (int x = 200; x <= 240; ++x)
+        for (int y = 225; y <= 295; ++y) bw::test::startFireAt(t.game, x, y);
+    bw::test::advanceToSimTime(t, 8);
+    t.takeOff(5, 300, 200, 340, 200);
+    // After every step every burning pixel tries its neighbours, the sprite's
+    // own pixels among them while it is over the block.
+    int stepsOverFire = 0;
+    while (t.air1.flying && !t.air1.destroyed) {
+        t.step();
+        const Point16 p = t.air1.position;
+        stepsOverFire += p.x >= 200 && p.x <= 240 && p.y >= 225 && p.y <= 295;
+        for (int slot = 1; slot <= t.s.highestFirePoint; ++slot) spreadFromPoint(t.game, slot);
+    }
+    EXPECT_GT(stepsOverFire, 20);
+    EXPECT_FALSE(t.air1.destroyed);
+    EXPECT_FALSE(t.air1.flying);
+    EXPECT_EQ(t.px(102, 309), UNIT_MARK_COLOUR);
+}
+
+// A wind-driven fire in a strip of fuel closed by water runs east; a borate
+// run laid across the strip ahead of it holds it there. Without the run the
+// fire goes on past the same place.
+TEST(AirScenario, BorateRunAcrossTheHeadOfAWindDrivenFireStopsIt) {
+    for (bool bomb : {true, false}) {
+        SCOPED_TRACE(bomb ? "with the run" : "without the run");
+        AirGame t;
+        t.fill(87, 11, 639, 349, BLUE);
+        t.fill(140, 180, 600, 200, GREEN);
+        placeUnitsAtHome(t.game);
+        bw::test::resetFire(t.game, 3, 15, 6);  // from the west, fast fire
+        t.s.options.bombTime = 85;
+        t.s.options.airSpeed = 1;
+        bw::test::startFireAt(t.game, 150, 190);
+        t.s.running = true;
+        // A vertical run across the strip, 28 positions from y 176.
+        if (bomb) t.takeOff(5, 300, 176, 300, 215);
+        bool crossed = false;
+        for (long pass = 0; pass < 2000000 && !t.s.fireOut && !crossed; ++pass) {
+            t.pass();
+            crossed = t.px(320, 190) == LIGHTRED || t.px(320, 190) == YELLOW || t.px(320, 190) == LIGHTGRAY;
+        }
+        if (bomb) {
+            EXPECT_TRUE(t.s.fireOut);
+            EXPECT_FALSE(crossed);
+            // The fire reached the trail and burned up to it...
+            EXPECT_EQ(t.px(298, 190), LIGHTGRAY);
+            for (int y = 180; y <= 200; ++y) EXPECT_EQ(t.px(300, y), BORATE_COLOUR) << y;
+            // ...and nothing east of it caught.
+            EXPECT_EQ(countColour(t.sf, 302, 180, 600, 200, GREEN), 299 * 21);
+            EXPECT_FALSE(t.air1.flying);
+        } else {
+            EXPECT_TRUE(crossed);
+        }
     }
 }
 
