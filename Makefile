@@ -11,7 +11,7 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 FUZZ_SECONDS ?= 60
 CORE_SOURCES = $(filter-out src/shell/main.cpp,$(wildcard src/*/*.cpp src/platform/headless/*.cpp))
 
-.PHONY: all deps configure build run test unit-test sanitize-test fuzz fuzz-build bench clean
+.PHONY: all deps configure build run test unit-test sanitize-test fuzz fuzz-build soak bench clean
 
 all: build
 
@@ -59,6 +59,13 @@ fuzz-build: deps
 	@printf 'x' > $(BUILD)-fuzz/corpus/one-byte
 	@head -c 37119 /dev/zero > $(BUILD)-fuzz/corpus/short
 	@head -c 37121 /dev/zero > $(BUILD)-fuzz/corpus/long
+
+# Long randomized games: `make soak SOAK_GAMES=50 SOAK_MINUTES=240`.
+SOAK_GAMES ?= 20
+SOAK_MINUTES ?= 180
+soak: build
+	BURNWATCH_MONKEY_GAMES=$(SOAK_GAMES) BURNWATCH_MONKEY_MINUTES=$(SOAK_MINUTES) \
+	  ./$(BUILD)/burnwatch_tests --gtest_filter='Monkey.*'
 
 fuzz: fuzz-build
 	cd $(BUILD)-fuzz && ./map_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=110000 -print_final_stats=1 corpus 2>&1 | tail -20

@@ -1,16 +1,208 @@
-// Empty operations until this module is built.
 #include "fire/ignition.h"
 
+#include "fire/fire_table.h"
+#include "map/colour_classes.h"
 #include "state/game.h"
+#include "ui/sound.h"
+#include "ui/widgets.h"
 
 namespace bw {
 
-void showStartPanel(Game& g) { (void)g; }
-void promptManualFires(Game& g) { (void)g; }
-void placeRandomFires(Game& g) { (void)g; }
-void placeFireAt(Game& g, int x, int y) { (void)g; (void)x; (void)y; }
-void toggleFireMarker(Game& g, int x, int y) { (void)g; (void)x; (void)y; }
-void blinkFireMarkers(Game& g) { (void)g; }
-void eraseFireMarkers(Game& g) { (void)g; }
+namespace {
+
+// The area in which random fire starts are drawn.
+constexpr int RANDOM_X_MIN = 83, RANDOM_X_SPAN = 527;  // x 83..609
+constexpr int RANDOM_Y_MIN = 11, RANDOM_Y_SPAN = 319;  // y 11..329
+// Draws tried before the placement falls back to picking among the
+// remaining ground pixels directly (a map with little fuel left).
+constexpr int RANDOM_DRAW_LIMIT = 20000;
+
+// The pointer is held on the GO box once every start is placed.
+void holdPointerOnGo(Game& g) { mouseConfine(g, 1, 81, 274, 284); }
+
+void drawFiresBox(Game& g, const char* label, int n) {
+    Text caption;
+    caption << label << n;
+    mouseHide(g);
+    drawPanelBox(g, 0, 310, LIGHTMAGENTA, DARKGRAY, caption.c_str());
+    mouseShow(g);
+}
+
+// Draws a marker and remembers it, so that blinking and GO reach it.
+void addFireMarker(Game& g, int x, int y) {
+    SimState& s = g.s;
+    if (s.markerCount >= MAX_FIRE_MARKERS) return;
+    toggleFireMarker(g, x, y);
+    ++s.markerCount;
+    s.markers[s.markerCount] = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
+}
+
+void toggleAllMarkers(Game& g) {
+    for (int i = 1; i <= g.s.markerCount; ++i) toggleFireMarker(g, g.s.markers[i].x, g.s.markers[i].y);
+}
+
+void igniteStart(Game& g, int x, int y) {
+    int slot = findFreeSlot(g);
+    if (slot != 0) igniteFirePoint(g, x, y, slot, LIGHTRED);
+}
+
+bool isRandomCandidate(const Game& g, int x, int y) { return isStartFireColour(g.surface.getpixel(x, y)); }
+
+long countRandomCandidates(const Game& g) {
+    long n = 0;
+    for (int y = RANDOM_Y_MIN; y < RANDOM_Y_MIN + RANDOM_Y_SPAN; ++y)
+        for (int x = RANDOM_X_MIN; x < RANDOM_X_MIN + RANDOM_X_SPAN; ++x)
+            if (isRandomCandidate(g, x, y)) ++n;
+    return n;
+}
+
+// The index-th candidate pixel in row order (0-based).
+Point16 nthRandomCandidate(const Game& g, long index) {
+    for (int y = RANDOM_Y_MIN; y < RANDOM_Y_MIN + RANDOM_Y_SPAN; ++y)
+        for (int x = RANDOM_X_MIN; x < RANDOM_X_MIN + RANDOM_X_SPAN; ++x)
+            if (isRandomCandidate(g, x, y) && index-- == 0)
+                return {static_cast<int16_t>(x), static_cast<int16_t>(y)};
+    return {0, 0};
+}
+
+// One random start: draws x, then y, until the pixel is GREEN or LIGHTGREEN.
+// Returns false when no such pixel is left in the placement area.
+bool drawRandomStart(Game& g, Point16& start) {
+    long candidates = countRandomCandidates(g);
+    if (candidates == 0) return false;
+    for (int i = 0; i < RANDOM_DRAW_LIMIT; ++i) {
+        int x = static_cast<int>(g.rng.random(RANDOM_X_SPAN)) + RANDOM_X_MIN;
+        int y = static_cast<int>(g.rng.random(RANDOM_Y_SPAN)) + RANDOM_Y_MIN;
+        if (isRandomCandidate(g, x, y)) {
+            start = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
+            return true;
+        }
+    }
+    // Ground is scarce: pick one of the remaining pixels uniformly.
+    start = nthRandomCandidate(g, static_cast<long>(g.rng.random(static_cast<uint32_t>(candidates))));
+    return true;
+}
+
+}  // namespace
+
+void showStartPanel(Game& g) {
+    SimState& s = g.s;
+    Surface& sf = g.surface;
+    cueClick(g);
+    mouseHide(g);
+    sf.setcolor(LIGHTGRAY);
+    sf.setfillstyle(SOLID_FILL, RED);
+    sf.bar3d(0, 212, 86, 326, 0, true);
+    sf.setcolor(YELLOW);
+    sf.outtextxy(2, 214, "BURNWATCH!");
+    sf.setcolor(WHITE);
+    if (!s.firesPlaced) {
+        sf.outtextxy(2, 225, "SELECT");
+        sf.outtextxy(2, 235, "NUMBER OF");
+        sf.outtextxy(2, 245, "FIRES-THEN");
+        sf.outtextxy(2, 255, "RANDOM OR");
+        sf.outtextxy(2, 265, "MANUAL");
+        sf.outtextxy(2, 275, "LOCATION");
+        if (s.firesToPlace > 0) {
+            drawPanelBox(g, 0, 286, LIGHTCYAN, RED, "  RANDOM");
+            drawPanelBox(g, 0, 298, YELLOW, RED, "  MANUAL");
+        }
+        Text caption;
+        caption << "# FIRES=" << static_cast<int>(s.firesToPlace);
+        drawPanelBox(g, 0, 310, LIGHTMAGENTA, DARKGRAY, caption.c_str());
+    } else {
+        sf.outtextxy(2, 225, "PUSH GO TO");
+        sf.outtextxy(2, 235, "START FIRE");
+        sf.outtextxy(2, 245, "SIMULATION");
+        drawPanelBox(g, 0, 274, LIGHTGREEN, RED, "    GO");
+    }
+    mouseShow(g);
+}
+
+void promptManualFires(Game& g) {
+    SimState& s = g.s;
+    Surface& sf = g.surface;
+    mouseHide(g);
+    s.fireCount = s.firesToPlace;
+    mouseConfine(g, 83, 610, 11, 330);
+    sf.setcolor(BLACK);
+    sf.setfillstyle(SOLID_FILL, LIGHTCYAN);
+    sf.bar(1, 224, 85, 309);
+    sf.outtextxy(2, 228, "MOVE ARROW");
+    sf.outtextxy(2, 240, "TO SECTOR");
+    sf.outtextxy(2, 252, " TO START ");
+    sf.outtextxy(2, 264, " FIRE IN");
+    sf.outtextxy(2, 276, "THEN CLICK");
+    sf.outtextxy(2, 288, "  MOUSE.");
+    mouseShow(g);
+}
+
+void placeRandomFires(Game& g) {
+    SimState& s = g.s;
+    uint8_t earlierFireCount = s.fireCount;
+    s.fireCount = s.firesToPlace;
+    int placed = 0;
+    for (int k = s.firesToPlace; k >= 1; --k) {
+        Point16 start;
+        if (!drawRandomStart(g, start)) break;
+        s.fireStarts[k] = start;
+        igniteStart(g, start.x, start.y);
+        addFireMarker(g, start.x, start.y);
+        drawFiresBox(g, " FIRES=", k);
+        cueClick(g);
+        g.platform.waitMs(1000);
+        ++placed;
+    }
+    if (placed == 0) {
+        // No ground left to burn: the panel stays as it was.
+        s.fireCount = earlierFireCount;
+        return;
+    }
+    s.firesPlaced = true;
+    showStartPanel(g);
+    holdPointerOnGo(g);
+    cueConfirm(g);
+}
+
+void placeFireAt(Game& g, int x, int y) {
+    SimState& s = g.s;
+    if (s.firesToPlace == 0) return;
+    igniteStart(g, x, y);
+    addFireMarker(g, x, y);
+    if (s.firesToPlace <= MAX_FIRES)
+        s.fireStarts[s.firesToPlace] = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
+    --s.firesToPlace;
+    drawFiresBox(g, "# FIRES=", s.firesToPlace);
+    cueConfirm(g);
+    if (s.firesToPlace == 0) {
+        s.firesPlaced = true;
+        showStartPanel(g);
+        holdPointerOnGo(g);
+        cueConfirm(g);
+    }
+}
+
+void toggleFireMarker(Game& g, int x, int y) {
+    Surface& sf = g.surface;
+    mouseHide(g);
+    sf.setwritemode(XOR_PUT);
+    sf.setcolor(YELLOW);
+    sf.rectangle(x - 4, y - 3, x + 4, y + 3);
+    sf.setwritemode(COPY_PUT);
+    mouseShow(g);
+}
+
+void blinkFireMarkers(Game& g) {
+    if (!g.s.firesPlaced || g.s.simStarted) return;
+    g.platform.waitMs(100);
+    toggleAllMarkers(g);
+    g.platform.waitMs(100);
+    toggleAllMarkers(g);
+}
+
+void eraseFireMarkers(Game& g) {
+    toggleAllMarkers(g);
+    g.s.markerCount = 0;
+}
 
 }  // namespace bw

@@ -14,6 +14,8 @@ enum PanelCode : uint8_t {
 };
 
 constexpr int MAX_FIRES = 5;
+// As many markers as fire points (the fire point table's size).
+constexpr int MAX_FIRE_MARKERS = 8000;
 
 struct Point16 {
     int16_t x = 0;
@@ -95,8 +97,11 @@ struct SimState {
     bool firesPlaced = false;
     // Markers actually on the map (drawn and not yet erased), so that GO can
     // blink and erase every one of them, whatever the order of the clicks.
-    uint8_t markerCount = 0;
-    Point16 markers[MAX_FIRES + 1];  // index 1..markerCount
+    // "# FIRES=" may be clicked again while starts remain to be placed, so a
+    // simulation can take more than MAX_FIRES starts before GO: the list holds
+    // one marker per fire point the table can take.
+    int16_t markerCount = 0;
+    Point16 markers[MAX_FIRE_MARKERS + 1];  // index 1..markerCount
 
     WindState wind;
     OptionSettings options;

@@ -1,14 +1,224 @@
-// Empty operations until this module is built.
+// Crew movement. A movement pass runs whenever the crew clock has changed:
+// road steps and blink steps happen on every pass, path steps on every second
+// one, so a crew drives along a road twice as fast as it crosses country.
 #include "units/crew_move.h"
 
+#include "map/colour_classes.h"
 #include "state/game.h"
+#include "ui/sound.h"
+#include "ui/text.h"
+#include "ui/widgets.h"
+#include "units/crew_panel.h"
+#include "units/path.h"
+#include "units/sprites.h"
 
 namespace bw {
 
-void moveCrews(Game& g) { (void)g; }
-void findRoadNeighbours(Game& g, int u) { (void)g; (void)u; }
-void roadStep(Game& g, int u) { (void)g; (void)u; }
-void offerRoadDirections(Game& g, int u) { (void)g; (void)u; }
-void arrivalBlink(Game& g, int u) { (void)g; (void)u; }
+namespace {
+
+constexpr uint8_t ARRIVAL_BLINK_STEPS = 8;
+constexpr uint16_t ARRIVAL_BEEP_HZ = 2000;
+constexpr uint16_t ARRIVAL_BEEP_MS = 50;
+// The command panel covers x 0..86: its bevels and texts are never road.
+constexpr int MAP_LEFT = 87;
+
+// Road driving stays on the map: the command panel and the pixels off the
+// screen are no road, and no road step enters them.
+bool onMap(int x, int y) {
+    return x >= MAP_LEFT && x < SCREEN_WIDTH && y >= 0 && y < SCREEN_HEIGHT;
+}
+
+int sign(int v) { return (v > 0) - (v < 0); }
+
+void drawCrewButton(Game& g, int u, int face, const char* caption) {
+    drawBevelButton(g, 12, 15 + 22 * (u - 1), face, LIGHTCYAN, caption);
+}
+
+Text crewCaption(int u) {
+    Text t;
+    t << "CREW " << intToText(static_cast<int16_t>(u));
+    return t;
+}
+
+bool withinOnePixel(Point16 a, Point16 b) {
+    int dx = a.x - b.x, dy = a.y - b.y;
+    return dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1;
+}
+
+void pathStep(Game& g, int u) {
+    Unit& unit = g.units[u];
+    unit.active = true;
+    unit.blinkCount = ARRIVAL_BLINK_STEPS;
+    advanceStepPoint(unit);
+    eraseUnit(g, u);  // the pixel ahead is judged on the map, not the sprite
+    uint8_t ahead = g.surface.getpixel(unit.stepPoint.x, unit.stepPoint.y);
+    if (unit.stopOnRoad && isRoadColour(ahead)) unit.destination = unit.stepPoint;
+    if (ahead == STOP_COLOUR) {
+        unit.stepPoint = unit.position;
+        unit.destination = unit.stepPoint;
+    }
+    redrawUnit(g, u);
+    if (unit.stopRequested) unit.destination = unit.stepPoint;
+    moveUnitTo(g, u, unit.stepPoint.x, unit.stepPoint.y);
+
+    if (withinOnePixel(unit.stepPoint, unit.destination)) {
+        moveUnitTo(g, u, unit.destination.x, unit.destination.y);
+        unit.moving = false;
+        clearRoadOpen(g, u);
+        unit.panelRefresh = true;
+        if (unit.stopOnRoad) {
+            offerRoadDirections(g, u);
+            unit.stopOnRoad = false;
+        }
+    }
+}
+
+// The crew stops on the road where it stands. With no road neighbour the way
+// back is let in as one (it is skipped while driving).
+void stopOnRoadHere(Game& g, int u) {
+    Unit& unit = g.units[u];
+    if (g.s.roadNeighbourCount == 0) unit.previousPosition = unit.position;
+    offerRoadDirections(g, u);
+}
+
+void crewPass(Game& g, int u) {
+    SimState& s = g.s;
+    Unit& unit = g.units[u];
+    if (unit.moving && !unit.destroyed) {
+        if (s.crewHalfStep) pathStep(g, u);
+        return;
+    }
+    if (unit.roadDrive != 0 && !unit.destroyed) {
+        unit.active = true;
+        unit.blinkCount = ARRIVAL_BLINK_STEPS;
+        roadStep(g, u);
+    }
+    if (unit.roadDrive == 0 && unit.active && u == s.selectedPanel && unit.stopRequested) {
+        // The stop is acknowledged: the panel and the button shown normal.
+        showCrewPanel(g, u);
+        drawCrewButton(g, u, RED, crewCaption(u).c_str());
+        unit.active = false;
+    }
+    if (unit.roadDrive == 0 && unit.active && !unit.stopRequested) arrivalBlink(g, u);
+}
+
+}  // namespace
+
+void moveCrews(Game& g) {
+    SimState& s = g.s;
+    if (s.crewClock == s.lastCrewClock) return;
+    mouseHide(g);
+    for (int u = 1; u <= CREW_COUNT; ++u) crewPass(g, u);
+    s.lastCrewClock = s.crewClock;
+    mouseShow(g);
+    s.crewHalfStep = !s.crewHalfStep;
+}
+
+void findRoadNeighbours(Game& g, int u) {
+    SimState& s = g.s;
+    const Unit& unit = g.units[u];
+    s.roadNeighbourCount = 0;
+    eraseUnit(g, u);
+    int x = unit.position.x, y = unit.position.y;
+    for (int px = x - 1; px <= x + 1; ++px) {
+        for (int py = y - 1; py <= y + 1; ++py) {
+            if (px == x && py == y) continue;
+            if (px == unit.previousPosition.x && py == unit.previousPosition.y) continue;
+            if (!onMap(px, py)) continue;
+            if (isRoadColour(g.surface.getpixel(px, py)))
+                s.roadNeighbours[s.roadNeighbourCount++] = {static_cast<int16_t>(px), static_cast<int16_t>(py)};
+        }
+    }
+}
+
+void roadStep(Game& g, int u) {
+    SimState& s = g.s;
+    Unit& unit = g.units[u];
+    findRoadNeighbours(g, u);
+    int x = unit.position.x, y = unit.position.y;
+
+    if (unit.roadFirstStep) {
+        // One pixel in the chosen direction, whatever its colour, unless that
+        // leaves the map: then the drive ends where the crew stands.
+        unit.stopRequested = false;
+        unit.roadFirstStep = false;
+        int nx = x, ny = y;
+        switch (unit.roadDrive) {
+        case ROAD_EAST: ++nx; break;
+        case ROAD_WEST: --nx; break;
+        case ROAD_SOUTH: ++ny; break;
+        case ROAD_NORTH: --ny; break;
+        default: break;
+        }
+        if (onMap(nx, ny))
+            moveUnitTo(g, u, nx, ny);
+        else
+            stopOnRoadHere(g, u);
+        return;
+    }
+
+    if (s.roadNeighbourCount == 1 && !unit.stopRequested) {
+        moveUnitTo(g, u, s.roadNeighbours[0].x, s.roadNeighbours[0].y);
+        return;
+    }
+    if (s.roadNeighbourCount == 1) s.roadNeighbourCount = 0;  // a pending stop
+    if (s.roadNeighbourCount >= 2) {
+        bool vertical = x == unit.previousPosition.x;
+        bool horizontal = y == unit.previousPosition.y;
+        bool junction = false;
+        for (int i = 0; i < s.roadNeighbourCount; ++i) {
+            const Point16& n = s.roadNeighbours[i];
+            if ((vertical && n.y == y) || (horizontal && n.x == x)) junction = true;
+        }
+        if (!junction) {
+            // Straight on, whatever the colour ahead; a pending stop waits for
+            // a spot with one neighbour. The edge of the map is a dead end.
+            int nx = x + sign(x - unit.previousPosition.x);
+            int ny = y + sign(y - unit.previousPosition.y);
+            if (onMap(nx, ny)) {
+                moveUnitTo(g, u, nx, ny);
+                return;
+            }
+        }
+    }
+    stopOnRoadHere(g, u);
+}
+
+void offerRoadDirections(Game& g, int u) {
+    SimState& s = g.s;
+    Unit& unit = g.units[u];
+    findRoadNeighbours(g, u);
+    drawUnitAt(g, u, unit.position.x, unit.position.y);
+    clearRoadOpen(g, u);
+    int x = unit.position.x, y = unit.position.y;
+    int px = unit.previousPosition.x, py = unit.previousPosition.y;
+    for (int i = 0; i < s.roadNeighbourCount; ++i) {
+        const Point16& n = s.roadNeighbours[i];
+        if (n.x > x || px > x) unit.roadOpen[ROAD_EAST] = true;
+        if (n.x < x || px < x) unit.roadOpen[ROAD_WEST] = true;
+        if (n.y > y || py > y) unit.roadOpen[ROAD_SOUTH] = true;
+        if (n.y < y || py < y) unit.roadOpen[ROAD_NORTH] = true;
+    }
+    unit.roadDrive = 0;
+    unit.panelRefresh = true;
+}
+
+void arrivalBlink(Game& g, int u) {
+    Unit& unit = g.units[u];
+    if (unit.panelRefresh) {
+        showCrewPanel(g, u);
+        unit.panelRefresh = false;
+    }
+    if (unit.destroyed || unit.blinkCount == 0) return;
+    if (unit.blinkCount % 2 == 0) {
+        drawCrewButton(g, u, LIGHTRED, "");
+        eraseUnit(g, u);
+        tone(g, ARRIVAL_BEEP_HZ, ARRIVAL_BEEP_MS);
+    } else {
+        drawCrewButton(g, u, LIGHTRED, crewCaption(u).c_str());
+    }
+    redrawUnit(g, u);
+    --unit.blinkCount;
+}
 
 }  // namespace bw

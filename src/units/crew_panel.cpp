@@ -1,15 +1,156 @@
-// Empty operations until this module is built.
+// The crew panel in the lower command area: a header, a status message or
+// the road compass, and the four order boxes whose caption colours show which
+// orders are offered (a CYAN caption on the CYAN box cannot be seen).
 #include "units/crew_panel.h"
 
 #include "state/game.h"
+#include "ui/sound.h"
+#include "ui/text.h"
+#include "ui/widgets.h"
+#include "wind/wind.h"
 
 namespace bw {
 
-void showCrewPanel(Game& g, int u) { (void)g; (void)u; }
-void showProceedingMessage(Game& g, int u) { (void)g; (void)u; }
-void showRoadRetreatMessage(Game& g, int u) { (void)g; (void)u; }
-void showStoppedMessage(Game& g, int u) { (void)g; (void)u; }
-void showDestroyedMessage(Game& g, int u) { (void)g; (void)u; }
-void drawRoadArrow(Game& g, int d, int colour) { (void)g; (void)d; (void)colour; }
+namespace {
+
+constexpr int MESSAGE_X = 2;
+constexpr int LINE_Y[5] = {225, 235, 245, 255, 265};
+
+// Clears the message area and leaves the colour set for the message lines.
+void startMessage(Game& g) {
+    Surface& sf = g.surface;
+    sf.setcolor(YELLOW);
+    sf.setfillstyle(SOLID_FILL, RED);
+    sf.bar(1, 224, 85, 276);
+}
+
+void messageLine(Game& g, int line, const char* text) {
+    g.surface.outtextxy(MESSAGE_X, LINE_Y[line], text);
+}
+
+// A sector as the player reads it: a blank, x, a dash, y.
+Text sectorText(Point16 p) {
+    Text t;
+    t << " " << intToText(p.x) << "-" << intToText(p.y);
+    return t;
+}
+
+struct ArrowPlace {
+    int direction;
+    const char* letter;
+    int letterX, letterY;
+};
+// Drawn in this order: north, south, west, east.
+constexpr ArrowPlace COMPASS[4] = {
+    {ROAD_NORTH, "N", 37, 240},
+    {ROAD_SOUTH, "S", 37, 254},
+    {ROAD_WEST, "W", 26, 247},
+    {ROAD_EAST, "E", 48, 247},
+};
+
+void drawRoadCompass(Game& g, const Unit& unit) {
+    Surface& sf = g.surface;
+    sf.setcolor(WHITE);
+    sf.outtextxy(2, 227, "ROAD  DIR.");
+    for (const ArrowPlace& a : COMPASS) {
+        // RED is the panel fill: a closed direction cannot be seen.
+        int colour = unit.roadOpen[a.direction] ? WHITE : RED;
+        if (unit.roadDrive == a.direction) colour = YELLOW;
+        drawRoadArrow(g, a.direction, colour);
+        sf.outtextxy(a.letterX, a.letterY, a.letter);
+    }
+}
+
+}  // namespace
+
+void drawRoadArrow(Game& g, int d, int colour) {
+    Surface& sf = g.surface;
+    sf.setcolor(colour);
+    sf.setfillstyle(SOLID_FILL, colour);
+    switch (d) {
+    case ROAD_NORTH: sf.fillpoly({40, 228, 45, 238, 35, 238, 40, 228}); break;
+    case ROAD_SOUTH: sf.fillpoly({40, 272, 45, 262, 35, 262, 40, 272}); break;
+    case ROAD_WEST: sf.fillpoly({12, 250, 24, 246, 24, 254, 12, 250}); break;
+    case ROAD_EAST: sf.fillpoly({68, 250, 56, 246, 56, 254, 68, 250}); break;
+    default: break;
+    }
+}
+
+void showCrewPanel(Game& g, int u) {
+    if (u != g.s.selectedPanel) return;
+    Surface& sf = g.surface;
+    const Unit& unit = g.units[u];
+    cueClick(g);
+    mouseHide(g);
+
+    sf.setcolor(LIGHTCYAN);
+    sf.setfillstyle(SOLID_FILL, RED);
+    sf.bar3d(0, 212, 86, 326, 0, true);
+    Text header;
+    header << "FIRECREW " << intToText(static_cast<int16_t>(u));
+    sf.outtextxy(2, 214, header.c_str());
+
+    if (unit.destroyed) {
+        showDestroyedMessage(g, u);
+    } else {
+        bool anyOpen = unit.roadOpen[ROAD_EAST] || unit.roadOpen[ROAD_WEST] ||
+                       unit.roadOpen[ROAD_SOUTH] || unit.roadOpen[ROAD_NORTH];
+        bool driving = unit.roadDrive != 0;
+        if (!anyOpen && !unit.moving && !driving)
+            showStoppedMessage(g, u);
+        else if (unit.moving && unit.stopOnRoad)
+            showRoadRetreatMessage(g, u);
+        else if (unit.moving)
+            showProceedingMessage(g, u);
+        else
+            drawRoadCompass(g, unit);
+
+        bool busy = driving || unit.moving;
+        drawPanelBox(g, 0, 277, CYAN, busy ? WHITE : LIGHTRED, "CREW STOP");
+        drawPanelBox(g, 0, 289, CYAN, busy ? CYAN : WHITE, "GO SECTOR");
+        int lineColour = (anyOpen || busy) ? CYAN : WHITE;
+        drawPanelBox(g, 0, 301, CYAN, lineColour, "FIRE LINE");
+        drawPanelBox(g, 0, 313, CYAN, lineColour, "  RETURN");
+    }
+
+    mouseShow(g);
+    showPausedStatus(g);
+}
+
+void showProceedingMessage(Game& g, int u) {
+    const Unit& unit = g.units[u];
+    startMessage(g);
+    messageLine(g, 0, "PROCEEDING");
+    messageLine(g, 1, "TO SECTOR");
+    messageLine(g, 2, sectorText(unit.destination).c_str());
+    if (unit.cuttingLine) {
+        messageLine(g, 3, " CUTTING");
+        messageLine(g, 4, " FIRELINE");
+    }
+}
+
+void showRoadRetreatMessage(Game& g, int u) {
+    startMessage(g);
+    messageLine(g, 0, "PROCEEDING");
+    messageLine(g, 1, " TO ROAD");
+    messageLine(g, 2, " NEAREST");
+    messageLine(g, 3, "TO SECTOR");
+    messageLine(g, 4, sectorText(g.units[u].destination).c_str());
+}
+
+void showStoppedMessage(Game& g, int u) {
+    startMessage(g);
+    messageLine(g, 0, " STOPPED");
+    messageLine(g, 1, "AT SECTOR");
+    messageLine(g, 2, sectorText(g.units[u].position).c_str());
+}
+
+void showDestroyedMessage(Game& g, int u) {
+    (void)u;
+    startMessage(g);
+    messageLine(g, 0, "HAS BEEN");
+    messageLine(g, 1, "DESTROYED");
+    messageLine(g, 2, "BY FIRE!");
+}
 
 }  // namespace bw

@@ -1,15 +1,197 @@
-// Empty operations until this module is built.
+// Orders to the units: the crew panel's arrows and boxes, the prompts that
+// wait for a target on the map, road drives, and carrying out an order once
+// its target is known.
 #include "units/orders.h"
 
 #include "state/game.h"
+#include "ui/sound.h"
+#include "ui/text.h"
+#include "ui/widgets.h"
+#include "units/air_flight.h"
+#include "units/crew_panel.h"
+#include "units/path.h"
+#include "units/sprites.h"
 
 namespace bw {
 
-bool crewPanelClick(Game& g) { (void)g; return false; }
-void promptDestination(Game& g) { (void)g; }
-void promptFireLine(Game& g) { (void)g; }
-void promptReturn(Game& g) { (void)g; }
-void orderRoadDrive(Game& g, int d) { (void)g; (void)d; }
-void issueUnitOrder(Game& g) { (void)g; }
+namespace {
+
+struct PromptLine {
+    int y;
+    const char* text;
+};
+
+// The crew's button in the unit column, in its normal colours; this also
+// ends the highlight an arrival leaves on it.
+void drawCrewButton(Game& g, int u) {
+    Text caption;
+    caption << "CREW " << intToText(static_cast<int16_t>(u));
+    drawBevelButton(g, 12, 15 + 22 * (u - 1), RED, LIGHTCYAN, caption.c_str());
+}
+
+// First half of every prompt: the pointer is held on the map and the prompt
+// area is cleared to LIGHTCYAN for BLACK lines. The pointer stays hidden.
+void beginPrompt(Game& g) {
+    int u = g.s.selectedPanel;
+    mouseHide(g);
+    if (isCrew(u)) drawCrewButton(g, u);
+    mouseConfine(g, 83, 639, 11, 348);
+    Surface& sf = g.surface;
+    sf.setcolor(BLACK);
+    sf.setfillstyle(SOLID_FILL, LIGHTCYAN);
+    sf.bar(1, 224, 85, 326);
+}
+
+void writePromptLines(Game& g, const PromptLine* lines, int count) {
+    for (int i = 0; i < count; ++i) g.surface.outtextxy(2, lines[i].y, lines[i].text);
+}
+
+// Second half: the prompt waits for a map click, the pointer on the unit.
+void endPrompt(Game& g) {
+    g.s.choosingDestination = true;
+    g.s.bandRestart = true;
+    const Unit& unit = g.units[g.s.selectedPanel];
+    mouseMoveTo(g, unit.position.x, unit.position.y);
+    mouseShow(g);
+}
+
+Text unitLine(const char* label, int number) {
+    Text t;
+    t << label << intToText(static_cast<int16_t>(number));
+    return t;
+}
+
+}  // namespace
+
+bool crewPanelClick(Game& g) {
+    SimState& s = g.s;
+    int u = s.selectedPanel;
+    if (!isCrew(u)) return false;
+    Unit& unit = g.units[u];
+    if (unit.destroyed) return false;
+
+    struct ArrowRow {
+        int x1, x2, y1, y2, direction;
+    };
+    // North, south, west, east: the order in which the arrows are tried.
+    constexpr ArrowRow ARROWS[4] = {
+        {35, 45, 228, 238, ROAD_NORTH},
+        {35, 45, 262, 272, ROAD_SOUTH},
+        {12, 24, 246, 254, ROAD_WEST},
+        {56, 68, 246, 254, ROAD_EAST},
+    };
+    for (const ArrowRow& a : ARROWS) {
+        if (clickInRect(g, a.x1, a.x2, a.y1, a.y2) && unit.roadOpen[a.direction] && s.running) {
+            orderRoadDrive(g, a.direction);
+            return true;
+        }
+    }
+    // CREW STOP is taken while the simulation is stopped too.
+    if (clickInRect(g, 1, 81, 277, 288) && (unit.roadDrive != 0 || unit.moving)) {
+        unit.stopRequested = true;
+        cueClick(g);
+        return true;
+    }
+    bool mayPrompt = unit.roadDrive == 0 && s.running;
+    if (clickInRect(g, 1, 81, 289, 300) && mayPrompt) {
+        promptDestination(g);
+        cueClick(g);
+        return true;
+    }
+    if (clickInRect(g, 1, 81, 301, 312) && mayPrompt) {
+        promptFireLine(g);
+        cueClick(g);
+        return true;
+    }
+    if (clickInRect(g, 1, 81, 313, 324) && mayPrompt) {
+        promptReturn(g);
+        cueClick(g);
+        return true;
+    }
+    return false;
+}
+
+void promptDestination(Game& g) {
+    int u = g.s.selectedPanel;
+    beginPrompt(g);
+    if (isAirUnit(u)) {
+        Text name = unitLine("AIR UNIT ", screenNumber(u));
+        const PromptLine lines[] = {
+            {225, "MOVE ARROW"}, {235, "TO SECTOR"}, {246, name.c_str()},
+            {258, "SHOULD"},     {270, g.s.choosingRunStart ? "START" : "END"},
+            {282, "BOMBING "},   {294, "RUN"},       {306, "THEN CLICK"},
+            {318, "  MOUSE."},
+        };
+        writePromptLines(g, lines, 9);
+    } else {
+        Text name = unitLine("FIRECREW ", u);
+        const PromptLine lines[] = {
+            {225, "MOVE ARROW"}, {235, "TO SECTOR"},  {246, name.c_str()}, {258, "  SHOULD"},
+            {270, "PROCEED TO"}, {282, "THEN CLICK"}, {294, "  MOUSE."},
+        };
+        writePromptLines(g, lines, 7);
+    }
+    g.units[u].cuttingLine = false;
+    endPrompt(g);
+}
+
+void promptFireLine(Game& g) {
+    int u = g.s.selectedPanel;
+    beginPrompt(g);
+    Text name = unitLine("FIRECREW ", u);
+    const PromptLine lines[] = {
+        {225, "MOVE ARROW"}, {235, "TO SECTOR"},  {245, name.c_str()}, {255, "SHOULD CUT"},
+        {265, "FIRE LINE "}, {275, "   TO "},     {295, "THEN CLICK"}, {305, "  MOUSE."},
+    };
+    writePromptLines(g, lines, 8);
+    g.units[u].cuttingLine = true;
+    endPrompt(g);
+}
+
+void promptReturn(Game& g) {
+    int u = g.s.selectedPanel;
+    beginPrompt(g);
+    Text name = unitLine("FIRECREW ", u);
+    const PromptLine lines[] = {
+        {225, "MOVE ARROW"}, {235, "TO SECTOR"},  {245, " ON OTHER"},  {255, "SIDE OF A"},
+        {265, "ROAD FROM"},  {275, name.c_str()}, {285, "THEN CLICK"}, {295, " MOUSE."},
+        {305, "CREW STOPS"}, {315, " ON ROAD."},
+    };
+    writePromptLines(g, lines, 10);
+    g.units[u].stopOnRoad = true;
+    g.units[u].cuttingLine = false;
+    endPrompt(g);
+}
+
+void orderRoadDrive(Game& g, int d) {
+    int u = g.s.selectedPanel;
+    Unit& unit = g.units[u];
+    unit.roadFirstStep = true;
+    unit.roadDrive = static_cast<uint8_t>(d);
+    mouseHide(g);
+    drawCrewButton(g, u);
+    mouseShow(g);
+    clearRoadOpen(g, u);
+    showCrewPanel(g, u);
+    cueClick(g);
+}
+
+void issueUnitOrder(Game& g) {
+    SimState& s = g.s;
+    int u = s.selectedPanel;
+    Unit& unit = g.units[u];
+    s.choosingDestination = false;
+    mouseConfine(g, 0, 86, 10, 330);
+    if (isCrew(u)) {
+        unit.moving = true;
+        cueClick(g);
+        unit.stopRequested = false;
+        planPath(g, u, unit.position.x, unit.position.y, s.clickX, s.clickY);
+    } else if (isAirUnit(u)) {
+        makeFlyingSprite(g, u);
+        unit.flying = true;
+        planPath(g, u, UNIT_HOMES[u].x, UNIT_HOMES[u].y, unit.runStart.x, unit.runStart.y);
+    }
+}
 
 }  // namespace bw

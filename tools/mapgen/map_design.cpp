@@ -369,11 +369,13 @@ void paintTerrain() {
 
             // The mountains of the west, and their foothills along the
             // bottom-left where the title line is written.
-            int edge = 92 + (valueNoise(0, y, 22, 31u) * 12) / 65536;
+            int edge = 89 + (valueNoise(0, y, 14, 31u) * 9) / 65536 + (valueNoise(0, y, 60, 36u) * 9) / 65536;
             int foothill = 336 - (valueNoise(x, 0, 26, 32u) * 6) / 65536 + (x > 200 ? (x - 200) / 2 : 0);
             if (i < PANEL_COLUMNS || x < edge || (x < 230 && y >= foothill)) {
-                int m = fractalNoise(x, y, 48, 33u, 3);
-                c.code = m > 39000 ? BARE : ROCK;
+                // Dark rock with paler screes and scattered boulders.
+                int m = fractalNoise(x, y, 48, 33u, 4);
+                c.code = m > 38000 ? BARE : ROCK;
+                if (cellChance(i, r, 37u) < 70) c.code = c.code == ROCK ? BARE : ROCK;
                 if (i >= 3 && i < 20 && m < 17000 && fractalNoise(x, y, 20, 35u, 2) < 22000) c.code = WATER;
                 continue;
             }
@@ -393,7 +395,7 @@ void paintTerrain() {
 
             // Rocky knolls in the hills, with bare ground round their tops.
             int hill = fractalNoise(x, y, 72, 43u, 3);
-            if (hill > 46500) c.code = hill > 48500 ? ROCK : BARE;
+            if (hill > 45500) c.code = hill > 47800 ? ROCK : BARE;
         }
 }
 

@@ -81,6 +81,7 @@ private:
         uint8_t buttons;
     };
     void schedule(const Event& e);
+    void updateTicks();
     void applyDueEvents();
 
     bool mousePresent_ = true;
@@ -88,6 +89,9 @@ private:
     uint64_t limitUs_ = UINT64_MAX;
     uint64_t startOfDayUs_ = 0;
     uint64_t passes_ = 0;
+    // The tick count at nowUs_, kept current as the clock moves: the game
+    // reads it nine times in every spread step.
+    uint32_t ticks_ = 0;
 
     std::vector<Event> events_;
     size_t nextEvent_ = 0;

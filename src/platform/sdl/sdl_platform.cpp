@@ -27,6 +27,14 @@ constexpr int64_t PASS_NS = 1000000000 / PASSES_PER_SECOND;
 constexpr int64_t PRESENT_INTERVAL_NS = 1000000000 / 60;
 // The longest single sleep inside a wait: events are pumped between slices.
 constexpr int64_t WAIT_SLICE_NS = 4 * NS_PER_MS;
+// Passes run in pairs: the loop wakes every second slot and runs two passes
+// back to back, so the rate stays PASSES_PER_SECOND while the wake-ups, which
+// cost more than the passes, are halved.
+constexpr int PASSES_PER_WAKE = 2;
+// Events are fetched from the display at most this often by the per-pass
+// poll: a thousand round trips a second would cost more than the game. The
+// press latch keeps every click that falls in between.
+constexpr int64_t PUMP_INTERVAL_NS = 2 * NS_PER_MS;
 constexpr uint64_t US_PER_DAY = 86400ull * 1000000ull;
 
 constexpr int AUDIO_RATE = 48000;
@@ -116,7 +124,7 @@ public:
     void waitMs(uint32_t ms) override;
     void endPass() override;
     bool keyPressed() override {
-        pump();
+        pumpIfDue(monotonicNs());
         return keyPending_;
     }
     void clearKeys() override {
@@ -129,6 +137,9 @@ private:
     void close();
     [[noreturn]] void quit();
     void pump();
+    void pumpIfDue(int64_t nowNs) {
+        if (nowNs - lastPumpNs_ >= PUMP_INTERVAL_NS) pump();
+    }
     void handle(const SDL_Event& e);
     void relayout();
     void presentIfDue(int64_t nowNs);
@@ -164,6 +175,8 @@ private:
     bool keyPending_ = false;
 
     int64_t nextPassNs_ = 0;
+    int64_t lastPumpNs_ = 0;
+    uint64_t passCount_ = 0;
     uint64_t startUsOfDay_ = 0;
     int64_t startMonoNs_ = 0;
 
@@ -413,6 +426,7 @@ void SdlPlatform::handle(const SDL_Event& e) {
 }
 
 void SdlPlatform::pump() {
+    lastPumpNs_ = monotonicNs();
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
 }
@@ -452,8 +466,9 @@ void SdlPlatform::present() {
 }
 
 PointerInput SdlPlatform::pollInput() {
-    pump();
-    presentIfDue(monotonicNs());
+    int64_t now = monotonicNs();
+    pumpIfDue(now);
+    presentIfDue(now);
     PointerInput in;
     in.buttons = static_cast<uint8_t>(buttonsDown_ | latched_);
     int16_t x = rawX_, y = rawY_;
@@ -503,7 +518,7 @@ void SdlPlatform::endPass() {
     // More than one slot behind (a blocking wait ran): start afresh from now;
     // the missed passes are not made up.
     if (nextPassNs_ < now - PASS_NS) nextPassNs_ = now;
-    if (nextPassNs_ > now) sleepUntil(nextPassNs_);
+    if (++passCount_ % PASSES_PER_WAKE == 0 && nextPassNs_ > now) sleepUntil(nextPassNs_);
 }
 
 }  // namespace

@@ -1,0 +1,370 @@
+// The click table: which row takes a click in which state, the fall-through to
+// the map click, panel selection, the sector readout and the rubber band.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstring>
+#include <functional>
+#include <ostream>
+
+#include "map/colour_classes.h"
+#include "shell/dispatch.h"
+#include "shell_fixture.h"
+#include "ui/widgets.h"
+
+using namespace bw;
+using namespace bw::test;
+
+namespace {
+
+// What a click can change, as far as the shell's own rows show it.
+struct Outcome {
+    int panel, option;
+    bool running, simStarted, exitPending, newPending, exitConfirmed, firesPlaced;
+    int firesToPlace, fireCount, markerCount;
+    int xMin, xMax, yMin, yMax;
+    bool operator==(const Outcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Outcome& o) {
+    return os << "{panel " << o.panel << " option " << o.option << " running " << o.running << " started "
+              << o.simStarted << " exitP " << o.exitPending << " newP " << o.newPending << " exitC "
+              << o.exitConfirmed << " placed " << o.firesPlaced << " toPlace " << o.firesToPlace << " count "
+              << o.fireCount << " markers " << o.markerCount << " range " << o.xMin << ".." << o.xMax << " x "
+              << o.yMin << ".." << o.yMax << "}";
+}
+
+Outcome outcomeOf(const Game& g) {
+    const SimState& s = g.s;
+    return {s.selectedPanel, s.selectedOption, s.running,       s.simStarted,   s.exitPending,
+            s.newPending,    s.exitConfirmed,  s.firesPlaced,   s.firesToPlace, s.fireCount,
+            s.markerCount,   g.mouse.xMin,     g.mouse.xMax,    g.mouse.yMin,   g.mouse.yMax};
+}
+
+struct DispatchCase {
+    const char* name;
+    std::function<void(SimState&)> state;
+    int x, y;
+    std::function<void(Outcome&)> change;  // what the click changes; empty: nothing
+    // The stop panel's own drawing confines the pointer while YES or NO is
+    // awaited; that range is not the table's business.
+    bool rangeSetByPanel = false;
+};
+
+void panelRange(Outcome& o) { o.xMin = 0, o.xMax = 86, o.yMin = 10, o.yMax = 330; }
+
+auto onPanel(int p) {
+    return [p](SimState& s) { s.selectedPanel = static_cast<uint8_t>(p); };
+}
+
+const DispatchCase CASES[] = {
+    // Option rows and values, only before GO.
+    {"option row 1, top-left corner", onPanel(7), 1, 212,
+     [](Outcome& o) { o.option = 1, o.xMin = 62, o.xMax = 86, o.yMin = 290, o.yMax = 324; }},
+    {"option row 1, bottom-right corner", onPanel(7), 81, 222,
+     [](Outcome& o) { o.option = 1, o.xMin = 62, o.xMax = 86, o.yMin = 290, o.yMax = 324; }},
+    {"option row 5", onPanel(7), 81, 270,
+     [](Outcome& o) { o.option = 5, o.xMin = 62, o.xMax = 86, o.yMin = 290, o.yMax = 324; }},
+    {"beside the option rows", onPanel(7), 82, 212, {}},
+    {"between option rows", onPanel(7), 40, 223, {}},
+    {"option row after GO", [](SimState& s) { s.selectedPanel = 7, s.simStarted = true; }, 40, 215, {}},
+    {"option row while a value is awaited", [](SimState& s) { s.selectedPanel = 7, s.selectedOption = 2; }, 40,
+     215, {}},
+    {"first option value", [](SimState& s) { s.selectedPanel = 7, s.selectedOption = 2; }, 1, 290,
+     [](Outcome& o) { o.option = 0, panelRange(o); }},
+    {"third option value, bottom edge", [](SimState& s) { s.selectedPanel = 7, s.selectedOption = 5; }, 81, 324,
+     [](Outcome& o) { o.option = 0, panelRange(o); }},
+    {"option value with no row chosen", onPanel(7), 40, 295, {}},
+    {"option value after GO", [](SimState& s) { s.selectedPanel = 7, s.selectedOption = 1, s.simStarted = true; },
+     40, 295, {}},
+    // The stop panel.
+    {"RESUME", [](SimState& s) { s.selectedPanel = 8, s.simStarted = true, s.fireOut = false; }, 1, 212,
+     [](Outcome& o) { o.running = true, o.panel = 0, panelRange(o); }},
+    {"RESUME refused while the fire is out", [](SimState& s) { s.selectedPanel = 8, s.simStarted = true; }, 81,
+     222, {}},
+    {"RESUME refused while EXIT awaits YES",
+     [](SimState& s) { s.selectedPanel = 8, s.fireOut = false, s.exitPending = true; }, 40, 215, {}},
+    {"EXIT", onPanel(8), 81, 246, [](Outcome& o) { o.exitPending = true; }, true},
+    {"NEW", onPanel(8), 1, 224, [](Outcome& o) { o.newPending = true; }, true},
+    {"YES after EXIT", [](SimState& s) { s.selectedPanel = 8, s.exitPending = true; }, 40, 312,
+     [](Outcome& o) { o.exitConfirmed = true; }},
+    {"YES with nothing pending", onPanel(8), 1, 322, {}},
+    {"NO after EXIT", [](SimState& s) { s.selectedPanel = 8, s.exitPending = true; }, 41, 322,
+     [](Outcome& o) { o.exitPending = false, panelRange(o); }},
+    {"NO after NEW", [](SimState& s) { s.selectedPanel = 8, s.newPending = true; }, 80, 312,
+     [](Outcome& o) { o.newPending = false, panelRange(o); }},
+    {"beside NO", [](SimState& s) { s.selectedPanel = 8, s.exitPending = true; }, 81, 315, {}},
+    // The start panel.
+    {"# FIRES= from 0", onPanel(9), 1, 310, [](Outcome& o) { o.firesToPlace = 1; }},
+    {"# FIRES= after 5", [](SimState& s) { s.selectedPanel = 9, s.firesToPlace = 5; }, 81, 320,
+     [](Outcome& o) { o.firesToPlace = 1; }},
+    {"# FIRES= once placed", [](SimState& s) { s.selectedPanel = 9, s.firesPlaced = true; }, 40, 315, {}},
+    {"MANUAL at 0", onPanel(9), 40, 300, {}},
+    {"RANDOM at 0", onPanel(9), 40, 290, {}},
+    {"MANUAL with 2", [](SimState& s) { s.selectedPanel = 9, s.firesToPlace = 2; }, 1, 308,
+     [](Outcome& o) { o.fireCount = 2, o.xMin = 83, o.xMax = 610, o.yMin = 11, o.yMax = 330; }},
+    {"GO before the fires are placed", [](SimState& s) { s.selectedPanel = 9, s.firesToPlace = 2; }, 40, 280, {}},
+    {"GO", [](SimState& s) { s.selectedPanel = 9, s.firesPlaced = true; }, 81, 274,
+     [](Outcome& o) { o.running = true, o.simStarted = true, o.panel = 0, panelRange(o); }},
+    {"start rows on another panel", [](SimState& s) { s.selectedPanel = 0, s.firesToPlace = 2; }, 40, 315, {}},
+    // The button column, on its border pixels.
+    {"CREW 1 top-left", onPanel(0), 12, 15, [](Outcome& o) { o.panel = 1; }},
+    {"CREW 1 bottom-right", onPanel(0), 68, 33, [](Outcome& o) { o.panel = 1; }},
+    {"between CREW 1 and CREW 2", onPanel(0), 40, 34, {}},
+    {"beside CREW 1", onPanel(0), 69, 20, {}},
+    {"CREW 2", onPanel(0), 12, 37, [](Outcome& o) { o.panel = 2; }},
+    {"CREW 3", onPanel(0), 68, 77, [](Outcome& o) { o.panel = 3; }},
+    {"CREW 4", onPanel(0), 12, 99, [](Outcome& o) { o.panel = 4; }},
+    {"AIR 1", onPanel(0), 12, 103, [](Outcome& o) { o.panel = 5; }},
+    {"AIR 2", onPanel(0), 68, 143, [](Outcome& o) { o.panel = 6; }},
+    {"WIND", onPanel(7), 12, 147, [](Outcome& o) { o.panel = 0; }},
+    {"OPTION", [](SimState& s) { s.selectedOption = 3; }, 68, 187, [](Outcome& o) { o.panel = 7, o.option = 0; }},
+    {"START before GO", onPanel(0), 12, 190, [](Outcome& o) { o.panel = 9; }},
+    {"STOP after GO", [](SimState& s) { s.simStarted = true, s.running = true, s.exitPending = true; }, 68, 208,
+     [](Outcome& o) {
+         o.panel = 8, o.running = false, o.exitPending = false, o.xMin = 1, o.xMax = 630, o.yMin = 1, o.yMax = 340;
+     }},
+    {"between OPTION and START", onPanel(0), 40, 188, {}},
+    {"between OPTION and START, lower", onPanel(0), 40, 189, {}},
+    // Map clicks.
+    {"fire start on GREEN", [](SimState& s) { s.selectedPanel = 9, s.firesToPlace = 2; }, 200, 100,
+     [](Outcome& o) { o.firesToPlace = 1, o.markerCount = 1; }},
+    {"fire start on LIGHTGREEN", [](SimState& s) { s.selectedPanel = 9, s.firesToPlace = 2; }, 410, 160,
+     [](Outcome& o) { o.firesToPlace = 1, o.markerCount = 1; }},
+    {"fire start on BLUE", [](SimState& s) { s.selectedPanel = 9, s.firesToPlace = 2; }, 320, 100, {}},
+    {"fire start with 0 to place", onPanel(9), 200, 100, {}},
+    {"fire start on another panel", [](SimState& s) { s.firesToPlace = 2; }, 200, 100, {}},
+    {"GREEN beside the panel rows takes a start", [](SimState& s) { s.selectedPanel = 9, s.firesToPlace = 2; },
+     84, 150, [](Outcome& o) { o.firesToPlace = 1, o.markerCount = 1; }},
+};
+
+void PrintTo(const DispatchCase& c, std::ostream* os) { *os << c.name; }
+
+class DispatchTable : public ::testing::TestWithParam<DispatchCase> {};
+
+TEST_P(DispatchTable, ClickChangesExactlyWhatItsRowDoes) {
+    const DispatchCase& c = GetParam();
+    TestGame t;
+    startOnFixtureMap(t);
+    c.state(t.s);
+    Outcome expected = outcomeOf(t.game);
+    if (c.change) c.change(expected);
+    t.s.clickX = static_cast<int16_t>(c.x);
+    t.s.clickY = static_cast<int16_t>(c.y);
+    dispatchClick(t.game);
+    Outcome got = outcomeOf(t.game);
+    if (c.rangeSetByPanel) got.xMin = expected.xMin, got.xMax = expected.xMax, got.yMin = expected.yMin,
+                           got.yMax = expected.yMax;
+    EXPECT_EQ(got, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DispatchTable, ::testing::ValuesIn(CASES),
+                         [](const ::testing::TestParamInfo<DispatchCase>& info) {
+                             std::string name;
+                             for (const char* p = info.param.name; *p != '\0'; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name + "_" + std::to_string(info.index);
+                         });
+
+// The pixels of a rectangle in a and b are the same.
+bool sameRect(const Surface& a, const Surface& b, int x1, int y1, int x2, int y2) {
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x)
+            if (a.getpixel(x, y) != b.getpixel(x, y)) return false;
+    return true;
+}
+
+TEST(Dispatch, SelectingACrewRedrawsItsButtonInItsNormalColours) {
+    TestGame t;
+    startOnFixtureMap(t);
+    // A highlight left on CREW 3 by an arrival.
+    drawBevelButton(t.game, 12, 59, YELLOW, BLACK, "CREW 3");
+    TestGame ref;
+    startOnFixtureMap(ref);
+    t.s.clickX = 30, t.s.clickY = 65;
+    dispatchClick(t.game);
+    EXPECT_EQ(t.s.selectedPanel, 3);
+    EXPECT_TRUE(sameRect(t.sf, ref.sf, 12, 59, 68, 77));
+    EXPECT_EQ(t.px(12 + 50, 59 + 5), RED);
+}
+
+TEST(Dispatch, GoAndResumeDrawTheRunningStopButton) {
+    TestGame ref;
+    startOnFixtureMap(ref);
+    drawBevelButton(ref.game, 12, 190, RED, BLACK, " STOP");
+    for (bool viaResume : {false, true}) {
+        TestGame t;
+        startOnFixtureMap(t);
+        if (viaResume) {
+            t.s.selectedPanel = PANEL_STOP, t.s.simStarted = true, t.s.fireOut = false;
+            t.s.clickX = 40, t.s.clickY = 217;
+        } else {
+            t.s.selectedPanel = PANEL_START, t.s.firesPlaced = true;
+            t.s.clickX = 40, t.s.clickY = 280;
+        }
+        dispatchClick(t.game);
+        EXPECT_TRUE(t.s.running);
+        EXPECT_TRUE(sameRect(t.sf, ref.sf, 12, 190, 68, 208)) << (viaResume ? "RESUME" : "GO");
+    }
+}
+
+TEST(Dispatch, YesSoundsTheClickCueAndNewYesStartsANewSimulation) {
+    TestGame t;
+    startOnFixtureMap(t);
+    t.game.mapPath = "/nonexistent/burnwatch/fmap.dat";
+    t.s.selectedPanel = PANEL_STOP;
+    t.s.clickX = 20, t.s.clickY = 316;
+    t.platform.clearTones();
+    dispatchClick(t.game);
+    EXPECT_EQ(t.toneHz(), std::vector<uint16_t>{300});
+    EXPECT_FALSE(t.s.mapMissing);  // nothing pending: no new simulation
+    t.s.newPending = true;
+    dispatchClick(t.game);
+    EXPECT_TRUE(t.s.mapMissing);  // the new simulation looked for its map
+    EXPECT_FALSE(t.s.exitConfirmed);
+}
+
+TEST(Dispatch, RowsAreTriedInOrderOnOverlappingRectangles) {
+    // RESUME and the first option row share a rectangle; START and STOP too.
+    TestGame t;
+    startOnFixtureMap(t);
+    t.s.selectedPanel = PANEL_STOP;
+    t.s.fireOut = false;
+    t.s.selectedOption = 0;
+    t.s.clickX = 40, t.s.clickY = 215;
+    dispatchClick(t.game);
+    EXPECT_TRUE(t.s.running);
+    EXPECT_EQ(t.s.selectedOption, 0);
+}
+
+TEST(Dispatch, LoopClickReachesTheTableAndAnyButtonCounts) {
+    TestGame t;
+    startOnFixtureMap(t);
+    t.pass();
+    // Right button on CREW 2, through the whole pass.
+    t.platform.moveTo(30, 45);
+    t.platform.pressAt(t.platform.nowUs(), 2);
+    t.platform.releaseAt(t.platform.nowUs() + 5000);
+    t.pass();
+    EXPECT_EQ(t.s.selectedPanel, 2);
+    EXPECT_EQ(t.s.clickX, 30);
+    EXPECT_EQ(t.s.clickY, 45);
+}
+
+TEST(SectorReadout, DrawnWhenThePointerMovesAndNotWhileItRests) {
+    TestGame t;
+    startOnFixtureMap(t);
+    t.pass();  // the pointer sits at 86-175 after the reset
+    TestGame ref;
+    startOnFixtureMap(ref);
+    ref.sf.setfillstyle(SOLID_FILL, BLUE);
+    ref.sf.bar(12, 340, 77, 348);
+    ref.sf.setcolor(YELLOW);
+    ref.sf.outtextxy(12, 340, "86-175");
+    EXPECT_TRUE(sameRect(t.sf, ref.sf, 0, 330, 100, 349));
+    EXPECT_EQ(t.s.readoutX, 86);
+    EXPECT_EQ(t.s.readoutY, 175);
+    // A resting pointer draws nothing: paint over the readout and pass again.
+    t.fill(12, 340, 77, 348, RED);
+    t.pass();
+    EXPECT_EQ(t.px(12, 340), RED);
+    t.moveTo(40, 20);
+    t.pass();
+    ref.sf.bar(12, 340, 77, 348);
+    ref.sf.outtextxy(12, 340, "40-20");
+    EXPECT_TRUE(sameRect(t.sf, ref.sf, 0, 330, 100, 349));
+}
+
+// A crew prompt set up by hand: crew 1 at its home, the pointer on the map.
+void startCrewPrompt(TestGame& t, int u) {
+    startOnFixtureMap(t);
+    t.s.selectedPanel = static_cast<uint8_t>(u);
+    t.s.choosingDestination = true;
+    t.s.bandRestart = true;
+    mouseConfine(t.game, 83, 639, 11, 348);
+}
+
+// The map beside the command panel, below the status line and above the
+// wind status box, is the same in both.
+bool sameMap(const Picture& p, const Surface& sf) {
+    for (int y = 11; y <= 327; ++y)
+        for (int x = 87; x < SCREEN_WIDTH; ++x)
+            if (p.px[y][x] != sf.getpixel(x, y)) return false;
+    return true;
+}
+
+int countColour(const Surface& sf, int colour) {
+    int n = 0;
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+        for (int x = 0; x < SCREEN_WIDTH; ++x) n += sf.getpixel(x, y) == colour;
+    return n;
+}
+
+TEST(RubberBand, CrewBandFollowsThePointerOnlyOverValidGroundAndLeavesNoTrace) {
+    TestGame t;
+    startCrewPrompt(t, 1);  // crew 1 at 470-165
+    Picture clean(t.sf);
+    t.moveTo(200, 100);  // GREEN
+    t.pass();
+    EXPECT_TRUE(t.s.bandDrawn);
+    EXPECT_GT(countColour(t.sf, LIGHTRED), 100);  // YELLOW XOR GREEN
+    t.moveTo(320, 100);  // over the river: no band for a crew
+    t.pass();
+    EXPECT_FALSE(t.s.bandDrawn);
+    EXPECT_TRUE(sameMap(clean, t.sf));
+    // A refused target keeps the prompt and changes nothing on the map.
+    t.click(320, 100);
+    EXPECT_TRUE(t.s.choosingDestination);
+    EXPECT_EQ(t.s.clickColour, BLUE);
+    EXPECT_TRUE(sameMap(clean, t.sf));
+}
+
+TEST(RubberBand, AirUnitBandShowsEverywhereAndToggleBandTwiceRestores) {
+    TestGame t;
+    startCrewPrompt(t, 5);  // AIR 1 at 102-309
+    Picture clean(t.sf);
+    t.moveTo(320, 100);  // the river
+    t.pass();
+    EXPECT_TRUE(t.s.bandDrawn);
+    Picture withBand(t.sf);
+    t.s.clickX = t.s.readoutX, t.s.clickY = t.s.readoutY;
+    toggleBand(t.game);
+    EXPECT_TRUE(sameMap(clean, t.sf));
+    toggleBand(t.game);
+    EXPECT_EQ(std::memcmp(withBand.px, t.sf.pixels(), sizeof withBand.px), 0);
+    // Not at the band's end: nothing.
+    t.s.clickX = 321;
+    toggleBand(t.game);
+    EXPECT_EQ(std::memcmp(withBand.px, t.sf.pixels(), sizeof withBand.px), 0);
+}
+
+TEST(RubberBand, FireOutDuringAPromptEndsItAndTakesTheBandOff) {
+    TestGame t;
+    startCrewPrompt(t, 2);
+    Picture clean(t.sf);
+    t.moveTo(200, 300);
+    t.pass();
+    ASSERT_TRUE(t.s.bandDrawn);
+    selectPanel(t.game, PANEL_STOP);
+    EXPECT_FALSE(t.s.choosingDestination);
+    EXPECT_TRUE(sameMap(clean, t.sf));
+    // The pointer now roams over the panel; the readout draws no band.
+    t.moveTo(40, 200);
+    t.pass();
+    EXPECT_TRUE(sameMap(clean, t.sf));
+}
+
+TEST(SelectPanel, StopPanelHaltsAndFreesThePointerOverTheScreen) {
+    TestGame t;
+    startOnFixtureMap(t);
+    t.s.running = true, t.s.simStarted = true, t.s.newPending = true;
+    selectPanel(t.game, PANEL_STOP);
+    EXPECT_FALSE(t.s.running);
+    EXPECT_FALSE(t.s.newPending);
+    t.moveTo(639, 0);
+    t.pass();
+    EXPECT_EQ(t.game.mouse.x, 630);
+    EXPECT_EQ(t.game.mouse.y, 1);
+}
+
+}  // namespace

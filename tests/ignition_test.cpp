@@ -1,0 +1,319 @@
+// The START panel and the fire starts: the number of fires, RANDOM, MANUAL,
+// map clicks, the markers and GO, played through the main loop.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "fire/fire_table.h"
+#include "fire/ignition.h"
+#include "shell/dispatch.h"
+#include "shell_fixture.h"
+#include "ui/widgets.h"
+
+using namespace bw;
+using namespace bw::test;
+
+namespace {
+
+constexpr int START_BUTTON_X = 40, START_BUTTON_Y = 200;
+constexpr int FIRES_BOX_X = 40, FIRES_BOX_Y = 315;
+constexpr int RANDOM_BOX_Y = 290, MANUAL_BOX_Y = 302, GO_BOX_Y = 280;
+
+// Whether the fire point table takes fire starts yet (it is built in its own
+// module; until then starts are marked but do not burn).
+bool fireTableBuilt() {
+    static const bool built = [] {
+        TestGame t;
+        clearFirePoints(t.game);
+        return findFreeSlot(t.game) != 0;
+    }();
+    return built;
+}
+
+// A new simulation on the fixture map with the START panel shown.
+void openStartPanel(TestGame& t) {
+    startOnFixtureMap(t);
+    t.pass();
+    t.click(START_BUTTON_X, START_BUTTON_Y);
+    ASSERT_EQ(t.s.selectedPanel, PANEL_START);
+}
+
+void chooseFires(TestGame& t, int n) {
+    for (int i = 0; i < n; ++i) t.click(FIRES_BOX_X, FIRES_BOX_Y);
+}
+
+// GO straight through the dispatch, so that no tick runs before the map is
+// compared.
+void pressGo(TestGame& t) {
+    t.s.clickX = 40, t.s.clickY = GO_BOX_Y;
+    dispatchClick(t.game);
+}
+
+bool sameRect(const Surface& a, const Surface& b, int x1, int y1, int x2, int y2) {
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x)
+            if (a.getpixel(x, y) != b.getpixel(x, y)) return false;
+    return true;
+}
+
+bool samePicture(const Picture& p, const Surface& sf, int x1, int y1, int x2, int y2) {
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x)
+            if (p.px[y][x] != sf.getpixel(x, y)) return false;
+    return true;
+}
+
+// The START panel box at (0, y) as drawPanelBox draws it.
+bool panelBoxShows(TestGame& t, int y, int face, int text, const char* caption) {
+    TestGame ref;
+    drawPanelBox(ref.game, 0, y, face, text, caption);
+    return sameRect(t.sf, ref.sf, 0, y, 86, y + 12);
+}
+
+// Every pixel of the screen below the status line and above the bottom
+// row of boxes, but for the lower command area and the START/STOP button, is
+// the base picture, with LIGHTRED at the fire starts once the fire table
+// takes them.
+void expectMapPlusStarts(const Picture& base, const Surface& sf, const std::vector<Point16>& starts) {
+    int wrong = 0;
+    for (int y = 11; y <= 327; ++y) {
+        for (int x = 0; x < SCREEN_WIDTH; ++x) {
+            if (x <= 86 && y >= 209) continue;
+            if (x >= 12 && x <= 68 && y >= 190) continue;
+            uint8_t want = base.px[y][x];
+            for (const Point16& p : starts)
+                if (p.x == x && p.y == y && fireTableBuilt()) want = LIGHTRED;
+            if (sf.getpixel(x, y) != want && wrong++ < 5)
+                ADD_FAILURE() << "pixel " << x << "-" << y << " is " << int(sf.getpixel(x, y)) << ", want "
+                              << int(want);
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(StartPanel, FiresCountCyclesOneToFiveThenOne) {
+    TestGame t;
+    openStartPanel(t);
+    EXPECT_TRUE(panelBoxShows(t, 310, LIGHTMAGENTA, DARKGRAY, "# FIRES=0"));
+    const int shown[] = {1, 2, 3, 4, 5, 1};
+    for (int n : shown) {
+        chooseFires(t, 1);
+        EXPECT_EQ(t.s.firesToPlace, n);
+        Text caption;
+        caption << "# FIRES=" << n;
+        EXPECT_TRUE(panelBoxShows(t, 310, LIGHTMAGENTA, DARKGRAY, caption.c_str())) << n;
+        EXPECT_TRUE(panelBoxShows(t, 286, LIGHTCYAN, RED, "  RANDOM"));
+        EXPECT_TRUE(panelBoxShows(t, 298, YELLOW, RED, "  MANUAL"));
+    }
+}
+
+TEST(StartPanel, AtZeroFiresRandomManualAndMapClicksDoNothing) {
+    TestGame t;
+    openStartPanel(t);
+    Picture before(t.sf);
+    t.click(40, RANDOM_BOX_Y);
+    t.click(40, MANUAL_BOX_Y);
+    t.click(80, 50);  // GREEN ground beside the buttons
+    EXPECT_EQ(std::memcmp(before.px, t.sf.pixels(), sizeof before.px), 0);
+    EXPECT_EQ(t.s.markerCount, 0);
+    EXPECT_FALSE(t.s.firesPlaced);
+}
+
+TEST(StartPanel, RandomPlacesThreeStartsOnGroundOneSecondApartThenHoldsThePointerOnGo) {
+    TestGame t;
+    openStartPanel(t);
+    chooseFires(t, 3);
+    Picture base(t.sf);
+    // x - 83 then y - 11 of each draw: the first draw lands in the river and
+    // is drawn again.
+    const uint32_t draws[] = {320 - 83, 50 - 11, 200 - 83, 100 - 11, 410 - 83, 160 - 11, 500 - 83, 250 - 11};
+    t.game.rng.script(draws, 8);
+    t.platform.clearTones();
+    t.click(40, RANDOM_BOX_Y);
+    t.game.rng.clearScript();
+
+    EXPECT_TRUE(t.s.firesPlaced);
+    EXPECT_EQ(t.s.fireCount, 3);
+    EXPECT_EQ(t.s.fireStarts[3], (Point16{200, 100}));
+    EXPECT_EQ(t.s.fireStarts[2], (Point16{410, 160}));
+    EXPECT_EQ(t.s.fireStarts[1], (Point16{500, 250}));
+    EXPECT_TRUE(panelBoxShows(t, 274, LIGHTGREEN, RED, "    GO"));
+    // A click cue per start, one second apart; the panel's cue; the confirm.
+    std::vector<uint16_t> hz = t.toneHz();
+    ASSERT_GE(hz.size(), 5u);
+    EXPECT_EQ(std::vector<uint16_t>(hz.begin(), hz.begin() + 5), (std::vector<uint16_t>{300, 300, 300, 300, 1800}));
+    const auto& tones = t.platform.tones();
+    EXPECT_EQ(tones[1].startUs - tones[0].startUs, 1040000u);
+    EXPECT_EQ(tones[2].startUs - tones[1].startUs, 1040000u);
+    // Each start is marked by a yellow XOR rectangle (GREEN turns LIGHTRED,
+    // LIGHTGREEN turns RED).
+    EXPECT_EQ(t.px(196, 97), LIGHTRED);
+    EXPECT_EQ(t.px(414, 163), RED);
+    EXPECT_EQ(t.s.markerCount, 3);
+    // The pointer cannot leave the GO box.
+    t.moveTo(300, 100);
+    t.pass();
+    EXPECT_EQ(t.game.mouse.x, 81);
+    EXPECT_EQ(t.game.mouse.y, 274);
+
+    pressGo(t);
+    expectMapPlusStarts(base, t.sf, {{200, 100}, {410, 160}, {500, 250}});
+}
+
+TEST(StartPanel, ManualTakesTwoGroundClicksAndRefusesWater) {
+    TestGame t;
+    openStartPanel(t);
+    chooseFires(t, 2);
+    Picture base(t.sf);
+    t.click(40, MANUAL_BOX_Y);
+    EXPECT_EQ(t.px(1, 224), LIGHTCYAN);  // the prompt
+    // The pointer is held on the map beside the command area.
+    t.moveTo(20, 340);
+    t.pass();
+    EXPECT_EQ(t.game.mouse.x, 83);
+    EXPECT_EQ(t.game.mouse.y, 330);
+
+    t.platform.clearTones();
+    t.click(320, 100);  // the river
+    EXPECT_EQ(t.s.firesToPlace, 2);
+    EXPECT_EQ(t.s.markerCount, 0);
+    EXPECT_TRUE(t.toneHz().empty());
+
+    t.click(200, 100);
+    EXPECT_EQ(t.s.firesToPlace, 1);
+    EXPECT_TRUE(panelBoxShows(t, 310, LIGHTMAGENTA, DARKGRAY, "# FIRES=1"));
+    EXPECT_EQ(t.toneHz(), std::vector<uint16_t>{1800});
+    EXPECT_FALSE(t.s.firesPlaced);
+
+    t.click(430, 170);  // LIGHTGREEN
+    EXPECT_TRUE(t.s.firesPlaced);
+    EXPECT_TRUE(panelBoxShows(t, 274, LIGHTGREEN, RED, "    GO"));
+    EXPECT_EQ(t.toneHz(), (std::vector<uint16_t>{1800, 1800, 300, 1800}));
+    EXPECT_EQ(t.s.fireStarts[2], (Point16{200, 100}));
+    EXPECT_EQ(t.s.fireStarts[1], (Point16{430, 170}));
+
+    // The markers blink with the passes and are where they were after each.
+    Picture marked(t.sf);
+    uint64_t before = t.platform.nowUs();
+    t.pass();
+    EXPECT_GE(t.platform.nowUs() - before, 200000u);
+    EXPECT_TRUE(samePicture(marked, t.sf, 87, 11, 639, 327));
+
+    pressGo(t);
+    EXPECT_TRUE(t.s.running);
+    EXPECT_TRUE(t.s.simStarted);
+    EXPECT_EQ(t.s.selectedPanel, PANEL_WIND);
+    EXPECT_EQ(t.s.markerCount, 0);
+    TestGame ref;
+    startOnFixtureMap(ref);
+    drawBevelButton(ref.game, 12, 190, RED, BLACK, " STOP");
+    EXPECT_TRUE(sameRect(t.sf, ref.sf, 12, 190, 68, 208));
+    expectMapPlusStarts(base, t.sf, {{200, 100}, {430, 170}});
+}
+
+// Starts placed in ways that leave fireCount and the markers out of step:
+// whatever the mix, GO leaves the map with its starts and no marker.
+TEST(StartPanel, PlainMapClicksWithoutManual) {
+    TestGame t;
+    openStartPanel(t);
+    chooseFires(t, 2);
+    Picture base(t.sf);
+    // GREEN ground left beside the buttons takes starts without MANUAL.
+    t.click(75, 50);
+    t.click(80, 120);
+    ASSERT_TRUE(t.s.firesPlaced);
+    EXPECT_EQ(t.s.fireCount, 0);
+    t.passes(3);
+    pressGo(t);
+    expectMapPlusStarts(base, t.sf, {{75, 50}, {80, 120}});
+}
+
+TEST(StartPanel, FiresClickedAgainAfterSomeWerePlaced) {
+    TestGame t;
+    openStartPanel(t);
+    chooseFires(t, 3);
+    Picture base(t.sf);
+    t.click(75, 50);
+    t.click(80, 120);
+    chooseFires(t, 1);  // one left, now two
+    EXPECT_EQ(t.s.firesToPlace, 2);
+    t.click(78, 160);
+    t.click(84, 30);
+    ASSERT_TRUE(t.s.firesPlaced);
+    EXPECT_EQ(t.s.markerCount, 4);
+    t.passes(2);
+    pressGo(t);
+    expectMapPlusStarts(base, t.sf, {{75, 50}, {80, 120}, {78, 160}, {84, 30}});
+}
+
+TEST(StartPanel, RandomAfterSomeManualStarts) {
+    TestGame t;
+    openStartPanel(t);
+    chooseFires(t, 3);
+    Picture base(t.sf);
+    t.click(75, 50);
+    const uint32_t draws[] = {200 - 83, 100 - 11, 500 - 83, 250 - 11};
+    t.game.rng.script(draws, 4);
+    t.click(40, RANDOM_BOX_Y);
+    t.game.rng.clearScript();
+    ASSERT_TRUE(t.s.firesPlaced);
+    EXPECT_EQ(t.s.fireCount, 2);
+    t.passes(2);
+    pressGo(t);
+    expectMapPlusStarts(base, t.sf, {{75, 50}, {200, 100}, {500, 250}});
+}
+
+TEST(StartPanel, StartsOfAnEarlierSimulationAreNeverMarkedAgain) {
+    TestGame t;
+    openStartPanel(t);
+    chooseFires(t, 3);
+    const uint32_t draws[] = {200 - 83, 100 - 11, 500 - 83, 250 - 11, 150 - 83, 300 - 11};
+    t.game.rng.script(draws, 6);
+    t.click(40, RANDOM_BOX_Y);
+    t.game.rng.clearScript();
+    pressGo(t);
+    ASSERT_EQ(t.s.fireCount, 3);
+
+    // The next simulation: fireCount and fireStarts still hold the old ones.
+    startOnFixtureMap(t);
+    t.pass();
+    t.click(START_BUTTON_X, START_BUTTON_Y);
+    chooseFires(t, 2);
+    Picture base(t.sf);
+    t.click(75, 50);
+    t.click(80, 120);
+    ASSERT_TRUE(t.s.firesPlaced);
+    t.passes(3);
+    // While GO is awaited nothing is marked at the old places.
+    for (Point16 old : {Point16{200, 100}, Point16{500, 250}, Point16{150, 300}})
+        EXPECT_TRUE(samePicture(base, t.sf, old.x - 4, old.y - 3, old.x + 4, old.y + 3)) << old.x << "-" << old.y;
+    pressGo(t);
+    expectMapPlusStarts(base, t.sf, {{75, 50}, {80, 120}});
+}
+
+TEST(StartPanel, RandomStopsWhenNoGroundIsLeft) {
+    // No GREEN or LIGHTGREEN in the placement area: the panel stays as it was.
+    TestGame t;
+    openStartPanel(t);
+    chooseFires(t, 2);
+    t.fill(83, 11, 609, 329, BLUE);
+    Picture before(t.sf);
+    t.click(40, RANDOM_BOX_Y);
+    EXPECT_FALSE(t.s.firesPlaced);
+    EXPECT_EQ(t.s.firesToPlace, 2);
+    EXPECT_EQ(std::memcmp(before.px, t.sf.pixels(), sizeof before.px), 0);
+
+    // One ground pixel left: it takes the first start, and the panel moves
+    // on to GO with that one start. (Until the fire table burns starts, the
+    // pixel would stay ground for the second draw.)
+    if (!fireTableBuilt()) GTEST_SKIP() << "the fire point table does not take starts yet";
+    t.paint(420, 200, GREEN);
+    t.click(40, RANDOM_BOX_Y);
+    EXPECT_TRUE(t.s.firesPlaced);
+    EXPECT_EQ(t.s.markerCount, 1);
+    EXPECT_EQ(t.s.fireStarts[2], (Point16{420, 200}));
+    EXPECT_TRUE(panelBoxShows(t, 274, LIGHTGREEN, RED, "    GO"));
+}
+
+}  // namespace

@@ -1,0 +1,269 @@
+// A new simulation: its starting values, the main screen, the pointer held in
+// the command panel, and a reset that finds no map.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+
+#include "fire/fire_table.h"
+#include "shell/dispatch.h"
+#include "shell_fixture.h"
+#include "ui/widgets.h"
+
+using namespace bw;
+using namespace bw::test;
+
+namespace {
+
+bool sameRect(const Surface& a, const Surface& b, int x1, int y1, int x2, int y2) {
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x)
+            if (a.getpixel(x, y) != b.getpixel(x, y)) return false;
+    return true;
+}
+
+// A simulation played for a while: every field away from its start.
+void dirtyState(Game& g) {
+    SimState& s = g.s;
+    s.selectedPanel = 5, s.running = true, s.simStarted = true, s.exitConfirmed = true;
+    s.choosingDestination = true, s.choosingRunStart = true, s.readoutX = 300, s.readoutY = 200;
+    s.firesPlaced = true, s.firesToPlace = 3, s.fireCount = 4, s.markerCount = 2;
+    s.wind.windAuto = false, s.wind.gustUpStep = 4, s.wind.gustDownStep = 3;
+    s.wind.drawnWindDirection = 2, s.wind.drawnWindSpeed = 33;
+    s.pendingBurnOutColour = LIGHTGRAY, s.currentFirePoint = 77, s.highestFirePoint = 90;
+    s.lastStatusTime = 55, s.lastCrewClock = 9, s.lastAirClock = 7, s.fireOut = false;
+    s.acresOnFire = 12, s.acresBurned = 340, s.structuresLost = 2;
+    s.options = {8, 10, 3, 85, 30};
+    for (int u = 1; u <= UNIT_COUNT; ++u) {
+        Unit& unit = g.units[u];
+        unit.roadDrive = 2, unit.active = unit.moving = unit.cuttingLine = unit.stopRequested = true;
+        unit.stopOnRoad = unit.destroyed = unit.spriteHidden = unit.flying = true;
+        unit.refuelMinutes = 12;
+    }
+}
+
+TEST(Reset, GivesEveryFieldItsStartingValue) {
+    TestGame t;
+    startOnFixtureMap(t);
+    dirtyState(t.game);
+    startOnFixtureMap(t);
+    const SimState& s = t.s;
+    EXPECT_FALSE(s.mapMissing);
+    EXPECT_EQ(s.selectedPanel, PANEL_WIND);
+    EXPECT_FALSE(s.running || s.simStarted || s.exitConfirmed || s.choosingDestination || s.choosingRunStart);
+    EXPECT_EQ(s.readoutX, 0);
+    EXPECT_EQ(s.readoutY, 0);
+    EXPECT_FALSE(s.firesPlaced);
+    EXPECT_EQ(s.firesToPlace, 0);
+    EXPECT_EQ(s.markerCount, 0);
+    EXPECT_EQ(s.fireCount, 4);  // kept: written when MANUAL or RANDOM is chosen
+    EXPECT_TRUE(s.wind.windAuto);
+    EXPECT_EQ(s.wind.gustUpStep, 1);
+    EXPECT_EQ(s.wind.gustDownStep, 1);
+    EXPECT_EQ(s.wind.drawnWindDirection, 8);
+    EXPECT_EQ(s.wind.drawnWindSpeed, 0);
+    EXPECT_EQ(s.pendingBurnOutColour, DARKGRAY);
+    EXPECT_EQ(s.currentFirePoint, 1);
+    EXPECT_EQ(s.highestFirePoint, 1);
+    EXPECT_EQ(s.lastStatusTime, 0);
+    EXPECT_EQ(s.lastCrewClock, 0);
+    EXPECT_EQ(s.lastAirClock, 0);
+    EXPECT_TRUE(s.fireOut);
+    EXPECT_EQ(s.acresOnFire, 0);
+    EXPECT_EQ(s.acresBurned, 0);
+    EXPECT_EQ(s.structuresLost, 0);
+    EXPECT_EQ(s.options.crewSpeed, 8);
+    EXPECT_EQ(s.options.airSpeed, 2);
+    EXPECT_EQ(s.options.bombTime, 65);
+    EXPECT_EQ(s.options.fuelTime, 15);
+    for (int u = 1; u <= UNIT_COUNT; ++u) {
+        const Unit& unit = t.game.units[u];
+        EXPECT_EQ(unit.roadDrive, 0) << u;
+        EXPECT_FALSE(unit.active || unit.moving || unit.cuttingLine || unit.stopRequested || unit.stopOnRoad ||
+                     unit.destroyed || unit.spriteHidden)
+            << u;
+        EXPECT_EQ(unit.position, (Point16{UNIT_HOMES[u].x, UNIT_HOMES[u].y})) << u;
+    }
+    for (int u = 5; u <= UNIT_COUNT; ++u) {
+        EXPECT_FALSE(t.game.units[u].flying);
+        EXPECT_EQ(t.game.units[u].refuelMinutes, 0);
+    }
+    // The pointer is visible again after the two hides.
+    EXPECT_EQ(t.game.mouse.counter, 0);
+}
+
+TEST(Reset, StartingWindIsNeverEastNorSixtyKnotsAndVariesFromResetToReset) {
+    TestGame t;
+    std::set<int> directions, speeds;
+    for (int i = 0; i < 400; ++i) {
+        t.platform.setTimeOfDay(8 * 3600.0 + i * 0.01);  // several resets within one tick
+        startOnFixtureMap(t);
+        directions.insert(t.s.wind.windDirection);
+        speeds.insert(t.s.wind.windSpeed);
+    }
+    EXPECT_EQ(*directions.begin(), 0);
+    EXPECT_EQ(*directions.rbegin(), 6);
+    EXPECT_EQ(directions.size(), 7u);
+    EXPECT_GE(*speeds.begin(), 1);
+    EXPECT_LE(*speeds.rbegin(), 59);
+    EXPECT_GT(speeds.size(), 40u);
+}
+
+TEST(Reset, WindDrawsAreDirectionThenSpeed) {
+    TestGame t;
+    const uint32_t highest[] = {6, 58};
+    t.game.rng.script(highest, 2);
+    startOnFixtureMap(t);
+    EXPECT_EQ(t.s.wind.windDirection, 6);
+    EXPECT_EQ(t.s.wind.windSpeed, 59);
+    const uint32_t lowest[] = {7, 59};  // taken modulo 7 and 59
+    t.game.rng.script(lowest, 2);
+    startOnFixtureMap(t);
+    EXPECT_EQ(t.s.wind.windDirection, 0);
+    EXPECT_EQ(t.s.wind.windSpeed, 1);
+}
+
+struct ButtonRow {
+    int y, fill, text;
+    const char* caption;
+};
+
+TEST(Reset, DrawsTheMainScreen) {
+    TestGame t;
+    startOnFixtureMap(t);
+    // The same screen built from its parts over the same terrain.
+    TestGame ref;
+    paintFixtureMap(ref.sf);
+    const ButtonRow buttons[] = {
+        {15, RED, LIGHTCYAN, "CREW 1"},  {37, RED, LIGHTCYAN, "CREW 2"},  {59, RED, LIGHTCYAN, "CREW 3"},
+        {81, RED, LIGHTCYAN, "CREW 4"},  {103, LIGHTCYAN, RED, "AIR  1"}, {125, LIGHTCYAN, RED, "AIR  2"},
+        {147, WHITE, BLACK, " WIND"},    {169, YELLOW, BLACK, "OPTION"},  {190, LIGHTRED, BLACK, "START"},
+    };
+    for (const ButtonRow& b : buttons) {
+        drawBevelButton(ref.game, 12, b.y, b.fill, b.text, b.caption);
+        EXPECT_TRUE(sameRect(t.sf, ref.sf, 12, b.y, 68, b.y + 18)) << b.caption;
+        EXPECT_EQ(t.px(62, b.y + 5), b.fill) << b.caption;  // the face, right of the caption
+    }
+    ref.sf.setcolor(YELLOW);
+    ref.sf.outtextxy(12, 330, "SECTOR");
+    EXPECT_TRUE(sameRect(t.sf, ref.sf, 12, 330, 59, 337));
+    ref.sf.setcolor(LIGHTGREEN);
+    ref.sf.outtextxy(102, 341, "BURNWATCH 1.1");
+    EXPECT_TRUE(sameRect(t.sf, ref.sf, 102, 341, 205, 348));
+    // The lower command area is plain blue.
+    for (int y = 209; y <= 326; ++y)
+        for (int x = 0; x <= 86; ++x) ASSERT_EQ(t.px(x, y), BLUE) << x << "-" << y;
+    EXPECT_EQ(t.px(0, 208), GREEN);
+    EXPECT_EQ(t.px(87, 250), GREEN);
+}
+
+TEST(Reset, DrawsTheCompassRose) {
+    TestGame t;
+    startOnFixtureMap(t);
+    // The tall and the wide diamond, tips and centre; ground just outside.
+    for (auto [x, y] : {std::pair{602, 287}, {602, 313}, {606, 300}, {598, 300}, {585, 300}, {619, 300},
+                        {602, 300}, {602, 297}, {602, 303}})
+        EXPECT_EQ(t.px(x, y), LIGHTGREEN) << x << "-" << y;
+    for (auto [x, y] : {std::pair{610, 290}, {602, 324}, {608, 294}, {595, 306}, {612, 305}, {590, 296}})
+        EXPECT_EQ(t.px(x, y), GREEN) << x << "-" << y;
+}
+
+TEST(Reset, PointerIsHeldInTheCommandPanelAndTheReadoutDrawsAtTheFirstPass) {
+    TestGame t;
+    startOnFixtureMap(t);
+    const std::pair<int, int> tries[] = {{500, 20}, {0, 0}, {639, 349}, {40, 200}};
+    const std::pair<int, int> held[] = {{86, 20}, {0, 10}, {86, 330}, {40, 200}};
+    for (int i = 0; i < 4; ++i) {
+        t.moveTo(tries[i].first, tries[i].second);
+        t.pass();
+        EXPECT_EQ(t.game.mouse.x, held[i].first);
+        EXPECT_EQ(t.game.mouse.y, held[i].second);
+        EXPECT_EQ(t.s.readoutX, held[i].first);
+        EXPECT_EQ(t.s.readoutY, held[i].second);
+    }
+}
+
+TEST(Reset, MissingMapRecordsItAndTouchesNothingElse) {
+    TestGame t;
+    startOnFixtureMap(t);
+    dirtyState(t.game);
+    t.game.mapPath = "/nonexistent/burnwatch/fmap.dat";
+    SimState before = t.s;
+    Unit unit3 = t.game.units[3];
+    resetSimulation(t.game);
+    EXPECT_TRUE(t.s.mapMissing);
+    // Field by field: everything but mapMissing is as it was.
+    EXPECT_EQ(t.s.selectedPanel, before.selectedPanel);
+    EXPECT_EQ(t.s.running, before.running);
+    EXPECT_EQ(t.s.simStarted, before.simStarted);
+    EXPECT_EQ(t.s.firesToPlace, before.firesToPlace);
+    EXPECT_EQ(t.s.firesPlaced, before.firesPlaced);
+    EXPECT_EQ(t.s.markerCount, before.markerCount);
+    EXPECT_EQ(t.s.fireOut, before.fireOut);
+    EXPECT_EQ(t.s.acresBurned, before.acresBurned);
+    EXPECT_EQ(t.s.currentFirePoint, before.currentFirePoint);
+    EXPECT_EQ(t.s.wind.windAuto, before.wind.windAuto);
+    EXPECT_EQ(t.s.wind.windDirection, before.wind.windDirection);
+    EXPECT_EQ(t.s.wind.windSpeed, before.wind.windSpeed);
+    EXPECT_EQ(t.s.options.fireSpeed, before.options.fireSpeed);
+    EXPECT_EQ(t.s.options.crewSpeed, before.options.crewSpeed);
+    EXPECT_EQ(t.s.options.fuelTime, before.options.fuelTime);
+    EXPECT_EQ(t.s.choosingDestination, before.choosingDestination);
+    EXPECT_EQ(t.game.units[3].refuelMinutes, unit3.refuelMinutes);
+    EXPECT_TRUE(t.game.units[3].destroyed);
+    EXPECT_FALSE(t.s.mapReadFailed);
+    // The pointer stays hidden.
+    EXPECT_LT(t.game.mouse.counter, 0);
+}
+
+TEST(Reset, MissingMapEndsTheProgramWithItsMessage) {
+    TestGame t;
+    t.game.mapPath = "/nonexistent/burnwatch/fmap.dat";
+    t.platform.keyAt(0);  // dismisses the title screen
+    t.platform.pressAt(0);
+    t.platform.releaseAt(1000);
+    t.platform.setTimeLimitUs(600'000'000);
+    runProgram(t.game);
+    ASSERT_FALSE(t.platform.consoleLines().empty());
+    EXPECT_EQ(t.platform.consoleLines().back(), "Program terminated - Map file missing");
+}
+
+// These need the map reader: the reset reads the fixture file itself.
+bool mapReaderBuilt(TestGame& t) {
+    static std::string path = writeFixtureMapFile("burnwatch_reset_fixture.dat");
+    t.game.mapPath = path.c_str();
+    resetSimulation(t.game);
+    return !t.s.mapMissing;
+}
+
+TEST(Reset, ReadsTheMapFileAndDrawsTheSameScreen) {
+    TestGame t;
+    if (!mapReaderBuilt(t)) GTEST_SKIP() << "the map reader is not built yet";
+    TestGame painted;
+    startOnFixtureMap(painted);
+    // The map reader draws what the fixture paints.
+    EXPECT_TRUE(sameRect(t.sf, painted.sf, 0, 0, 639, 349));
+}
+
+TEST(Reset, NewYesPutsEveryOptionBackToItsDefault) {
+    TestGame t;
+    if (!mapReaderBuilt(t)) GTEST_SKIP() << "the map reader is not built yet";
+    t.s.options = {8, 10, 3, 85, 30};
+    t.s.simStarted = true;
+    t.s.selectedPanel = PANEL_STOP;
+    t.s.newPending = true;
+    t.s.clickX = 20, t.s.clickY = 316;
+    dispatchClick(t.game);
+    EXPECT_FALSE(t.s.mapMissing);
+    EXPECT_FALSE(t.s.simStarted);
+    EXPECT_EQ(t.s.options.crewSpeed, 8);
+    EXPECT_EQ(t.s.options.airSpeed, 2);
+    EXPECT_EQ(t.s.options.bombTime, 65);
+    EXPECT_EQ(t.s.options.fuelTime, 15);
+    TestGame ref;
+    paintFixtureMap(ref.sf);
+    drawBevelButton(ref.game, 12, 190, LIGHTRED, BLACK, "START");
+    EXPECT_TRUE(sameRect(t.sf, ref.sf, 12, 190, 68, 208));
+}
+
+}  // namespace
