@@ -15,6 +15,7 @@
 #include "ui/font8x8.h"
 #include "ui/widgets.h"
 #include "shell/game_loop.h"
+#include "shell_fixture.h"
 #include "units/air_flight.h"
 #include "units/air_panel.h"
 #include "units/path.h"
@@ -349,69 +350,85 @@ TEST(AirFlight, TakeOffGivesTheFlyingLookOverTheAirport) {
 // ---------------------------------------------------------------------------
 // The run clicks
 
-TEST(AirRunClicks, StartClickPromptsForTheEndAndTheEndClickTakesBothBandsOff) {
-    AirGame t;
-    t.s.selectedPanel = 5;
-    Surface before = t.sf;
-    // The START prompt's band, drawn by the readout from the airport to the
-    // pointer, rests at the start click.
-    t.s.choosingDestination = true;
-    t.s.choosingRunStart = true;
-    t.sf.setwritemode(XOR_PUT);
-    t.sf.setcolor(YELLOW);
-    t.sf.line(102, 309, 300, 200);
-    t.s.bandDrawn = true;
-    t.s.bandRestart = false;
-    t.s.readoutX = t.s.clickX = 300;
-    t.s.readoutY = t.s.clickY = 200;
-    airRunClick(t.game);
-    EXPECT_EQ(t.air1.runStart, (Point16{300, 200}));
-    EXPECT_EQ(t.air1.position, (Point16{300, 200}));
-    EXPECT_FALSE(t.s.choosingRunStart);
-    EXPECT_GT(countColour(t.sf, 87, 11, 639, 349, LIGHTRED), 0);  // the start band stays
-    // The END prompt's band from the run start to the pointer.
-    t.s.choosingDestination = true;
-    t.s.bandRestart = false;
-    t.s.bandDrawn = true;
-    t.sf.line(300, 200, 420, 150);
-    t.sf.setwritemode(COPY_PUT);
-    t.s.readoutX = t.s.clickX = 420;
-    t.s.readoutY = t.s.clickY = 150;
-    airRunClick(t.game);
-    EXPECT_EQ(t.air1.runEnd, (Point16{420, 150}));
-    EXPECT_EQ(t.air1.flightLeg, 0);
-    EXPECT_FALSE(t.s.choosingDestination);
-    EXPECT_EQ(t.game.mouse.xMax, 86);
-    EXPECT_EQ(t.game.mouse.yMax, 330);
-    // Both yellow lines are gone: the map is as it was.
-    for (int y = 11; y < 350; ++y)
-        for (int x = 87; x < 640; ++x)
-            if (t.px(x, y) != before.getpixel(x, y)) {
-                ADD_FAILURE() << "pixel " << x << "," << y << " changed";
-                return;
-            }
+// A game on the fixture map, running after one fire was started by hand far
+// from where the aircraft fly.
+void startGameWithOneFire(TestGame& t) {
+    bw::test::startOnFixtureMap(t);
+    t.pass();
+    t.click(40, 200);  // START
+    t.click(40, 315);  // # FIRES= 1
+    t.click(40, 302);  // MANUAL
+    t.click(600, 40);  // the fire
+    t.click(40, 280);  // GO
+    ASSERT_TRUE(t.s.running);
 }
 
-TEST(AirRunClicks, EndBandThatIsNotOnTheScreenIsNotDrawnByTheEndClick) {
-    // The pointer never moved after the END prompt began: no band was drawn,
-    // and the end click must not paint one.
-    AirGame t;
-    t.s.selectedPanel = 6;
-    t.air2.runStart = {400, 100};
-    t.air2.position = {400, 100};
-    t.s.choosingDestination = true;
-    t.s.choosingRunStart = false;
-    t.s.bandRestart = true;
-    t.s.bandDrawn = true;
-    t.s.readoutX = t.s.clickX = 450;
-    t.s.readoutY = t.s.clickY = 120;
-    // The start band still on the map.
-    t.sf.setwritemode(XOR_PUT);
-    t.sf.setcolor(YELLOW);
-    t.sf.line(362, 42, 400, 100);
-    t.sf.setwritemode(COPY_PUT);
-    airRunClick(t.game);
-    EXPECT_EQ(countColour(t.sf, 87, 11, 639, 349, LIGHTRED), 0);
+TEST(AirRunClicks, EnterThenStartAndEndClicksLaunchTheRunAndLeaveNoBandBehind) {
+    TestGame t;
+    startGameWithOneFire(t);
+    t.click(40, 110);  // AIR 1
+    ASSERT_EQ(t.s.selectedPanel, 5);
+    bw::test::Picture before(t.sf);
+
+    t.click(40, 230);  // ENTER
+    EXPECT_TRUE(t.s.choosingDestination);
+    EXPECT_TRUE(t.s.choosingRunStart);
+    if (fontDrawn()) {
+        EXPECT_EQ(readText(t.sf, 2, 270, BLACK), "START");
+    }
+    t.moveTo(200, 150);
+    t.pass();  // the band follows the pointer
+    EXPECT_GT(countColour(t.sf, 100, 150, 200, 309, LIGHTRED), 0);
+    t.click(200, 150);
+    EXPECT_EQ(t.game.units[5].runStart, (Point16{200, 150}));
+    EXPECT_TRUE(t.s.choosingDestination);
+    EXPECT_FALSE(t.s.choosingRunStart);
+    EXPECT_FALSE(t.game.units[5].flying);
+    if (fontDrawn()) {
+        EXPECT_EQ(readText(t.sf, 2, 270, BLACK), "END");
+    }
+    t.moveTo(260, 120);
+    t.pass();
+    t.click(260, 120);
+
+    const Unit& air = t.game.units[5];
+    EXPECT_FALSE(t.s.choosingDestination);
+    EXPECT_TRUE(air.flying);
+    EXPECT_EQ(air.runEnd, (Point16{260, 120}));
+    EXPECT_EQ(t.game.mouse.xMax, 86);
+    // The flying look: BLUE body, DARKGRAY border, LIGHTRED number, no mark.
+    // (The tick of the same pass may already have moved it one pixel.)
+    const Image& look = air.spriteImage;
+    EXPECT_EQ(look.px[0][0], DARKGRAY);
+    EXPECT_EQ(look.px[8][10], DARKGRAY);
+    EXPECT_EQ(look.px[4][1], BLUE);
+    int digit = 0, mark = 0;
+    for (const auto& row : look.px)
+        for (uint8_t c : row) digit += c == LIGHTRED, mark += c == CYAN;
+    EXPECT_GT(digit, 0);
+    EXPECT_EQ(mark, 0);
+    EXPECT_EQ(t.px(air.position.x - 4, air.position.y), BLUE);
+    // Both yellow lines are gone from the map: away from the aircraft and the
+    // fire, it is as it was before ENTER.
+    int changed = 0;
+    for (int y = 11; y < 349; ++y)
+        for (int x = 87; x < 560; ++x) {
+            bool airport = x >= 92 && x <= 112 && y >= 300 && y <= 318;
+            if (!airport && t.px(x, y) != before.px[y][x]) ++changed;
+        }
+    EXPECT_EQ(changed, 0);
+
+    // The flight: out, the run, home; ready to fly again after refuelling.
+    ASSERT_TRUE(t.runUntil([&] { return !air.flying; }, 400000));
+    EXPECT_EQ(air.flightLeg, 3);
+    EXPECT_EQ(air.refuelMinutes > 0, t.s.options.fuelTime > 0);
+    EXPECT_EQ(t.px(102, 309), UNIT_MARK_COLOUR);
+    EXPECT_EQ(t.px(200, 150), BORATE_COLOUR);
+    EXPECT_GT(countColour(t.sf, 195, 115, 265, 155, BORATE_COLOUR), 30);
+    ASSERT_TRUE(t.runUntil([&] { return air.refuelMinutes == 0; }, 4000000));
+    EXPECT_EQ(t.px(42, 107), LIGHTCYAN);
+    t.click(40, 230);  // ENTER again
+    EXPECT_TRUE(t.s.choosingDestination);
 }
 
 // ---------------------------------------------------------------------------
@@ -624,6 +641,9 @@ TEST(AirRefuelling, ParkedAircraftIsLostToTheFireAndTakesNoMoreOrders) {
     if (fontDrawn()) {
         EXPECT_EQ(readText(t.sf, 2, 214, RED), "AIR CREW 2");
         EXPECT_EQ(countColour(t.sf, 1, 222, 85, 325, DARKGRAY), 0);
+        EXPECT_EQ(readText(t.sf, 2, 225, YELLOW), "HAS BEEN");
+        EXPECT_EQ(readText(t.sf, 2, 235, YELLOW), "DESTROYED");
+        EXPECT_EQ(readText(t.sf, 2, 245, YELLOW), "BY FIRE!");
     }
     // The countdown stops and ENTER is refused even at 0.
     uint16_t left = t.air2.refuelMinutes;
