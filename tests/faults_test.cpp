@@ -1,0 +1,80 @@
+// Faults of the machine seen by the whole program: the map file taken away
+// during a game, found missing when NEW + YES reads it again.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "shell/game_loop.h"
+#include "test_support.h"
+
+using namespace bw;
+using bw::test::TestGame;
+
+namespace {
+
+constexpr uint64_t S = 1000000;
+
+struct DeleteAt {
+    const char* path;
+    uint64_t atUs;
+    bool done = false;
+};
+
+// The clock hook: removes the map file once the virtual clock passes atUs.
+void deleteWhenDue(void* context, uint64_t nowUs) {
+    auto* d = static_cast<DeleteAt*>(context);
+    if (!d->done && nowUs >= d->atUs) {
+        std::remove(d->path);
+        d->done = true;
+    }
+}
+
+TEST(Faults, MapFileDeletedBeforeNewAndYesEndsTheProgramWithItsMessage) {
+    const std::string map = std::string(::testing::TempDir()) + std::to_string(::getpid()) + "_deleted_fmap.dat";
+    {
+        std::ifstream in(BURNWATCH_SOURCE_DIR "/fmap.dat", std::ios::binary);
+        std::ofstream out(map, std::ios::binary);
+        out << in.rdbuf();
+    }
+    TestGame t;
+    t.game.mapPath = map.c_str();
+    HeadlessPlatform& p = t.platform;
+    auto clickAt = [&p](double seconds, int x, int y) {
+        uint64_t at = static_cast<uint64_t>(seconds * S);
+        p.moveAt(at, static_cast<int16_t>(x), static_cast<int16_t>(y));
+        p.pressAt(at);
+        p.releaseAt(at + 30000);
+    };
+    p.keyAt(S / 2);        // dismisses the title screen
+    clickAt(2, 40, 199);   // START
+    clickAt(4, 40, 315);   // # FIRES=1
+    clickAt(6, 40, 291);   // RANDOM: one fire, one second
+    clickAt(10, 40, 279);  // GO
+    clickAt(12, 40, 199);  // STOP
+    clickAt(14, 40, 228);  // NEW
+    DeleteAt del{map.c_str(), 15 * S};
+    p.setClockHook(deleteWhenDue, &del);
+    clickAt(16, 20, 317);  // YES
+    clickAt(18, 40, 199);  // would be START of a new game
+    p.setTimeLimitUs(120 * S);
+
+    int rc = runProgram(t.game);
+    p.setClockHook(nullptr, nullptr);
+
+    EXPECT_TRUE(del.done);
+    EXPECT_EQ(rc, 1);
+    EXPECT_TRUE(t.s.mapMissing);
+    EXPECT_FALSE(t.s.exitConfirmed);
+    ASSERT_EQ(p.consoleLines().size(), 1u);
+    EXPECT_EQ(p.consoleLines()[0], "Program terminated - Map file missing");
+    // The loop ended in the pass of YES: the later click was never read.
+    EXPECT_GE(p.nowUs(), 16 * S);
+    EXPECT_LT(p.nowUs(), 17 * S);
+    EXPECT_TRUE(p.scriptPending());
+    std::remove(map.c_str());
+}
+
+}  // namespace
