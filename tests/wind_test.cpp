@@ -6,8 +6,9 @@
 #include <cstdio>
 #include <memory>
 
+#include "fire_support.h"
+#include "shell/dispatch.h"
 #include "test_support.h"
-#include "ui/font8x8.h"
 #include "ui/widgets.h"
 #include "wind/wind.h"
 
@@ -21,18 +22,6 @@ struct XY {
     int x, y;
 };
 constexpr XY LABEL_AT[8] = {{63, 267}, {38, 275}, {3, 267}, {2, 247}, {4, 226}, {38, 220}, {62, 226}, {72, 247}};
-
-bool fontDrawn() {
-    for (int c = 'A'; c <= 'Z'; ++c)
-        for (int row = 0; row < 8; ++row)
-            if (FONT8X8[c][row] != 0) return true;
-    return false;
-}
-
-#define REQUIRE_FONT()                                                                         \
-    do {                                                                                       \
-        if (!fontDrawn()) GTEST_SKIP() << "the 8 x 8 font has no glyphs yet: captions not compared"; \
-    } while (0)
 
 // The caption as outtextxy draws it at (x, y): its glyph pixels in colour and,
 // when background >= 0, every other pixel of its character cells in background.
@@ -368,7 +357,6 @@ TEST(WindDrawing, FullPanelShowsTheIndicatorOfEachDirection) {
 }
 
 TEST(WindDrawing, CaptionsOfTheFullPanelInAutoAndManual) {
-    REQUIRE_FONT();
     for (bool autoMode : {true, false})
         for (int code = 0; code < 8; ++code) {
             TestGame t;
@@ -409,7 +397,6 @@ TEST(WindDrawing, PressingManualDrawsTheManualPanel) {
     EXPECT_EQ(t.px(73, 296), WHITE);
     EXPECT_EQ(t.px(68, 293), WHITE);
     EXPECT_EQ(t.px(40, 250), RED);
-    if (!fontDrawn()) GTEST_SKIP() << "the 8 x 8 font has no glyphs yet: captions not compared";
     for (int l = 0; l < 8; ++l)
         EXPECT_TRUE(captionAt(t.sf, LABEL_AT[l].x, LABEL_AT[l].y, LABELS[l], l == 6 ? RED : WHITE));
     EXPECT_TRUE(captionAt(t.sf, 4, 317, " MANUAL", RED, LIGHTCYAN));
@@ -478,14 +465,12 @@ TEST(WindDrawing, DriftOffTheWindPanelUpdatesOnlyTheStatusBox) {
     EXPECT_EQ(t.px(84, 214), CYAN);
     EXPECT_EQ(t.px(30, 245), LIGHTCYAN);
     EXPECT_EQ(t.px(84, 308), LIGHTCYAN);
-    if (!fontDrawn()) GTEST_SKIP() << "the 8 x 8 font has no glyphs yet: captions not compared";
     EXPECT_TRUE(captionAt(t.sf, 545, 330, "WS:34", LIGHTCYAN, GREEN));
     EXPECT_TRUE(captionAt(t.sf, 545, 340, "WD:N", LIGHTCYAN, GREEN));
     EXPECT_TRUE(captionAt(t.sf, 1, 295, "  34 KTS", RED));
 }
 
 TEST(WindDrawing, StatusBoxShowsPausedOnlyAfterGoWhileNotRunning) {
-    REQUIRE_FONT();
     struct Case {
         bool simStarted, running, paused;
     };
@@ -520,4 +505,76 @@ TEST(WindDrawing, StatusBoxShowsPausedOnlyAfterGoWhileNotRunning) {
                 EXPECT_TRUE(captionAt(t.sf, 545, 340, "WD:SE", LIGHTCYAN, GREEN));
             }
         }
+}
+
+// ---------------------------------------------------------------- in the game
+
+TEST(WindInTheGame, PanelClicksGoThroughTheLoopAndAHeldArrowHoldsTheTicks) {
+    TestGame t;
+    setWind(t, 2, 30, true);
+    selectPanel(t.game, PANEL_WIND);
+    t.click(40, 318);  // " MANUAL"
+    ASSERT_FALSE(t.s.wind.windAuto);
+    t.click(40, 222);  // "N"
+    EXPECT_EQ(t.s.wind.windDirection, 5);
+    t.click(73, 303);  // the pixel shared with the down arrow: back to AUTO
+    EXPECT_TRUE(t.s.wind.windAuto);
+    EXPECT_EQ(t.s.wind.windSpeed, 30);
+    t.click(40, 318);
+    ASSERT_FALSE(t.s.wind.windAuto);
+
+    // Held for a second while the simulation runs: one pass takes the whole
+    // hold, and no tick runs before the release.
+    t.s.running = true;
+    t.s.simStarted = true;
+    uint64_t start = t.platform.nowUs();
+    t.platform.click(8, 297, 1000);
+    t.pass();
+    EXPECT_EQ(t.s.wind.windSpeed, 38);
+    EXPECT_GE(t.platform.nowUs() - start, 1000000u);
+    EXPECT_LT(t.platform.nowUs() - start, 1200000u);
+    EXPECT_EQ(t.game.mouse.buttons, 0);
+}
+
+namespace {
+
+// Burns a fire from the middle of a uniform GREEN field for a minute under a
+// fixed manual wind of 30 knots; returns the mean y offset, from the ignition
+// point, of every pixel that is no longer GREEN.
+double burntCentroidDy(int direction, long* burnt) {
+    TestGame t;
+    t.fill(0, 0, 639, 349, GREEN);
+    bw::test::resetFire(t.game, direction, 30);
+    t.s.selectedPanel = 1;  // the wind panel stays off the field
+    const int cx = 320, cy = 175;
+    bw::test::startFireAt(t.game, cx, cy);
+    t.s.fireOut = false;
+    t.s.acresOnFire = 1;
+    t.s.running = true;
+    t.s.simStarted = true;
+    t.passes(60 * PASSES_PER_SECOND);
+    EXPECT_FALSE(t.s.fireOut) << "direction " << direction << ": still burning after a minute";
+    long n = 0, sumDy = 0;
+    for (int y = cy - 100; y <= cy + 100; ++y)  // the field around the fire, clear of every panel
+        for (int x = cx - 150; x <= cx + 150; ++x) {
+            if (t.px(x, y) == GREEN) continue;
+            ++n;
+            sumDy += y - cy;
+        }
+    *burnt = n;
+    return n == 0 ? 0.0 : static_cast<double>(sumDy) / n;
+}
+
+}  // namespace
+
+TEST(WindInTheGame, OppositeManualWindsBurnTowardOppositeSides) {
+    long burntN = 0, burntS = 0;
+    double fromNorth = burntCentroidDy(5, &burntN);  // driven south: larger y
+    double fromSouth = burntCentroidDy(1, &burntS);  // driven north
+    std::printf("after a minute: wind from N %ld pixels, centroid dy %+.2f; from S %ld pixels, dy %+.2f\n",
+                burntN, fromNorth, burntS, fromSouth);
+    ASSERT_GT(burntN, 50);
+    ASSERT_GT(burntS, 50);
+    EXPECT_GT(fromNorth, 3.0);
+    EXPECT_LT(fromSouth, -3.0);
 }

@@ -101,8 +101,11 @@ int32_t readSimTime(Game& g) {
     s.crewClock = divideTicks(low, s.options.crewSpeed);
     s.airClock = divideTicks(low, s.options.airSpeed);
 
-    int64_t start = s.clockStartTicks;
-    return static_cast<int32_t>((start + s.clockElapsedTicks) / SIM_TIME_TICKS - start / SIM_TIME_TICKS);
+    // Unit boundaries fall every 16 ticks of the count itself, as they did
+    // before the count was unwrapped.
+    uint64_t start = s.clockStartTicks;
+    uint64_t elapsed = static_cast<uint64_t>(s.clockElapsedTicks);
+    return static_cast<int32_t>((start + elapsed) / SIM_TIME_TICKS - start / SIM_TIME_TICKS);
 }
 
 void startClock(Game& g) {

@@ -42,6 +42,35 @@ void setFireSpeed(Game& g, int s) {
 
 namespace {
 
+// What each colour does when the fire reaches it: the wind speed it needs
+// to catch at all (above any real wind: never), its delay adjustment (plus
+// random(2) where drawn), and the colour it burns out to.
+struct ColourClass {
+    int16_t minWind;
+    int8_t adjustment;
+    bool drawsAdjustment;
+    uint8_t burnOut;
+};
+constexpr int16_t NEVER = 1000;
+constexpr ColourClass COLOUR_CLASSES[16] = {
+    {NEVER, 0, false, 0},              // BLACK
+    {NEVER, 0, false, 0},              // BLUE
+    {0, -1, true, LIGHTGRAY},          // GREEN: -1 or 0
+    {0, -1, true, LIGHTGRAY},          // CYAN
+    {0, -1, true, LIGHTGRAY},          // RED
+    {0, -2, false, LIGHTMAGENTA},      // MAGENTA
+    {0, -2, false, LIGHTMAGENTA},      // BROWN
+    {NEVER, 0, false, 0},              // LIGHTGRAY
+    {NEVER, 0, false, 0},              // DARKGRAY
+    {40, 2, false, BLUE},              // LIGHTBLUE: only at 40 knots and more
+    {0, -2, true, DARKGRAY},           // LIGHTGREEN: -2 or -1
+    {0, -1, true, LIGHTGRAY},          // LIGHTCYAN
+    {NEVER, 0, false, 0},              // LIGHTRED
+    {NEVER, 0, false, 0},              // LIGHTMAGENTA
+    {NEVER, 0, false, 0},              // YELLOW
+    {20, 1, false, BLACK},             // WHITE: only at 20 knots and more
+};
+
 // How much sooner a head neighbour catches in a strong wind.
 int windBand(int windSpeed) {
     if (windSpeed >= 20 && windSpeed <= 29) return 1;
@@ -51,11 +80,13 @@ int windBand(int windSpeed) {
     return 0;
 }
 
-// A unit whose centre pixel just caught fire is lost.
+// A unit whose centre pixel just caught fire is lost. A unit lost earlier
+// is not lost again: its sprite is long gone, and putting its old background
+// back now would paste stale ground over the fire.
 void destroyUnitsAt(Game& g, int x, int y) {
     for (int u = 1; u <= UNIT_COUNT; ++u) {
         Unit& unit = g.units[u];
-        if (unit.position.x != x || unit.position.y != y) continue;
+        if (unit.destroyed || unit.position.x != x || unit.position.y != y) continue;
         unit.destroyed = true;
         unit.stopRequested = true;
         eraseUnit(g, u);
@@ -81,48 +112,23 @@ void spreadFromPoint(Game& g, int p) {
     const int y = point.row;
     const int64_t t0 = point.ignitionTime;
     const int d = s.wind.windDirection;
-    Surface& sf = g.surface;
+    const Surface& sf = g.surface;
+    // Away from the screen's edges the block is read straight from the rows;
+    // at the edges getpixel gives the colour of what lies off the screen.
+    const bool inside = x >= 1 && y >= 1 && x <= SCREEN_WIDTH - 2 && y <= SCREEN_HEIGHT - 2;
+    const uint8_t* rows = sf.pixels();
 
     for (int j = 0; j < 9; ++j) {
         const int nx = x - 1 + j % 3;
         const int ny = y - 1 + j / 3;
-        const uint8_t c = sf.getpixel(nx, ny);
+        const uint8_t c = inside ? rows[ny * SCREEN_WIDTH + nx] : sf.getpixel(nx, ny);
         const int windSpeed = s.wind.windSpeed;
 
-        bool mayIgnite = true;
-        int a = 0;
-        uint8_t burnOut = 0;
-        switch (c) {
-            case GREEN:
-            case CYAN:
-            case RED:
-            case LIGHTCYAN:
-                a = static_cast<int>(g.rng.random(2)) - 1;
-                burnOut = LIGHTGRAY;
-                break;
-            case LIGHTGREEN:
-                a = static_cast<int>(g.rng.random(2)) - 2;
-                burnOut = DARKGRAY;
-                break;
-            case MAGENTA:
-            case BROWN:
-                a = -2;
-                burnOut = LIGHTMAGENTA;
-                break;
-            case WHITE:
-                mayIgnite = windSpeed >= 20;
-                a = 1;
-                burnOut = BLACK;
-                break;
-            case LIGHTBLUE:
-                mayIgnite = windSpeed >= 40;
-                a = 2;
-                burnOut = BLUE;
-                break;
-            default:
-                mayIgnite = false;
-                break;
-        }
+        const ColourClass& k = COLOUR_CLASSES[c & 15];
+        const bool mayIgnite = windSpeed >= k.minWind;
+        int a = k.adjustment;
+        const uint8_t burnOut = k.burnOut;
+        if (mayIgnite && k.drawsAdjustment) a += static_cast<int>(g.rng.random(2));
         if (mayIgnite) s.pendingBurnOutColour = burnOut;
         s.lastSpreadTime = readSimTime(g);
         if (!mayIgnite) continue;

@@ -23,6 +23,7 @@ void HeadlessPlatform::setTimeOfDay(double secondsOfDay) {
     uint64_t want = static_cast<uint64_t>(wrapped * 1e6);
     // Keep nowUs_ running; shift the day origin so that now is the given time.
     startOfDayUs_ = (want + US_PER_DAY - (nowUs_ % US_PER_DAY)) % US_PER_DAY;
+    updateTicks();
 }
 
 void HeadlessPlatform::attachFrame(const uint8_t*, const uint64_t*) {}
@@ -107,9 +108,15 @@ void HeadlessPlatform::warpPointer(int16_t x, int16_t y) {
     rawY_ = reportedY_ = y;
 }
 
-uint32_t HeadlessPlatform::ticks() {
+uint32_t HeadlessPlatform::ticks() { return ticks_; }
+
+// The day holds a little more than TICKS_PER_DAY ticks of 65536 / 1193182 s;
+// like the machine's count, this one turns to 0 at midnight from
+// TICKS_PER_DAY - 1 at the latest.
+void HeadlessPlatform::updateTicks() {
     uint64_t tod = (startOfDayUs_ + nowUs_) % US_PER_DAY;
-    return static_cast<uint32_t>(tod * 1193182ull / 65536000000ull);
+    uint64_t t = tod * 1193182ull / 65536000000ull;
+    ticks_ = static_cast<uint32_t>(t < TICKS_PER_DAY ? t : TICKS_PER_DAY - 1);
 }
 
 void HeadlessPlatform::speaker(uint16_t hz) {
@@ -125,7 +132,9 @@ void HeadlessPlatform::speakerOff() {
 
 void HeadlessPlatform::advanceUs(uint64_t us) {
     nowUs_ += us;
+    updateTicks();
     if (nowUs_ > limitUs_) throw HeadlessTimeout("headless: the virtual clock passed its limit");
+    if (hook_ != nullptr) hook_(hookContext_, nowUs_);
 }
 
 void HeadlessPlatform::waitMs(uint32_t ms) { advanceUs(ms * 1000ull); }

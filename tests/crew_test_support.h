@@ -1,0 +1,176 @@
+// Helpers for the crew tests: a small world painted on the surface, crews
+// placed by hand, movement passes driven by setting the crew clock, and
+// checks of texts against a scratch rendering.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+#include "units/crew_move.h"
+#include "units/crew_panel.h"
+#include "units/orders.h"
+#include "units/path.h"
+#include "units/sprites.h"
+#include "ui/widgets.h"
+
+namespace bw::test {
+
+struct CrewWorld : TestGame {
+    // The whole screen GREEN: open country everywhere, no road, no water.
+    CrewWorld() { fill(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1, GREEN); }
+
+    Unit& unit(int u) { return game.units[u]; }
+
+    // Crew u parked at (x, y), having come from (px, py); paint the fixture first.
+    void placeCrew(int u, int x, int y, int px, int py) {
+        Unit& c = game.units[u];
+        makeUnitSprite(game, u);
+        c.position = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
+        c.previousPosition = {static_cast<int16_t>(px), static_cast<int16_t>(py)};
+        drawUnitAt(game, u, x, y);
+    }
+    void placeCrew(int u, int x, int y) { placeCrew(u, x, y, x, y + 1); }
+
+    // Sends crew u on a path as an accepted map click does.
+    void sendCrew(int u, int x, int y) {
+        s.selectedPanel = static_cast<uint8_t>(u);
+        s.clickX = static_cast<int16_t>(x);
+        s.clickY = static_cast<int16_t>(y);
+        issueUnitOrder(game);
+    }
+
+    // One movement pass: the crew clock moves on, then moveCrews runs.
+    void movePass() {
+        ++s.crewClock;
+        moveCrews(game);
+    }
+    void movePasses(int n) {
+        for (int i = 0; i < n; ++i) movePass();
+    }
+
+    // A click on the crew panel, as the dispatch hands it over.
+    bool panelClick(int x, int y) {
+        s.clickX = static_cast<int16_t>(x);
+        s.clickY = static_cast<int16_t>(y);
+        return crewPanelClick(game);
+    }
+
+    int countTones(uint16_t hz) const {
+        auto hzs = toneHz();
+        return static_cast<int>(std::count(hzs.begin(), hzs.end(), hz));
+    }
+};
+
+inline Point16 pt(int x, int y) { return {static_cast<int16_t>(x), static_cast<int16_t>(y)}; }
+
+inline std::string str(Point16 p) {
+    return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
+}
+
+// Every pixel of the text's glyphs at (x, y) shows colour on sf.
+inline ::testing::AssertionResult textShown(const Surface& sf, int x, int y, const char* text,
+                                            int colour) {
+    auto scratch = std::make_unique<Surface>();
+    scratch->setcolor(WHITE);
+    scratch->outtextxy(x, y, text);
+    int width = 8 * static_cast<int>(std::char_traits<char>::length(text));
+    int glyphPixels = 0;
+    for (int yy = y; yy < y + 8; ++yy) {
+        for (int xx = x; xx < x + width; ++xx) {
+            if (scratch->getpixel(xx, yy) != WHITE) continue;
+            ++glyphPixels;
+            if (sf.getpixel(xx, yy) != colour)
+                return ::testing::AssertionFailure()
+                       << "\"" << text << "\" at (" << x << "," << y << "): pixel (" << xx << ","
+                       << yy << ") is " << int(sf.getpixel(xx, yy)) << ", not " << colour;
+        }
+    }
+    if (glyphPixels == 0 && width > 0)
+        return ::testing::AssertionFailure() << "no glyph pixels in \"" << text << "\"";
+    return ::testing::AssertionSuccess();
+}
+
+struct TextLine {
+    int y;
+    std::string text;
+};
+
+// The area (x1, y1)-(x2, y2) of sf is exactly a fill of colour fill with the
+// given lines written at x 2 in colour ink, and nothing else.
+inline ::testing::AssertionResult areaShows(const Surface& sf, int x1, int y1, int x2, int y2,
+                                            int fill, int ink, const std::vector<TextLine>& lines) {
+    auto expected = std::make_unique<Surface>();
+    expected->setfillstyle(SOLID_FILL, fill);
+    expected->bar(x1, y1, x2, y2);
+    expected->setcolor(ink);
+    for (const TextLine& l : lines) expected->outtextxy(2, l.y, l.text.c_str());
+    int inked = 0;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x) inked += expected->getpixel(x, y) == ink;
+    if (!lines.empty() && inked == 0)
+        return ::testing::AssertionFailure() << "the expected lines draw no pixel: no font glyphs";
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x)
+            if (sf.getpixel(x, y) != expected->getpixel(x, y))
+                return ::testing::AssertionFailure()
+                       << "pixel (" << x << "," << y << ") is " << int(sf.getpixel(x, y))
+                       << ", expected " << int(expected->getpixel(x, y));
+    return ::testing::AssertionSuccess();
+}
+
+// The crew message area of the panel shows exactly these YELLOW lines on RED.
+inline ::testing::AssertionResult messageShows(const Surface& sf, const std::vector<TextLine>& lines) {
+    return areaShows(sf, 1, 224, 85, 276, RED, YELLOW, lines);
+}
+
+// No pixel of (x1, y1)-(x2, y2) differs from colour.
+inline ::testing::AssertionResult allColour(const Surface& sf, int x1, int y1, int x2, int y2,
+                                            int colour) {
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x)
+            if (sf.getpixel(x, y) != colour)
+                return ::testing::AssertionFailure() << "pixel (" << x << "," << y << ") is "
+                                                     << int(sf.getpixel(x, y)) << ", not " << colour;
+    return ::testing::AssertionSuccess();
+}
+
+// An image holds only pixels of this colour.
+inline bool imageAll(const Image& im, int colour) {
+    for (int y = 0; y < im.height; ++y)
+        for (int x = 0; x < im.width; ++x)
+            if (im.px[y][x] != colour) return false;
+    return im.width > 0;
+}
+
+// The face of crew u's button in the unit column (inside its inner box).
+inline uint8_t crewButtonFace(const Surface& sf, int u) { return sf.getpixel(16, 15 + 22 * (u - 1) + 4); }
+
+// Runs movement passes while crew u is on its path and returns the step point
+// of every pass that took a path step.
+inline std::vector<Point16> runPath(CrewWorld& w, int u, int maxPasses = 400) {
+    std::vector<Point16> steps;
+    for (int i = 0; i < maxPasses && w.unit(u).moving; ++i) {
+        bool stepPass = w.s.crewHalfStep;
+        w.movePass();
+        if (stepPass) steps.push_back(w.unit(u).stepPoint);
+    }
+    return steps;
+}
+
+// Runs passes until crew u no longer drives on a road; returns the positions
+// it took, one per pass that moved it.
+inline std::vector<Point16> runDrive(CrewWorld& w, int u, int maxPasses = 400) {
+    std::vector<Point16> route;
+    for (int i = 0; i < maxPasses && w.unit(u).roadDrive != 0; ++i) {
+        Point16 before = w.unit(u).position;
+        w.movePass();
+        if (!(w.unit(u).position == before)) route.push_back(w.unit(u).position);
+    }
+    return route;
+}
+
+}  // namespace bw::test

@@ -1,0 +1,108 @@
+// Sprites never take a trail or the fire away from the world: a fire line cut
+// through another unit's sprite box survives that unit's moves, and a unit lost
+// to the fire is not lost again.
+#include <gtest/gtest.h>
+
+#include "fire_support.h"
+#include "state/game.h"
+#include "units/path.h"
+#include "units/sprites.h"
+
+using namespace bw;
+using bw::test::TestGame;
+
+namespace {
+void parkCrew(TestGame& t, int u, int x, int y) {
+    makeUnitSprite(t.game, u);
+    t.game.units[u].position = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
+    drawUnitAt(t.game, u, x, y);
+}
+}  // namespace
+
+TEST(UnitTrails, AFireLineThroughAParkedCrewSurvivesItsMoves) {
+    for (bool hiddenWhileCut : {true, false}) {
+        TestGame t;
+        t.fill(0, 0, 639, 349, GREEN);
+        parkCrew(t, 1, 200, 100);
+        parkCrew(t, 2, 170, 100);
+        t.s.choosingDestination = !hiddenWhileCut;  // during a prompt sprites stay drawn
+        t.game.units[2].cuttingLine = true;
+        for (int x = 171; x <= 230; ++x) moveUnitTo(t.game, 2, x, 100);
+        t.s.choosingDestination = false;
+        t.game.units[2].cuttingLine = false;
+        moveUnitTo(t.game, 2, 230, 200);  // the cutter leaves
+        moveUnitTo(t.game, 1, 200, 160);  // the parked crew moves away
+        for (int x = 170; x <= 229; ++x) {
+            EXPECT_EQ(t.px(x, 100), LIGHTGRAY) << "gap at x " << x << (hiddenWhileCut ? " (hidden)" : " (drawn)");
+            EXPECT_EQ(t.px(x, 101), LIGHTGRAY) << "gap below x " << x;
+        }
+        EXPECT_EQ(t.px(200, 97), GREEN);  // nothing else painted
+    }
+}
+
+TEST(UnitLoss, AUnitLostEarlierIsNotLostAgain) {
+    TestGame t;
+    bw::test::resetFire(t.game, 3, 10);
+    t.fill(0, 0, 639, 349, GREEN);
+    Unit& crew = t.game.units[1];
+    crew.destroyed = true;
+    crew.position = {300, 200};
+    crew.backgroundImage.width = 11;
+    crew.backgroundImage.height = 9;
+    for (auto& row : crew.backgroundImage.px)
+        for (auto& p : row) p = LIGHTMAGENTA;  // stale ground from long ago
+    t.paint(300, 200, CYAN);                   // fuel where the crew once stood
+    bw::test::startFireAt(t.game, 299, 200);
+    for (int i = 0; i < 40000 && t.px(300, 200) == CYAN; ++i) bw::test::fireTick(t);
+    ASSERT_NE(t.px(300, 200), CYAN) << "the fire never reached the pixel";
+    EXPECT_NE(t.px(296, 197), LIGHTMAGENTA);  // no stale ground pasted back
+    for (const ToneRecord& tone : t.platform.tones()) EXPECT_LT(tone.hz, 3000) << "the unit-lost sweep played";
+}
+
+// The rubber band of a crew that moves while the player picks its next target
+// comes off exactly, leaving no XOR trace on the map.
+#include "shell/dispatch.h"
+#include "shell_fixture.h"
+#include "units/crew_move.h"
+
+TEST(RubberBand, ABandFromAMovingCrewComesOffCleanly) {
+    TestGame t;
+    bw::test::startOnFixtureMap(t);
+    t.s.running = true;
+    t.s.simStarted = true;
+    t.s.fireOut = false;  // running with nothing burning yet: no stop panel
+    selectPanel(t.game, 1);
+    t.click(40, 295);  // GO SECTOR
+    t.click(470, 100); // straight north of home
+    ASSERT_TRUE(t.game.units[1].moving);
+    t.click(40, 295);  // a new target while it moves
+    ASSERT_TRUE(t.s.choosingDestination);
+    t.moveTo(420, 250);
+    t.pass();
+    ASSERT_TRUE(t.s.bandDrawn);
+    for (int k = 0; k < 12; ++k) {  // the crew drives on under the band
+        ++t.s.crewClock;
+        tick(t.game);
+    }
+    ASSERT_NE(t.game.units[1].position, (Point16{470, 165}));
+    t.click(420, 250);
+    ASSERT_FALSE(t.s.choosingDestination);
+    int stray = 0;
+    for (int y = 11; y <= 326; ++y)
+        for (int x = 90; x <= 600; ++x) {
+            if (x >= bw::test::RIVER_X1 && x <= bw::test::RIVER_X2) continue;
+            bool patch = x >= bw::test::PATCH_X1 && x <= bw::test::PATCH_X2 && y >= bw::test::PATCH_Y1 &&
+                         y <= bw::test::PATCH_Y2;
+            bool nearUnit = false;
+            for (int u = 1; u <= UNIT_COUNT; ++u) {
+                const Point16& p = t.game.units[u].position;
+                if (std::abs(p.x - x) <= 6 && std::abs(p.y - y) <= 5) nearUnit = true;
+            }
+            if (nearUnit || (x >= 570 && y >= 270)) continue;  // sprites and the compass rose
+            if (t.px(x, y) != (patch ? LIGHTGREEN : GREEN)) {
+                if (stray < 5) ADD_FAILURE() << "stray colour " << int(t.px(x, y)) << " at " << x << "," << y;
+                ++stray;
+            }
+        }
+    EXPECT_EQ(stray, 0);
+}
