@@ -325,22 +325,25 @@ struct Built {
     uint16_t word(int i, int r) const { return words[static_cast<size_t>(r) * MAP_COLUMNS + i]; }
 };
 
+Built build(const Design& design) {
+    Built x;
+    x.design = design;
+    const std::string dir = freshDir();
+    std::vector<uint32_t> px;
+    for (int c : x.design.cells) px.push_back(opaque(c));
+    writeRgbaPng(dir + "design.png", MAP_COLUMNS, MAP_ROWS, px);
+    Outcome r = runWorkshop({"from-png", dir + "design.png", dir + "design.dat"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::vector<uint8_t> bytes = readBytes(dir + "design.dat");
+    EXPECT_EQ(bytes.size(), MAP_FILE_BYTES);
+    x.words = wordsOf(bytes);
+    x.words.resize(MAP_CELLS);
+    x.sf = drawMap(bytes);
+    return x;
+}
+
 const Built& built() {
-    static Built b = [] {
-        Built x;
-        const std::string dir = freshDir();
-        std::vector<uint32_t> px;
-        for (int c : x.design.cells) px.push_back(opaque(c));
-        writeRgbaPng(dir + "design.png", MAP_COLUMNS, MAP_ROWS, px);
-        Outcome r = runWorkshop({"from-png", dir + "design.png", dir + "design.dat"});
-        EXPECT_EQ(r.code, 0) << r.err;
-        std::vector<uint8_t> bytes = readBytes(dir + "design.dat");
-        EXPECT_EQ(bytes.size(), MAP_FILE_BYTES);
-        x.words = wordsOf(bytes);
-        x.words.resize(MAP_CELLS);
-        x.sf = drawMap(bytes);
-        return x;
-    }();
+    static Built b = build(Design{});
     return b;
 }
 
@@ -482,6 +485,33 @@ TEST(MapWorkshopFromPng, WaterFacingLandGetsLightBlueShoreLines) {
     EXPECT_EQ(b.word(116, 57) & 0xF, LIGHTBLUE);
     EXPECT_EQ(sf.getpixel(116 * 4 + 2, 57 * 3 + 1), BLUE);
     EXPECT_EQ(b.word(121, 53) & 0xFF, LIGHTGREEN);
+}
+
+TEST(MapWorkshopFromPng, RoadAcrossARiverIsABridge) {
+    Design d;
+    for (int r = 0; r < MAP_ROWS; ++r) d.at(100, r) = d.at(101, r) = BLUE;  // a river
+    for (int i = 90; i <= 110; ++i) d.at(i, 90) = WHITE;                 // a road across it
+    for (int k = 0; k < 6; ++k) d.at(97 + k, 100 + k) = WHITE;           // and one across a corner
+    for (int r = 20; r <= 40; ++r) d.at(102, r) = WHITE;                 // a road along the bank
+    const Built b = build(d);
+    struct Case {
+        const char* what;
+        int i, r;
+        uint16_t word;
+    } cases[] = {
+        {"bank before the bridge", 99, 90, E | W | GREEN},
+        {"bridge, west half: the shore turns along it", 100, 90, E | W | EDGE_LEFT | BLUE},
+        {"bridge, east half", 101, 90, E | W | EDGE_RIGHT | BLUE},
+        {"river beside the bridge: no shore across it", 100, 89, EDGE_LEFT | BLUE},
+        {"diagonal bridge", 100, 103, NW | SE | EDGE_LEFT | BLUE},
+        {"diagonal bridge, east half", 101, 104, NW | SE | EDGE_RIGHT | BLUE},
+        {"road along the bank is no bridge", 102, 30, N | S | GREEN},
+        {"river beside the bank road", 101, 30, EDGE_RIGHT | BLUE},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(b.word(c.i, c.r), c.word) << c.what << std::hex << " got 0x" << b.word(c.i, c.r);
+    // The road is drawn unbroken across the water.
+    for (int x = 99 * 4 + 2; x <= 102 * 4 + 2; ++x) EXPECT_EQ(b.sf->getpixel(x, 90 * 3 + 1), WHITE) << x;
 }
 
 // ---------------------------------------------------------------------------

@@ -58,18 +58,18 @@ const char* const USAGE =
     "   5 MAGENTA    #AA00AA    13 LIGHTMAGENTA  #FF55FF\n"
     "   6 BROWN      #AA5500    14 YELLOW        #FFFF55  a structure\n"
     "   7 LIGHTGRAY  #AAAAAA    15 WHITE         #FFFFFF  a road\n"
-    "Code 6 is fuel drawn GREEN. A WHITE cell is a road cell: it takes the\n"
-    "commonest terrain code of the cells around it (not counting roads, water and\n"
-    "structures; GREEN if there are none) and a road segment to each neighbouring\n"
-    "WHITE cell, across the shared side, or across the corner when neither cell\n"
+    "Code 6 is fuel drawn GREEN. A WHITE cell is a road cell: a bridge over BLUE\n"
+    "water (code 1) when water lies on two opposite sides of it, else on the\n"
+    "commonest terrain code of the cells around it (not counting roads, water\n"
+    "and structures; GREEN if there are none), with a road segment to each WHITE\n"
+    "neighbour, across the shared side, or across the corner when neither cell\n"
     "beside that corner is a road. A WHITE cell with no WHITE neighbour gets a\n"
-    "short east-west stub. Paint roads one cell wide. Water cells (codes 1 and 9)\n"
-    "get LIGHTBLUE edge lines on every side that faces a land cell.\n"
+    "short east-west stub. Paint roads one cell wide. Water cells (codes 1 and 9,\n"
+    "and bridges) get LIGHTBLUE edge lines on every side that faces land.\n"
     "\n"
     "A map's terrain codes survive to-png --cells and from-png unchanged (code 15\n"
     "comes back as 2); its roads, shores and creeks do not, but from-png lines\n"
-    "the shores again, and with --roads it lays the roads again (a bridge becomes\n"
-    "a causeway).\n"
+    "the shores again, and with --roads it lays the roads again.\n"
     "\n"
     "Files are written only when the whole command succeeds. Exit codes: 0 done,\n"
     "1 refused (the reason names the file, and the pixel for a bad cell image),\n"
@@ -486,14 +486,18 @@ std::vector<uint8_t> cellImageOfWords(const std::vector<CellWord>& words, bool r
 }
 
 std::vector<CellWord> wordsFromCellImage(const std::vector<uint8_t>& indices) {
-    std::vector<CellWord> words(MAP_CELLS);
     auto codeAt = [&](int i, int r) { return indices[static_cast<size_t>(r) * MAP_COLUMNS + i]; };
     auto road = [&](int i, int r) { return inGrid(i, r) && codeAt(i, r) == ROAD_CODE; };
-    auto land = [&](int i, int r) { return inGrid(i, r) && !isWaterCode(codeAt(i, r)); };
-    // A road runs through the ground around it: the commonest code among the
-    // neighbours that are neither road, water nor structure (the first met,
-    // orthogonal neighbours first, on a tie), GREEN fuel when there is none.
+    auto painted = [&](int i, int r) { return inGrid(i, r) && isWaterCode(codeAt(i, r)); };
+
+    // A road runs through the ground around it. With water on two opposite
+    // sides it is a bridge over BLUE water. Otherwise its ground is the
+    // commonest code among the neighbours that are neither road, water nor
+    // structure (the first met, orthogonal neighbours first, on a tie), GREEN
+    // fuel when there is none.
     auto groundOfRoad = [&](int i, int r) {
+        if ((painted(i, r - 1) && painted(i, r + 1)) || (painted(i - 1, r) && painted(i + 1, r)))
+            return static_cast<uint8_t>(bw::BLUE);
         static constexpr int AROUND[8][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}, {1, -1}, {1, 1}, {-1, 1}, {-1, -1}};
         int count[16] = {};
         int best = -1;
@@ -504,14 +508,23 @@ std::vector<CellWord> wordsFromCellImage(const std::vector<uint8_t>& indices) {
             if (c == ROAD_CODE || c == STRUCTURE_CODE || isWaterCode(c)) continue;
             if (++count[c] > (best < 0 ? 0 : count[best])) best = c;
         }
-        return static_cast<CellWord>(best < 0 ? bw::GREEN : best);
+        return static_cast<uint8_t>(best < 0 ? bw::GREEN : best);
     };
 
+    std::vector<uint8_t> ground(MAP_CELLS);
+    for (int r = 0; r < MAP_ROWS; ++r)
+        for (int i = 0; i < MAP_COLUMNS; ++i)
+            ground[static_cast<size_t>(r) * MAP_COLUMNS + i] = road(i, r) ? groundOfRoad(i, r) : codeAt(i, r);
+    auto land = [&](int i, int r) {
+        return inGrid(i, r) && !isWaterCode(ground[static_cast<size_t>(r) * MAP_COLUMNS + i]);
+    };
+
+    std::vector<CellWord> words(MAP_CELLS);
     for (int r = 0; r < MAP_ROWS; ++r)
         for (int i = 0; i < MAP_COLUMNS; ++i) {
-            const uint8_t code = codeAt(i, r);
-            CellWord w = code == ROAD_CODE ? groundOfRoad(i, r) : code;
-            if (code == ROAD_CODE) {
+            const size_t k = static_cast<size_t>(r) * MAP_COLUMNS + i;
+            CellWord w = ground[k];
+            if (road(i, r)) {
                 const bool n = road(i, r - 1), s = road(i, r + 1), e = road(i + 1, r), west = road(i - 1, r);
                 if (n) w |= ROAD_N;
                 if (s) w |= ROAD_S;
@@ -525,13 +538,13 @@ std::vector<CellWord> wordsFromCellImage(const std::vector<uint8_t>& indices) {
                 if (road(i - 1, r - 1) && !n && !west) w |= ROAD_NW;
                 if ((w & 0xFF00) == 0) w |= ROAD_W | ROAD_E;  // a lone road cell: a short stub
             }
-            if (isWaterCode(code)) {
+            if (isWaterCode(ground[k])) {
                 if (land(i, r - 1)) w |= EDGE_TOP;
                 if (land(i + 1, r)) w |= EDGE_RIGHT;
                 if (land(i, r + 1)) w |= EDGE_BOTTOM;
                 if (land(i - 1, r)) w |= EDGE_LEFT;
             }
-            words[static_cast<size_t>(r) * MAP_COLUMNS + i] = w;
+            words[k] = w;
         }
     return words;
 }
