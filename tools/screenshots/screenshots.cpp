@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
     for (int k = 0; k < 3; ++k) s.click(40, 315);
     s.shot("start-panel");
     s.click(40, 303);  // MANUAL
-    const int starts[3][2] = {{300, 200}, {310, 230}, {290, 175}};
+    const int starts[3][2] = {{380, 110}, {390, 135}, {372, 155}};
     for (const auto& p : starts) {
         int x = p[0], y = p[1];
         s.fuelNear(x, y);
@@ -134,28 +134,28 @@ int main(int argc, char** argv) {
     }
     s.shot("fires-placed");
     s.click(40, 279);  // GO
-    s.seconds(40);
+    s.seconds(90);
     s.shot("fire-burning");
 
     // CREW 1 cuts a fire line across the fire's path.
     s.click(40, 24);
     s.click(40, 306);  // FIRE LINE
-    int tx = 440, ty = 280;
+    int tx = 470, ty = 60;
     s.fuelNear(tx, ty);
     s.point(tx, ty);
     s.shot("fire-line-prompt");
     s.click(tx, ty);
-    s.seconds(60);
+    s.seconds(90);
     s.shot("fire-line");
 
     // AIR 2 lays a borate run in front of the fire.
     s.click(40, 134);
     s.click(40, 230);  // ENTER
-    s.click(400, 120);
-    s.point(400, 300);
+    s.click(440, 60);
+    s.point(440, 230);
     s.shot("air-run-prompt");
-    s.click(400, 300);
-    s.seconds(15);
+    s.click(440, 230);
+    s.seconds(25);
     s.shot("air-run");
     s.seconds(60);
 
