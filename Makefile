@@ -44,7 +44,7 @@ unit-test: build
 
 sanitize-test: deps
 	@cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBURNWATCH_SANITIZE=ON >/dev/null
-	@cmake --build $(BUILD)-asan -j $(JOBS) --target burnwatch_tests
+	@cmake --build $(BUILD)-asan -j $(JOBS) --target burnwatch_tests mapgen
 	cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 1800 -E '^e2e_'
 

@@ -106,3 +106,23 @@ TEST(RubberBand, ABandFromAMovingCrewComesOffCleanly) {
         }
     EXPECT_EQ(stray, 0);
 }
+
+// The last two burning pixels go out within one unit of time: the status line
+// still shows the fire out, although the time it watches stands still.
+TEST(FireOut, TheLastPointsRetiringWithinOneTimeUnitStillShowFireOut) {
+    TestGame t;
+    bw::test::resetFire(t.game, 3, 10);
+    t.fill(0, 0, 639, 349, BLUE);  // nothing around them can catch
+    bw::test::startFireAt(t.game, 200, 200);
+    bw::test::startFireAt(t.game, 300, 200);
+    int32_t t0 = readSimTime(t.game);
+    bw::test::advanceToSimTime(t, t0 + BURN_OUT_AGE);
+    bw::test::fireTick(t);  // one point retires; the line is redrawn with one acre left
+    ASSERT_EQ(t.s.acresOnFire, 1);
+    ASSERT_FALSE(t.s.fireOut);
+    bw::test::fireTick(t);  // the other retires within the same time unit
+    ASSERT_EQ(t.s.acresOnFire, 0);
+    for (int i = 0; i < 5000 && !t.s.fireOut; ++i) bw::test::fireTick(t);
+    EXPECT_TRUE(t.s.fireOut);
+    EXPECT_TRUE(bw::test::showsText(t.sf, 2, 2, "    FIRE OUT", DARKGRAY, YELLOW));
+}

@@ -10,10 +10,14 @@
 
 namespace bw {
 
+namespace {
+// Rows of the picture as written: the surface's, or the 4:3 window's.
+int pictureHeight(const PngOptions& options) { return options.aspect43 ? 480 : SCREEN_HEIGHT; }
+}  // namespace
+
 bool writeSurfacePng(const char* path, const Surface& surface, const PngOptions& options) {
     std::vector<uint32_t> argb(static_cast<size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT);
     convertFrame(surface.pixels(), argb.data(), SCREEN_WIDTH, options.pointerX, options.pointerY, options.pointer);
-    int height = options.aspect43 ? 480 : SCREEN_HEIGHT;
 
     // Written beside the target and renamed, so a failure leaves nothing.
     std::string temp = std::string(path) + ".part";
@@ -28,11 +32,11 @@ bool writeSurfacePng(const char* path, const Surface& surface, const PngOptions&
         return false;
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, SCREEN_WIDTH, static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+    png_set_IHDR(png, info, SCREEN_WIDTH, static_cast<png_uint_32>(pictureHeight(options)), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     std::vector<uint8_t> row(SCREEN_WIDTH * 3);
-    for (int y = 0; y < height; ++y) {
+    for (int y = 0; y < pictureHeight(options); ++y) {
         int sy = options.aspect43 ? y * SCREEN_HEIGHT / 480 : y;
         const uint32_t* src = &argb[static_cast<size_t>(sy) * SCREEN_WIDTH];
         for (int x = 0; x < SCREEN_WIDTH; ++x) {
