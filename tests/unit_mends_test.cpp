@@ -70,7 +70,7 @@ TEST(RubberBand, ABandFromAMovingCrewComesOffCleanly) {
     bw::test::startOnFixtureMap(t);
     t.s.running = true;
     t.s.simStarted = true;
-    t.s.fireOut = false;  // running with nothing burning yet: no stop panel
+    bw::test::startFireAt(t.game, 620, 30);  // something burns far away, so the game runs on
     selectPanel(t.game, 1);
     t.click(40, 295);  // GO SECTOR
     t.click(470, 100); // straight north of home
@@ -80,8 +80,8 @@ TEST(RubberBand, ABandFromAMovingCrewComesOffCleanly) {
     t.moveTo(420, 250);
     t.pass();
     ASSERT_TRUE(t.s.bandDrawn);
-    for (int k = 0; k < 12; ++k) {  // the crew drives on under the band
-        ++t.s.crewClock;
+    for (int k = 0; k < 200; ++k) {  // the crew drives on under the band for 10 s
+        t.platform.advanceUs(50000);
         tick(t.game);
     }
     ASSERT_NE(t.game.units[1].position, (Point16{470, 165}));

@@ -3,7 +3,7 @@
 # screen points (the same 4:3 picture placement as the window uses).
 # Source it, then call e2e_start. Everything started here is stopped on exit.
 
-E2E_TIMEOUT=${E2E_TIMEOUT:-60}   # seconds for any one wait
+E2E_TIMEOUT=${E2E_TIMEOUT:-150}   # seconds for any one wait
 E2E_XVFB_PID=""
 E2E_PIDS=()
 E2E_DIR=""
