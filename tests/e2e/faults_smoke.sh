@@ -26,7 +26,10 @@ SHOT="$E2E_DIR/shot.png"
 BLUE=0000AA; RED=AA0000; LIGHTRED=FF5555; LIGHTGREEN=55FF55; LIGHTMAGENTA=FF55FF; YELLOW=FFFF55
 
 # pixels_are X Y RRGGBB [X Y RRGGBB ...]: a fresh screenshot shows each.
+# The window is looked up afresh each time: the first one found may be
+# replaced by the window the renderer is made on.
 pixels_are() {
+    e2e_find_window || return 1
     e2e_screenshot "$SHOT" || return 1
     while [ $# -ge 3 ]; do
         e2e_colour_near "$(e2e_surface_pixel "$SHOT" "$1" "$2")" "$3" || return 1
@@ -38,6 +41,10 @@ wait_for() {
     e2e_poll "$E2E_TIMEOUT" "$@" || { cp "$SHOT" "$E2E_DIR/failed.png" 2>/dev/null; E2E_KEEP=1; e2e_fail "$what (see $E2E_DIR/failed.png)"; }
     e2e_log "$what"
 }
+
+no_window() { ! e2e_find_window; }
+# Before the next run: the last run's window has gone from the server.
+window_gone() { e2e_poll "$E2E_TIMEOUT" no_window || e2e_fail "the last run's window stayed"; }
 
 title_shown() { pixels_are 83 134 $YELLOW 5 345 000000; }
 start_screen() { pixels_are 16 194 $LIGHTRED 40 300 $BLUE 80 220 $BLUE; }
@@ -82,6 +89,7 @@ e2e_wait_exit "$PID"; rc=$E2E_RC
 e2e_log "no audio device: the game ran silently, SIGTERM ended it with exit 0"
 
 # 2. fmap.dat deleted before NEW + YES.
+window_gone
 cp "$MAP" "$RUN/fmap.dat"
 e2e_launch "$BIN" 2>"$E2E_DIR/map.err"
 PID=$E2E_LAST_PID
@@ -100,6 +108,7 @@ e2e_wait_exit "$PID"; rc=$E2E_RC
 e2e_log "map deleted: NEW + YES ended with the message and exit 1"
 
 # 3. The X server goes away while the fire runs.
+window_gone
 cp "$MAP" "$RUN/fmap.dat"
 e2e_launch "$BIN" 2>"$E2E_DIR/xlost.err"
 PID=$E2E_LAST_PID
