@@ -103,7 +103,14 @@ e2e_wait_window() {
 # Window position and size on the screen: E2E_WX E2E_WY E2E_WW E2E_WH.
 e2e_window_geometry() {
     local X Y WIDTH HEIGHT WINDOW SCREEN
-    eval "$(xdotool getwindowgeometry --shell "$E2E_WINDOW")"
+    local geometry
+    # SDL may replace the window it first opened: look it up again when the
+    # one we know has gone.
+    if ! geometry=$(xdotool getwindowgeometry --shell "$E2E_WINDOW" 2>/dev/null); then
+        e2e_find_window || return 1
+        geometry=$(xdotool getwindowgeometry --shell "$E2E_WINDOW" 2>/dev/null) || return 1
+    fi
+    eval "$geometry"
     E2E_WX=$X; E2E_WY=$Y; E2E_WW=$WIDTH; E2E_WH=$HEIGHT
 }
 
