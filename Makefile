@@ -11,7 +11,7 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 FUZZ_SECONDS ?= 60
 CORE_SOURCES = $(filter-out src/shell/main.cpp,$(wildcard src/*/*.cpp src/platform/headless/*.cpp))
 
-.PHONY: all deps configure build run test unit-test sanitize-test fuzz fuzz-build soak bench clean
+.PHONY: all deps configure build run test unit-test sanitize-test fuzz fuzz-build soak screenshots bench clean
 
 all: build
 
@@ -44,7 +44,7 @@ unit-test: build
 
 sanitize-test: deps
 	@cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBURNWATCH_SANITIZE=ON >/dev/null
-	@cmake --build $(BUILD)-asan -j $(JOBS) --target burnwatch_tests
+	@cmake --build $(BUILD)-asan -j $(JOBS) --target burnwatch_tests mapgen
 	cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 1800 -E '^e2e_'
 
@@ -66,6 +66,11 @@ SOAK_MINUTES ?= 180
 soak: build
 	BURNWATCH_MONKEY_GAMES=$(SOAK_GAMES) BURNWATCH_MONKEY_MINUTES=$(SOAK_MINUTES) \
 	  ./$(BUILD)/burnwatch_tests --gtest_filter='Monkey.*'
+
+# The README's screens, rendered by the game itself from a scripted game.
+screenshots: build
+	@mkdir -p docs/screens
+	./$(BUILD)/burnwatch-screenshots docs/screens
 
 fuzz: fuzz-build
 	cd $(BUILD)-fuzz && ./map_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=110000 -print_final_stats=1 corpus 2>&1 | tail -20

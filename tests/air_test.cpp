@@ -9,10 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "fire_support.h"
 #include "map/colour_classes.h"
 #include "test_support.h"
 #include "ui/font8x8.h"
 #include "ui/widgets.h"
+#include "shell/game_loop.h"
+#include "shell_fixture.h"
 #include "units/air_flight.h"
 #include "units/air_panel.h"
 #include "units/path.h"
@@ -95,9 +98,10 @@ struct AirGame : TestGame {
         s.simStarted = true;
     }
 
-    // One change of the air clock and the movement step that follows it.
+    // One change of the air clock and the movement step that follows it
+    // (whatever else has refreshed the clock from the tick count meanwhile).
     void step() {
-        ++s.airClock;
+        s.airClock = static_cast<uint16_t>(s.lastAirClock + 1);
         moveAirUnits(game);
     }
     template <class Pred>
@@ -346,69 +350,85 @@ TEST(AirFlight, TakeOffGivesTheFlyingLookOverTheAirport) {
 // ---------------------------------------------------------------------------
 // The run clicks
 
-TEST(AirRunClicks, StartClickPromptsForTheEndAndTheEndClickTakesBothBandsOff) {
-    AirGame t;
-    t.s.selectedPanel = 5;
-    Surface before = t.sf;
-    // The START prompt's band, drawn by the readout from the airport to the
-    // pointer, rests at the start click.
-    t.s.choosingDestination = true;
-    t.s.choosingRunStart = true;
-    t.sf.setwritemode(XOR_PUT);
-    t.sf.setcolor(YELLOW);
-    t.sf.line(102, 309, 300, 200);
-    t.s.bandDrawn = true;
-    t.s.bandRestart = false;
-    t.s.readoutX = t.s.clickX = 300;
-    t.s.readoutY = t.s.clickY = 200;
-    airRunClick(t.game);
-    EXPECT_EQ(t.air1.runStart, (Point16{300, 200}));
-    EXPECT_EQ(t.air1.position, (Point16{300, 200}));
-    EXPECT_FALSE(t.s.choosingRunStart);
-    EXPECT_GT(countColour(t.sf, 87, 11, 639, 349, LIGHTRED), 0);  // the start band stays
-    // The END prompt's band from the run start to the pointer.
-    t.s.choosingDestination = true;
-    t.s.bandRestart = false;
-    t.s.bandDrawn = true;
-    t.sf.line(300, 200, 420, 150);
-    t.sf.setwritemode(COPY_PUT);
-    t.s.readoutX = t.s.clickX = 420;
-    t.s.readoutY = t.s.clickY = 150;
-    airRunClick(t.game);
-    EXPECT_EQ(t.air1.runEnd, (Point16{420, 150}));
-    EXPECT_EQ(t.air1.flightLeg, 0);
-    EXPECT_FALSE(t.s.choosingDestination);
-    EXPECT_EQ(t.game.mouse.xMax, 86);
-    EXPECT_EQ(t.game.mouse.yMax, 330);
-    // Both yellow lines are gone: the map is as it was.
-    for (int y = 11; y < 350; ++y)
-        for (int x = 87; x < 640; ++x)
-            if (t.px(x, y) != before.getpixel(x, y)) {
-                ADD_FAILURE() << "pixel " << x << "," << y << " changed";
-                return;
-            }
+// A game on the fixture map, running after one fire was started by hand far
+// from where the aircraft fly.
+void startGameWithOneFire(TestGame& t) {
+    bw::test::startOnFixtureMap(t);
+    t.pass();
+    t.click(40, 200);  // START
+    t.click(40, 315);  // # FIRES= 1
+    t.click(40, 302);  // MANUAL
+    t.click(600, 40);  // the fire
+    t.click(40, 280);  // GO
+    ASSERT_TRUE(t.s.running);
 }
 
-TEST(AirRunClicks, EndBandThatIsNotOnTheScreenIsNotDrawnByTheEndClick) {
-    // The pointer never moved after the END prompt began: no band was drawn,
-    // and the end click must not paint one.
-    AirGame t;
-    t.s.selectedPanel = 6;
-    t.air2.runStart = {400, 100};
-    t.air2.position = {400, 100};
-    t.s.choosingDestination = true;
-    t.s.choosingRunStart = false;
-    t.s.bandRestart = true;
-    t.s.bandDrawn = true;
-    t.s.readoutX = t.s.clickX = 450;
-    t.s.readoutY = t.s.clickY = 120;
-    // The start band still on the map.
-    t.sf.setwritemode(XOR_PUT);
-    t.sf.setcolor(YELLOW);
-    t.sf.line(362, 42, 400, 100);
-    t.sf.setwritemode(COPY_PUT);
-    airRunClick(t.game);
-    EXPECT_EQ(countColour(t.sf, 87, 11, 639, 349, LIGHTRED), 0);
+TEST(AirRunClicks, EnterThenStartAndEndClicksLaunchTheRunAndLeaveNoBandBehind) {
+    TestGame t;
+    startGameWithOneFire(t);
+    t.click(40, 110);  // AIR 1
+    ASSERT_EQ(t.s.selectedPanel, 5);
+    bw::test::Picture before(t.sf);
+
+    t.click(40, 230);  // ENTER
+    EXPECT_TRUE(t.s.choosingDestination);
+    EXPECT_TRUE(t.s.choosingRunStart);
+    if (fontDrawn()) {
+        EXPECT_EQ(readText(t.sf, 2, 270, BLACK), "START");
+    }
+    t.moveTo(200, 150);
+    t.pass();  // the band follows the pointer
+    EXPECT_GT(countColour(t.sf, 100, 150, 200, 309, LIGHTRED), 0);
+    t.click(200, 150);
+    EXPECT_EQ(t.game.units[5].runStart, (Point16{200, 150}));
+    EXPECT_TRUE(t.s.choosingDestination);
+    EXPECT_FALSE(t.s.choosingRunStart);
+    EXPECT_FALSE(t.game.units[5].flying);
+    if (fontDrawn()) {
+        EXPECT_EQ(readText(t.sf, 2, 270, BLACK), "END");
+    }
+    t.moveTo(260, 120);
+    t.pass();
+    t.click(260, 120);
+
+    const Unit& air = t.game.units[5];
+    EXPECT_FALSE(t.s.choosingDestination);
+    EXPECT_TRUE(air.flying);
+    EXPECT_EQ(air.runEnd, (Point16{260, 120}));
+    EXPECT_EQ(t.game.mouse.xMax, 86);
+    // The flying look: BLUE body, DARKGRAY border, LIGHTRED number, no mark.
+    // (The tick of the same pass may already have moved it one pixel.)
+    const Image& look = air.spriteImage;
+    EXPECT_EQ(look.px[0][0], DARKGRAY);
+    EXPECT_EQ(look.px[8][10], DARKGRAY);
+    EXPECT_EQ(look.px[4][1], BLUE);
+    int digit = 0, mark = 0;
+    for (const auto& row : look.px)
+        for (uint8_t c : row) digit += c == LIGHTRED, mark += c == CYAN;
+    EXPECT_GT(digit, 0);
+    EXPECT_EQ(mark, 0);
+    EXPECT_EQ(t.px(air.position.x - 4, air.position.y), BLUE);
+    // Both yellow lines are gone from the map: away from the aircraft and the
+    // fire, it is as it was before ENTER.
+    int changed = 0;
+    for (int y = 11; y < 349; ++y)
+        for (int x = 87; x < 560; ++x) {
+            bool airport = x >= 92 && x <= 112 && y >= 300 && y <= 318;
+            if (!airport && t.px(x, y) != before.px[y][x]) ++changed;
+        }
+    EXPECT_EQ(changed, 0);
+
+    // The flight: out, the run, home; ready to fly again after refuelling.
+    ASSERT_TRUE(t.runUntil([&] { return !air.flying; }, 400000));
+    EXPECT_EQ(air.flightLeg, 3);
+    EXPECT_EQ(air.refuelMinutes > 0, t.s.options.fuelTime > 0);
+    EXPECT_EQ(t.px(102, 309), UNIT_MARK_COLOUR);
+    EXPECT_EQ(t.px(200, 150), BORATE_COLOUR);
+    EXPECT_GT(countColour(t.sf, 195, 115, 265, 155, BORATE_COLOUR), 30);
+    ASSERT_TRUE(t.runUntil([&] { return air.refuelMinutes == 0; }, 4000000));
+    EXPECT_EQ(t.px(42, 107), LIGHTCYAN);
+    t.click(40, 230);  // ENTER again
+    EXPECT_TRUE(t.s.choosingDestination);
 }
 
 // ---------------------------------------------------------------------------
@@ -555,6 +575,143 @@ TEST(AirPanel, PanelFollowsTheFlightFromTakeOffToRefuelling) {
     if (fontDrawn()) {
         EXPECT_EQ(readText(t.sf, 2, 222, DARKGRAY), "REFUELING");
         EXPECT_EQ(readText(t.sf, 2, 242, DARKGRAY), "GO IN 30");
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Refuelling and the fire
+
+// One redraw of the status line: one game minute.
+void gameMinute(AirGame& t) {
+    ++t.s.lastSpreadTime;
+    updateStatusLine(t.game);
+}
+
+TEST(AirRefuelling, CountdownShowsOneAMinuteBeforeReadyAndNeverLeavesZero) {
+    AirGame t;
+    bw::test::resetFire(t.game);
+    t.s.acresOnFire = 5;
+    t.s.fireOut = false;
+    t.s.selectedPanel = 5;
+    t.s.options.fuelTime = 15;
+    t.takeOff(5, 300, 200, 330, 200);
+    t.flyRun(5);
+    t.land(5);
+    ASSERT_EQ(t.air1.refuelMinutes, 15);
+    for (int minute = 1; minute <= 14; ++minute) gameMinute(t);
+    EXPECT_EQ(t.air1.refuelMinutes, 1);
+    EXPECT_EQ(t.px(42, 107), CYAN);  // still the refuelling look
+    t.s.clickX = 40;
+    t.s.clickY = 230;
+    EXPECT_FALSE(airPanelClick(t.game));
+    if (fontDrawn()) {
+        EXPECT_EQ(readText(t.sf, 2, 222, DARKGRAY), "REFUELING");
+        EXPECT_EQ(readText(t.sf, 2, 242, DARKGRAY), "GO IN 1");
+    }
+    gameMinute(t);
+    EXPECT_EQ(t.air1.refuelMinutes, 0);
+    // Ready: the whole panel is drawn again, the 0 does not stay.
+    EXPECT_EQ(t.px(42, 107), LIGHTCYAN);
+    EXPECT_EQ(t.px(60, 227), LIGHTGREEN);
+    if (fontDrawn()) {
+        EXPECT_EQ(readText(t.sf, 2, 240, DARKGRAY), "  START");
+        EXPECT_EQ(countColour(t.sf, 1, 238, 85, 239, DARKGRAY), 0);
+    }
+    EXPECT_TRUE(airPanelClick(t.game));
+}
+
+TEST(AirRefuelling, ParkedAircraftIsLostToTheFireAndTakesNoMoreOrders) {
+    AirGame t;
+    bw::test::resetFire(t.game, 3, 50, 7);  // wind from the west
+    t.s.selectedPanel = 6;
+    t.s.options.fuelTime = 30;
+    t.takeOff(6, 450, 100, 470, 100);
+    t.flyRun(6);
+    t.land(6);
+    ASSERT_EQ(t.px(362, 42), UNIT_MARK_COLOUR);
+    // A fire on the parked sprite, beside its centre.
+    bw::test::startFireAt(t.game, 361, 42);
+    for (int time = 1; time <= 20 && !t.air2.destroyed; ++time) {
+        bw::test::advanceToSimTime(t, time);
+        spreadFromPoint(t.game, 1);
+    }
+    ASSERT_TRUE(t.air2.destroyed);
+    // The panel shows the loss: no ENTER box, no refuelling lines.
+    EXPECT_NE(t.px(60, 227), LIGHTGREEN);
+    if (fontDrawn()) {
+        EXPECT_EQ(readText(t.sf, 2, 214, RED), "AIR CREW 2");
+        EXPECT_EQ(countColour(t.sf, 1, 222, 85, 325, DARKGRAY), 0);
+        EXPECT_EQ(readText(t.sf, 2, 225, YELLOW), "HAS BEEN");
+        EXPECT_EQ(readText(t.sf, 2, 235, YELLOW), "DESTROYED");
+        EXPECT_EQ(readText(t.sf, 2, 245, YELLOW), "BY FIRE!");
+    }
+    // The countdown stops and ENTER is refused even at 0.
+    uint16_t left = t.air2.refuelMinutes;
+    gameMinute(t);
+    EXPECT_EQ(t.air2.refuelMinutes, left);
+    t.air2.refuelMinutes = 0;
+    t.s.clickX = 40;
+    t.s.clickY = 230;
+    EXPECT_FALSE(airPanelClick(t.game));
+}
+
+TEST(AirRefuelling, AircraftFlyingThroughTheFireIsUnharmed) {
+    AirGame t;
+    bw::test::resetFire(t.game, 0, 1, 7);
+    // A burning block across the outbound leg.
+    for (int x = 200; x <= 240; ++x)
+        for (int y = 225; y <= 295; ++y) bw::test::startFireAt(t.game, x, y);
+    bw::test::advanceToSimTime(t, 8);
+    t.takeOff(5, 300, 200, 340, 200);
+    // After every step every burning pixel tries its neighbours, the sprite's
+    // own pixels among them while it is over the block.
+    int stepsOverFire = 0;
+    while (t.air1.flying && !t.air1.destroyed) {
+        t.step();
+        const Point16 p = t.air1.position;
+        stepsOverFire += p.x >= 200 && p.x <= 240 && p.y >= 225 && p.y <= 295;
+        for (int slot = 1; slot <= t.s.highestFirePoint; ++slot) spreadFromPoint(t.game, slot);
+    }
+    EXPECT_GT(stepsOverFire, 20);
+    EXPECT_FALSE(t.air1.destroyed);
+    EXPECT_FALSE(t.air1.flying);
+    EXPECT_EQ(t.px(102, 309), UNIT_MARK_COLOUR);
+}
+
+// A wind-driven fire in a strip of fuel closed by water runs east; a borate
+// run laid across the strip ahead of it holds it there. Without the run the
+// fire goes on past the same place.
+TEST(AirScenario, BorateRunAcrossTheHeadOfAWindDrivenFireStopsIt) {
+    for (bool bomb : {true, false}) {
+        SCOPED_TRACE(bomb ? "with the run" : "without the run");
+        AirGame t;
+        t.fill(87, 11, 639, 349, BLUE);
+        t.fill(140, 180, 600, 200, GREEN);
+        placeUnitsAtHome(t.game);
+        bw::test::resetFire(t.game, 3, 15, 6);  // from the west, fast fire
+        t.s.options.bombTime = 85;
+        t.s.options.airSpeed = 1;
+        bw::test::startFireAt(t.game, 150, 190);
+        t.s.running = true;
+        // A vertical run across the strip, 28 positions from y 176.
+        if (bomb) t.takeOff(5, 300, 176, 300, 215);
+        bool crossed = false;
+        for (long pass = 0; pass < 2000000 && !t.s.fireOut && !crossed; ++pass) {
+            t.pass();
+            crossed = t.px(320, 190) == LIGHTRED || t.px(320, 190) == YELLOW || t.px(320, 190) == LIGHTGRAY;
+        }
+        if (bomb) {
+            EXPECT_TRUE(t.s.fireOut);
+            EXPECT_FALSE(crossed);
+            // The fire reached the trail and burned up to it...
+            EXPECT_EQ(t.px(298, 190), LIGHTGRAY);
+            for (int y = 180; y <= 200; ++y) EXPECT_EQ(t.px(300, y), BORATE_COLOUR) << y;
+            // ...and nothing east of it caught.
+            EXPECT_EQ(countColour(t.sf, 302, 180, 600, 200, GREEN), 299 * 21);
+            EXPECT_FALSE(t.air1.flying);
+        } else {
+            EXPECT_TRUE(crossed);
+        }
     }
 }
 

@@ -9,25 +9,6 @@
 
 namespace bw::test {
 
-// Whether the 8 x 8 font has glyphs: without them no caption can be checked.
-inline bool fontDrawn() {
-    Surface sf;
-    sf.setcolor(WHITE);
-    sf.outtextxy(0, 0, "A");
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x)
-            if (sf.getpixel(x, y) != BLACK) return true;
-    return false;
-}
-
-// Captions are checked only once the font draws something: a test skips from
-// this point on, visibly, rather than passing on two blank renderings.
-#define SKIP_CAPTIONS_WITHOUT_FONT()                                                         \
-    do {                                                                                     \
-        if (!::bw::test::fontDrawn()) GTEST_SKIP() << "the 8 x 8 font has no glyphs yet; " \
-                                                      "captions not checked";               \
-    } while (0)
-
 // The surface shows exactly `text` in `colour` on `background` at (x, y): every
 // pixel of the text's 8 x 8 cells matches a scratch rendering.
 inline ::testing::AssertionResult showsText(const Surface& sf, int x, int y, const char* text, int colour,

@@ -2,6 +2,7 @@
 // placed by hand, movement passes driven by setting the crew clock, and
 // checks of texts against a scratch rendering.
 #pragma once
+#include "caption_check.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -125,17 +126,6 @@ inline ::testing::AssertionResult areaShows(const Surface& sf, int x1, int y1, i
 // The crew message area of the panel shows exactly these YELLOW lines on RED.
 inline ::testing::AssertionResult messageShows(const Surface& sf, const std::vector<TextLine>& lines) {
     return areaShows(sf, 1, 224, 85, 276, RED, YELLOW, lines);
-}
-
-// No pixel of (x1, y1)-(x2, y2) differs from colour.
-inline ::testing::AssertionResult allColour(const Surface& sf, int x1, int y1, int x2, int y2,
-                                            int colour) {
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x)
-            if (sf.getpixel(x, y) != colour)
-                return ::testing::AssertionFailure() << "pixel (" << x << "," << y << ") is "
-                                                     << int(sf.getpixel(x, y)) << ", not " << colour;
-    return ::testing::AssertionSuccess();
 }
 
 // An image holds only pixels of this colour.

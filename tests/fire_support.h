@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "caption_check.h"
 #include "fire/fire_table.h"
 #include "fire/spread.h"
 #include "fire/status_line.h"
@@ -68,22 +69,6 @@ inline void fireTick(TestGame& t) {
 
 inline int gameMinutes(const SimState& s) {
     return ((s.gameDay - 1) * 24 + s.gameHour) * 60 + s.gameMinute;
-}
-
-// Whether the 8n x 8 box of text at (x, y) on sf shows exactly the text drawn
-// in colour over the background colour bg.
-inline bool showsText(const Surface& sf, int x, int y, const char* text, int colour, int bg) {
-    Surface scratch;
-    scratch.setfillstyle(SOLID_FILL, bg);
-    scratch.bar(0, 0, 639, 349);
-    scratch.setcolor(colour);
-    scratch.outtextxy(x, y, text);
-    int n = 0;
-    while (text[n] != '\0') ++n;
-    for (int yy = y; yy < y + 8; ++yy)
-        for (int xx = x; xx < x + 8 * n && xx < 640; ++xx)
-            if (sf.getpixel(xx, yy) != scratch.getpixel(xx, yy)) return false;
-    return true;
 }
 
 }  // namespace bw::test

@@ -20,17 +20,6 @@ constexpr int START_BUTTON_X = 40, START_BUTTON_Y = 200;
 constexpr int FIRES_BOX_X = 40, FIRES_BOX_Y = 315;
 constexpr int RANDOM_BOX_Y = 290, MANUAL_BOX_Y = 302, GO_BOX_Y = 280;
 
-// Whether the fire point table takes fire starts yet (it is built in its own
-// module; until then starts are marked but do not burn).
-bool fireTableBuilt() {
-    static const bool built = [] {
-        TestGame t;
-        clearFirePoints(t.game);
-        return findFreeSlot(t.game) != 0;
-    }();
-    return built;
-}
-
 // A new simulation on the fixture map with the START panel shown.
 void openStartPanel(TestGame& t) {
     startOnFixtureMap(t);
@@ -73,8 +62,7 @@ bool panelBoxShows(TestGame& t, int y, int face, int text, const char* caption) 
 
 // Every pixel of the screen below the status line and above the bottom
 // row of boxes, but for the lower command area and the START/STOP button, is
-// the base picture, with LIGHTRED at the fire starts once the fire table
-// takes them.
+// the base picture, with LIGHTRED at the fire starts.
 void expectMapPlusStarts(const Picture& base, const Surface& sf, const std::vector<Point16>& starts) {
     int wrong = 0;
     for (int y = 11; y <= 327; ++y) {
@@ -83,7 +71,7 @@ void expectMapPlusStarts(const Picture& base, const Surface& sf, const std::vect
             if (x >= 12 && x <= 68 && y >= 190) continue;
             uint8_t want = base.px[y][x];
             for (const Point16& p : starts)
-                if (p.x == x && p.y == y && fireTableBuilt()) want = LIGHTRED;
+                if (p.x == x && p.y == y) want = LIGHTRED;
             if (sf.getpixel(x, y) != want && wrong++ < 5)
                 ADD_FAILURE() << "pixel " << x << "-" << y << " is " << int(sf.getpixel(x, y)) << ", want "
                               << int(want);
@@ -115,7 +103,7 @@ TEST(StartPanel, AtZeroFiresRandomManualAndMapClicksDoNothing) {
     t.click(40, RANDOM_BOX_Y);
     t.click(40, MANUAL_BOX_Y);
     t.click(80, 50);  // GREEN ground beside the buttons
-    EXPECT_EQ(std::memcmp(before.px, t.sf.pixels(), sizeof before.px), 0);
+    EXPECT_TRUE(samePicture(before, t.sf, 0, 0, 639, 339));  // all but the readout
     EXPECT_EQ(t.s.markerCount, 0);
     EXPECT_FALSE(t.s.firesPlaced);
 }
@@ -302,12 +290,10 @@ TEST(StartPanel, RandomStopsWhenNoGroundIsLeft) {
     t.click(40, RANDOM_BOX_Y);
     EXPECT_FALSE(t.s.firesPlaced);
     EXPECT_EQ(t.s.firesToPlace, 2);
-    EXPECT_EQ(std::memcmp(before.px, t.sf.pixels(), sizeof before.px), 0);
+    EXPECT_TRUE(samePicture(before, t.sf, 0, 0, 639, 339));  // all but the readout
 
     // One ground pixel left: it takes the first start, and the panel moves
-    // on to GO with that one start. (Until the fire table burns starts, the
-    // pixel would stay ground for the second draw.)
-    if (!fireTableBuilt()) GTEST_SKIP() << "the fire point table does not take starts yet";
+    // on to GO with that one start.
     t.paint(420, 200, GREEN);
     t.click(40, RANDOM_BOX_Y);
     EXPECT_TRUE(t.s.firesPlaced);

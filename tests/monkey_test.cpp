@@ -38,6 +38,7 @@ struct Monkey {
     uint64_t seed;
     long pass = 0;
     long runningPasses = 0;
+    long passesWithNothingBurning = 0;
     bool promptSeen = false;  // a rubber band has been drawn in this simulation
     int32_t lastBurned = 0;
     std::string failure;
@@ -144,6 +145,12 @@ struct Monkey {
                 lastBurned = 0;
             }
             if (s.running) ++runningPasses;
+            // Once nothing burns, the fire is out within moments, not never.
+            if (s.running && s.acresOnFire == 0) {
+                if (++passesWithNothingBurning > 5 * PASSES_PER_SECOND) return fail("nothing burns but the fire is not out");
+            } else {
+                passesWithNothingBurning = 0;
+            }
             if (!invariantsHold(pass % 997 == 0)) return false;
             lastBurned = s.acresBurned;
         }

@@ -4,6 +4,7 @@
 
 #include "caption_check.h"
 #include "dialogs/options.h"
+#include "fire/spread.h"
 #include "test_support.h"
 
 using namespace bw;
@@ -64,20 +65,18 @@ TEST(OptionsPanel, OverviewShowsFiveRowsAndDefaultMarkerLines) {
     EXPECT_TRUE(allColour(t.sf, 1, 322, 85, 325, LIGHTBLUE));
     for (const RowLook& r : ROW_LOOKS) EXPECT_TRUE(showsBox(t.sf, r.y, r.fill)) << r.caption;
 
-    SKIP_CAPTIONS_WITHOUT_FONT();
     for (const RowLook& r : ROW_LOOKS) EXPECT_TRUE(showsText(t.sf, 4, r.y + 3, r.caption, r.captionColour, r.fill));
     const char* const defaults[5] = {"FS> NORMAL", "CS> NORMAL", "AS> NORMAL", "BT> NORMAL", "FT>15 MIN"};
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(showsText(t.sf, 2, MARKER_Y[i], defaults[i], YELLOW, LIGHTBLUE));
 }
 
 TEST(OptionsPanel, StoredValuesReachTheirFieldsAndMarkerLines) {
-    // Rows 2 to 5 store directly. Row 1 goes through the fire speed table;
-    // its marker line is checked from the field here.
     struct Case {
         int row, valueIndex, expectedValue;
         const char* marker;
     };
     const Case cases[] = {
+        {1, 1, 8, "FS> SLOW"},   {1, 2, 7, "FS> NORMAL"},  {1, 3, 6, "FS> FAST"},
         {2, 1, 10, "CS> SLOW"},  {2, 2, 8, "CS> NORMAL"},  {2, 3, 6, "CS> FAST"},
         {3, 1, 3, "AS> SLOW"},   {3, 2, 2, "AS> NORMAL"},  {3, 3, 1, "AS> FAST"},
         {4, 1, 45, "BT> SHORT"}, {4, 2, 65, "BT> NORMAL"}, {4, 3, 85, "BT> LONG"},
@@ -85,29 +84,43 @@ TEST(OptionsPanel, StoredValuesReachTheirFieldsAndMarkerLines) {
     };
     for (const Case& c : cases) {
         TestGame t;
-        t.s.options = {7, 9, 9, 9, 9};  // none of the stored values
+        t.s.options = {9, 9, 9, 9, 9};  // none of the stored values
         storeOptionValue(t.game, c.row, c.valueIndex);
         const OptionSettings& o = t.s.options;
         const int fields[6] = {0, o.fireSpeed, o.crewSpeed, o.airSpeed, o.bombTime, o.fuelTime};
-        for (int row = 2; row <= 5; ++row)
+        for (int row = 1; row <= 5; ++row)
             EXPECT_EQ(fields[row], row == c.row ? c.expectedValue : 9) << "row " << c.row << " value " << c.valueIndex;
     }
 
-    SKIP_CAPTIONS_WITHOUT_FONT();
     for (const Case& c : cases) {
         TestGame t;
         storeOptionValue(t.game, c.row, c.valueIndex);
         showOptionsPanel(t.game);
         EXPECT_TRUE(showsText(t.sf, 2, MARKER_Y[c.row - 1], c.marker, YELLOW, LIGHTBLUE));
     }
-    const struct { int fireSpeed; const char* marker; } fire[] = {
-        {8, "FS> SLOW"}, {7, "FS> NORMAL"}, {6, "FS> FAST"}};
-    for (const auto& f : fire) {
-        TestGame t;
-        t.s.options.fireSpeed = static_cast<uint8_t>(f.fireSpeed);
-        showOptionsPanel(t.game);
-        EXPECT_TRUE(showsText(t.sf, 2, 274, f.marker, YELLOW, LIGHTBLUE));
+}
+
+TEST(OptionsPanel, FireSpeedRebuildsEveryDelayAndNormalRestoresTheCodes) {
+    TestGame t;
+    // SLOW, NORMAL, FAST and back: each delay is its code moved by the same step.
+    const struct { int valueIndex, fireSpeed, shift; } steps[] = {{3, 6, -1}, {2, 7, 0}, {1, 8, 1}, {3, 6, -1}, {2, 7, 0}};
+    for (const auto& st : steps) {
+        storeOptionValue(t.game, 1, st.valueIndex);
+        EXPECT_EQ(t.s.options.fireSpeed, st.fireSpeed);
+        for (int d = 0; d < 8; ++d)
+            for (int i = 0; i < 9; ++i)
+                ASSERT_EQ(int(t.s.spreadDelays[d][i]), WIND_WEIGHT_CODES[d][i] + st.shift)
+                    << "fire speed " << st.fireSpeed << " direction " << d << " position " << i;
     }
+    // At FAST the codes 7, 8 and 11 read 6, 7 and 10, and every one is present.
+    storeOptionValue(t.game, 1, 3);
+    int seen[16] = {};
+    for (int d = 0; d < 8; ++d)
+        for (int i = 0; i < 9; ++i) ++seen[t.s.spreadDelays[d][i] & 15];
+    EXPECT_EQ(seen[6] + seen[7] + seen[10], 72);
+    EXPECT_GT(seen[6], 0);
+    EXPECT_GT(seen[7], 0);
+    EXPECT_GT(seen[10], 0);
 }
 
 TEST(OptionsPanel, OutOfRangeRowsAndValuesStoreNothing) {
@@ -125,35 +138,30 @@ TEST(OptionsPanel, OutOfRangeRowsAndValuesStoreNothing) {
 }
 
 TEST(OptionsPanel, ChoosingAValueShowsOnlyTheChosenRowAndThreeValueBoxes) {
-    for (int pass = 0; pass < 2; ++pass) {
-        if (pass == 1) SKIP_CAPTIONS_WITHOUT_FONT();
-        for (const RowLook& chosen : ROW_LOOKS) {
-            TestGame t;
-            t.s.selectedOption = static_cast<uint8_t>(chosen.row);
-            showOptionsPanel(t.game);
-            SCOPED_TRACE(chosen.caption);
-            if (pass == 0) {
-                for (const RowLook& r : ROW_LOOKS) {
-                    if (r.row == chosen.row)
-                        EXPECT_TRUE(showsBox(t.sf, r.y, r.fill));
-                    else
-                        EXPECT_TRUE(allColour(t.sf, 1, r.y + 1, 85, r.y + 11, LIGHTBLUE)) << "row " << r.row;
-                }
-                EXPECT_TRUE(allColour(t.sf, 1, 273, 85, 289, LIGHTBLUE)) << "no marker lines";
-                for (int i = 0; i < 3; ++i) EXPECT_TRUE(showsBox(t.sf, VALUE_BOX_Y[i], VALUE_BOX_FILL[i]));
-            } else {
-                EXPECT_TRUE(showsText(t.sf, 4, chosen.y + 3, chosen.caption, chosen.captionColour, chosen.fill));
-                for (int i = 0; i < 3; ++i)
-                    EXPECT_TRUE(showsText(t.sf, 4, VALUE_BOX_Y[i] + 3, VALUE_CAPTIONS[chosen.row][i], DARKGRAY,
-                                          VALUE_BOX_FILL[i]));
-            }
+    for (const RowLook& chosen : ROW_LOOKS) {
+        TestGame t;
+        t.s.selectedOption = static_cast<uint8_t>(chosen.row);
+        showOptionsPanel(t.game);
+        SCOPED_TRACE(chosen.caption);
+        for (const RowLook& r : ROW_LOOKS) {
+            if (r.row == chosen.row)
+                EXPECT_TRUE(showsBox(t.sf, r.y, r.fill));
+            else
+                EXPECT_TRUE(allColour(t.sf, 1, r.y + 1, 85, r.y + 11, LIGHTBLUE)) << "row " << r.row;
+        }
+        EXPECT_TRUE(showsText(t.sf, 4, chosen.y + 3, chosen.caption, chosen.captionColour, chosen.fill));
+        EXPECT_TRUE(allColour(t.sf, 1, 273, 85, 289, LIGHTBLUE)) << "no marker lines";
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_TRUE(showsBox(t.sf, VALUE_BOX_Y[i], VALUE_BOX_FILL[i]));
+            EXPECT_TRUE(showsText(t.sf, 4, VALUE_BOX_Y[i] + 3, VALUE_CAPTIONS[chosen.row][i], DARKGRAY,
+                                  VALUE_BOX_FILL[i]));
         }
     }
 }
 
 TEST(OptionsPanel, AfterGoTheListShowsTheValuesChosenBeforeGo) {
     TestGame t;
-    t.s.options.fireSpeed = 6;
+    storeOptionValue(t.game, 1, 3);
     storeOptionValue(t.game, 2, 1);
     storeOptionValue(t.game, 3, 3);
     storeOptionValue(t.game, 4, 1);
@@ -166,7 +174,6 @@ TEST(OptionsPanel, AfterGoTheListShowsTheValuesChosenBeforeGo) {
     for (const RowLook& r : ROW_LOOKS) EXPECT_TRUE(allColour(t.sf, 84, r.y + 1, 86 - 1, r.y + 11, LIGHTBLUE)) << r.row;
     EXPECT_TRUE(allColour(t.sf, 1, 312, 85, 325, LIGHTBLUE)) << "no marker line under the list";
 
-    SKIP_CAPTIONS_WITHOUT_FONT();
     const struct { int y; const char* text; } list[] = {
         {214, "FIRE SPEED"}, {224, " FAST"},     {234, "CREW SPEED"}, {244, " SLOW"},    {254, "AIR SPEED"},
         {264, " FAST"},      {274, "BOMB TIME"}, {284, " SHORT"},     {294, "FUEL TIME"}, {304, " 0 MIN"},

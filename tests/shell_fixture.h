@@ -2,8 +2,11 @@
 // river (x 300..339) and a LIGHTGREEN patch (x 400..439, y 150..179), both as
 // map file words and painted straight onto the surface.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -51,9 +54,10 @@ inline void startOnFixtureMap(TestGame& t) {
     resetOnDrawnMap(t.game);
 }
 
-// A fixture map file in the temporary directory, unique per test process.
+// A fixture map file in the temporary directory, unique per test process
+// (ctest runs tests side by side).
 inline std::string writeFixtureMapFile(const char* name) {
-    std::string path = std::string(::testing::TempDir()) + name;
+    std::string path = std::string(::testing::TempDir()) + std::to_string(::getpid()) + "_" + name;
     writeMapFile(path, fixtureMapWords());
     return path;
 }

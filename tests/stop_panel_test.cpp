@@ -65,7 +65,6 @@ TEST(StopPanel, WithAndWithoutResume) {
             << "the pointer still roams the screen";
     }
 
-    SKIP_CAPTIONS_WITHOUT_FONT();
     StopGame t;
     t.s.fireOut = false;
     showStopPanel(t.game);
@@ -89,43 +88,39 @@ const ConfirmCase CONFIRM_CASES[] = {
 };
 
 TEST(StopPanel, ConfirmationsAskYesOrNoAndHoldThePointerOnThem) {
-    for (int pass = 0; pass < 2; ++pass) {
-        if (pass == 1) SKIP_CAPTIONS_WITHOUT_FONT();
-        for (const ConfirmCase& c : CONFIRM_CASES) {
-            SCOPED_TRACE(c.name);
-            StopGame t;
-            t.s.fireOut = false;
-            t.s.exitPending = c.exit;
-            t.s.newPending = !c.exit;
-            showStopPanel(t.game);
-            if (pass == 0) {
-                EXPECT_EQ(t.toneHz(), (std::vector<uint16_t>{300, 1800}));
-                EXPECT_EQ(t.game.mouse.counter, 0);
-                expectStoppedLook(t);
-                EXPECT_TRUE(showsBox(t.sf, 212, WHITE));
-                // YES and NO: small boxes with their fill right of the caption.
-                EXPECT_EQ(t.px(1, 318), DARKGRAY);
-                EXPECT_EQ(t.px(41, 318), DARKGRAY);
-                EXPECT_EQ(t.px(81, 318), DARKGRAY);
-                EXPECT_TRUE(allColour(t.sf, 36, 313, 40, 323, LIGHTGREEN));
-                EXPECT_TRUE(allColour(t.sf, 70, 313, 80, 323, LIGHTRED));
-                EXPECT_TRUE(allColour(t.sf, 82, 312, 85, 323, YELLOW));
-                if (!c.exit) {
-                    EXPECT_TRUE(allColour(t.sf, 1, 282, 85, 289, YELLOW)) << "nothing at y 282";
-                }
-                const Mouse& m = t.game.mouse;
-                EXPECT_EQ((std::vector<int>{m.xMin, m.xMax, m.yMin, m.yMax}), (std::vector<int>{1, 81, 312, 322}));
-                EXPECT_TRUE(m.x >= 1 && m.x <= 81 && m.y >= 312 && m.y <= 322);
-            } else {
-                for (const auto& [y, text] : c.lines) EXPECT_TRUE(showsText(t.sf, 2, y, text, DARKGRAY, YELLOW));
-                EXPECT_TRUE(showsText(t.sf, 3, 315, " YES", DARKGRAY, LIGHTGREEN));
-                EXPECT_TRUE(showsText(t.sf, 43, 315, " NO", DARKGRAY, LIGHTRED));
-                if (c.exit)
-                    EXPECT_TRUE(showsText(t.sf, 4, 239, "   EXIT", DARKGRAY, LIGHTRED));
-                else
-                    EXPECT_TRUE(showsText(t.sf, 4, 227, "   NEW", DARKGRAY, LIGHTGREEN));
-            }
+    for (const ConfirmCase& c : CONFIRM_CASES) {
+        SCOPED_TRACE(c.name);
+        StopGame t;
+        t.s.fireOut = false;
+        t.s.exitPending = c.exit;
+        t.s.newPending = !c.exit;
+        showStopPanel(t.game);
+        EXPECT_EQ(t.toneHz(), (std::vector<uint16_t>{300, 1800}));
+        EXPECT_EQ(t.game.mouse.counter, 0);
+        expectStoppedLook(t);
+        EXPECT_TRUE(showsBox(t.sf, 212, WHITE));
+        if (c.exit)
+            EXPECT_TRUE(showsText(t.sf, 4, 239, "   EXIT", DARKGRAY, LIGHTRED));
+        else
+            EXPECT_TRUE(showsText(t.sf, 4, 227, "   NEW", DARKGRAY, LIGHTGREEN));
+        for (const auto& [y, text] : c.lines) EXPECT_TRUE(showsText(t.sf, 2, y, text, DARKGRAY, YELLOW));
+        if (!c.exit) {
+            EXPECT_TRUE(allColour(t.sf, 1, 282, 85, 289, YELLOW)) << "nothing at y 282";
         }
+
+        // YES and NO: small boxes, outlined, with their fill right of the caption.
+        EXPECT_EQ(t.px(1, 318), DARKGRAY);
+        EXPECT_EQ(t.px(41, 318), DARKGRAY);
+        EXPECT_EQ(t.px(81, 318), DARKGRAY);
+        EXPECT_TRUE(allColour(t.sf, 36, 313, 40, 323, LIGHTGREEN));
+        EXPECT_TRUE(allColour(t.sf, 70, 313, 80, 323, LIGHTRED));
+        EXPECT_TRUE(allColour(t.sf, 82, 312, 85, 323, YELLOW));
+        EXPECT_TRUE(showsText(t.sf, 3, 315, " YES", DARKGRAY, LIGHTGREEN));
+        EXPECT_TRUE(showsText(t.sf, 43, 315, " NO", DARKGRAY, LIGHTRED));
+
+        const Mouse& m = t.game.mouse;
+        EXPECT_EQ((std::vector<int>{m.xMin, m.xMax, m.yMin, m.yMax}), (std::vector<int>{1, 81, 312, 322}));
+        EXPECT_TRUE(m.x >= 1 && m.x <= 81 && m.y >= 312 && m.y <= 322);
     }
 }
 
@@ -154,7 +149,6 @@ TEST(EndScreen, CyanWithHitAnyKeyAndThePointerHidden) {
     showEndScreen(t.game);
     EXPECT_FALSE(t.platform.pointerVisible());
     EXPECT_TRUE(showsEndScreen(t.sf));
-    SKIP_CAPTIONS_WITHOUT_FONT();
     EXPECT_TRUE(showsText(t.sf, 270, 340, "HIT ANY KEY", WHITE, CYAN));
 }
 

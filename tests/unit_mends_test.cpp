@@ -58,3 +58,71 @@ TEST(UnitLoss, AUnitLostEarlierIsNotLostAgain) {
     EXPECT_NE(t.px(296, 197), LIGHTMAGENTA);  // no stale ground pasted back
     for (const ToneRecord& tone : t.platform.tones()) EXPECT_LT(tone.hz, 3000) << "the unit-lost sweep played";
 }
+
+// The rubber band of a crew that moves while the player picks its next target
+// comes off exactly, leaving no XOR trace on the map.
+#include "shell/dispatch.h"
+#include "shell_fixture.h"
+#include "units/crew_move.h"
+
+TEST(RubberBand, ABandFromAMovingCrewComesOffCleanly) {
+    TestGame t;
+    bw::test::startOnFixtureMap(t);
+    t.s.running = true;
+    t.s.simStarted = true;
+    bw::test::startFireAt(t.game, 620, 30);  // something burns far away, so the game runs on
+    selectPanel(t.game, 1);
+    t.click(40, 295);  // GO SECTOR
+    t.click(470, 100); // straight north of home
+    ASSERT_TRUE(t.game.units[1].moving);
+    t.click(40, 295);  // a new target while it moves
+    ASSERT_TRUE(t.s.choosingDestination);
+    t.moveTo(420, 250);
+    t.pass();
+    ASSERT_TRUE(t.s.bandDrawn);
+    for (int k = 0; k < 200; ++k) {  // the crew drives on under the band for 10 s
+        t.platform.advanceUs(50000);
+        tick(t.game);
+    }
+    ASSERT_NE(t.game.units[1].position, (Point16{470, 165}));
+    t.click(420, 250);
+    ASSERT_FALSE(t.s.choosingDestination);
+    int stray = 0;
+    for (int y = 11; y <= 326; ++y)
+        for (int x = 90; x <= 600; ++x) {
+            if (x >= bw::test::RIVER_X1 && x <= bw::test::RIVER_X2) continue;
+            bool patch = x >= bw::test::PATCH_X1 && x <= bw::test::PATCH_X2 && y >= bw::test::PATCH_Y1 &&
+                         y <= bw::test::PATCH_Y2;
+            bool nearUnit = false;
+            for (int u = 1; u <= UNIT_COUNT; ++u) {
+                const Point16& p = t.game.units[u].position;
+                if (std::abs(p.x - x) <= 6 && std::abs(p.y - y) <= 5) nearUnit = true;
+            }
+            if (nearUnit || (x >= 570 && y >= 270)) continue;  // sprites and the compass rose
+            if (t.px(x, y) != (patch ? LIGHTGREEN : GREEN)) {
+                if (stray < 5) ADD_FAILURE() << "stray colour " << int(t.px(x, y)) << " at " << x << "," << y;
+                ++stray;
+            }
+        }
+    EXPECT_EQ(stray, 0);
+}
+
+// The last two burning pixels go out within one unit of time: the status line
+// still shows the fire out, although the time it watches stands still.
+TEST(FireOut, TheLastPointsRetiringWithinOneTimeUnitStillShowFireOut) {
+    TestGame t;
+    bw::test::resetFire(t.game, 3, 10);
+    t.fill(0, 0, 639, 349, BLUE);  // nothing around them can catch
+    bw::test::startFireAt(t.game, 200, 200);
+    bw::test::startFireAt(t.game, 300, 200);
+    int32_t t0 = readSimTime(t.game);
+    bw::test::advanceToSimTime(t, t0 + BURN_OUT_AGE);
+    bw::test::fireTick(t);  // one point retires; the line is redrawn with one acre left
+    ASSERT_EQ(t.s.acresOnFire, 1);
+    ASSERT_FALSE(t.s.fireOut);
+    bw::test::fireTick(t);  // the other retires within the same time unit
+    ASSERT_EQ(t.s.acresOnFire, 0);
+    for (int i = 0; i < 5000 && !t.s.fireOut; ++i) bw::test::fireTick(t);
+    EXPECT_TRUE(t.s.fireOut);
+    EXPECT_TRUE(bw::test::showsText(t.sf, 2, 2, "    FIRE OUT", DARKGRAY, YELLOW));
+}

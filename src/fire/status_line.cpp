@@ -44,7 +44,10 @@ void countDownRefuel(Game& g, int u) {
 
 void updateStatusLine(Game& g) {
     SimState& s = g.s;
-    if (s.lastSpreadTime == s.lastStatusTime) return;
+    // Nothing to redraw while the time stands, unless the last burning pixel
+    // has just gone: with nothing burning the spread step reads the time no
+    // more, so waiting for it to move would never show the fire out.
+    if (s.lastSpreadTime == s.lastStatusTime && !(s.acresOnFire < 1 && !s.fireOut)) return;
 
     Surface& sf = g.surface;
     mouseHide(g);

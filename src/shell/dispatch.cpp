@@ -183,10 +183,11 @@ void mapClick(Game& g) {
     }
 }
 
+// The band is XOR-drawn from bandFrom, so drawing it twice restores the map.
 void xorBandTo(Game& g, int x, int y) {
     int u = g.s.selectedPanel;
     if (!isCrew(u) && !isAirUnit(u)) return;
-    g.surface.line(g.units[u].position.x, g.units[u].position.y, x, y);
+    g.surface.line(g.s.bandFrom.x, g.s.bandFrom.y, x, y);
 }
 
 // The fire went out while a destination prompt waited: the stop panel frees
@@ -289,6 +290,7 @@ void updateSectorReadout(Game& g) {
         // unit's band shows everywhere.
         if (isDestinationColour(sf.getpixel(s.pointerX, s.pointerY)) || isAirUnit(s.selectedPanel)) {
             s.bandDrawn = true;
+            if (isCrew(s.selectedPanel) || isAirUnit(s.selectedPanel)) s.bandFrom = g.units[s.selectedPanel].position;
             xorBandTo(g, s.pointerX, s.pointerY);
         } else {
             s.bandDrawn = false;
@@ -298,6 +300,26 @@ void updateSectorReadout(Game& g) {
     }
     s.readoutX = s.pointerX;
     s.readoutY = s.pointerY;
+}
+
+void liftBand(Game& g) {
+    SimState& s = g.s;
+    if (!s.choosingDestination || s.bandRestart || !s.bandDrawn) return;
+    g.surface.setwritemode(XOR_PUT);
+    g.surface.setcolor(YELLOW);
+    xorBandTo(g, s.readoutX, s.readoutY);
+    g.surface.setwritemode(COPY_PUT);
+}
+
+void layBand(Game& g) {
+    SimState& s = g.s;
+    if (!s.choosingDestination || s.bandRestart || !s.bandDrawn) return;
+    int u = s.selectedPanel;
+    if (isCrew(u) || isAirUnit(u)) s.bandFrom = g.units[u].position;
+    g.surface.setwritemode(XOR_PUT);
+    g.surface.setcolor(YELLOW);
+    xorBandTo(g, s.readoutX, s.readoutY);
+    g.surface.setwritemode(COPY_PUT);
 }
 
 void toggleBand(Game& g) {

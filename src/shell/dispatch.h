@@ -11,5 +11,9 @@ void selectPanel(Game& g, int code);
 void selectOption(Game& g, int n);
 void updateSectorReadout(Game& g);
 void toggleBand(Game& g);
+// Takes the band off before units move under it, and lays it again from the
+// selected unit's new position afterwards.
+void liftBand(Game& g);
+void layBand(Game& g);
 
 }  // namespace bw

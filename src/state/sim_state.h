@@ -58,6 +58,9 @@ struct SimState {
     bool choosingRunStart = false;
     bool bandDrawn = false;
     bool bandRestart = false;
+    // Where the band on the screen starts: the unit's position when it was
+    // drawn, so that it comes off exactly even if the unit has moved since.
+    Point16 bandFrom;
     int16_t pointerX = 0, pointerY = 0;
     int16_t readoutX = 0, readoutY = 0;
     int16_t clickX = 0, clickY = 0;

@@ -22,18 +22,17 @@ namespace {
 void confineToPanel(Game& g) { mouseConfine(g, 0, 86, 10, 330); }
 
 // Takes the rubber band of the END prompt off the map: the band is an XOR line
-// from the unit's position (the run start) to the last readout point, on the
+// from where it was drawn (the run start) to the last readout point, on the
 // screen only when it was drawn since the prompt began and the click is where
 // the readout last stood.
-void takeBandOff(Game& g, int u) {
+void takeBandOff(Game& g) {
     SimState& s = g.s;
     if (s.bandRestart || !s.bandDrawn || s.clickX != s.readoutX || s.clickY != s.readoutY) return;
     Surface& sf = g.surface;
-    const Unit& unit = g.units[u];
     mouseHide(g);
     sf.setwritemode(XOR_PUT);
     sf.setcolor(YELLOW);
-    sf.line(unit.position.x, unit.position.y, s.clickX, s.clickY);
+    sf.line(s.bandFrom.x, s.bandFrom.y, s.clickX, s.clickY);
     sf.setwritemode(COPY_PUT);
     mouseShow(g);
 }
@@ -114,7 +113,7 @@ void airRunClick(Game& g) {
         return;
     }
 
-    takeBandOff(g, u);
+    takeBandOff(g);
     // The line drawn again from the airport to the run start takes off the
     // band left by the start click.
     Surface& sf = g.surface;

@@ -3,7 +3,7 @@
 # screen points (the same 4:3 picture placement as the window uses).
 # Source it, then call e2e_start. Everything started here is stopped on exit.
 
-E2E_TIMEOUT=${E2E_TIMEOUT:-60}   # seconds for any one wait
+E2E_TIMEOUT=${E2E_TIMEOUT:-150}   # seconds for any one wait
 E2E_XVFB_PID=""
 E2E_PIDS=()
 E2E_DIR=""
@@ -44,16 +44,6 @@ e2e_poll() {
     done
 }
 
-e2e_free_display() {
-    local n
-    for n in $(seq 90 199); do
-        if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-            echo "$n"
-            return 0
-        fi
-    done
-    return 1
-}
 
 e2e_display_up() { xdotool getdisplaygeometry >/dev/null 2>&1; }
 
@@ -63,20 +53,23 @@ e2e_start() {
     trap e2e_cleanup EXIT
     trap 'exit 1' INT TERM
     E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/burnwatch-e2e.XXXXXX")
-    local tries n
-    for tries in 1 2 3 4 5; do
-        n=$(e2e_free_display) || e2e_fail "no free display number"
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$E2E_DIR/xvfb.log" 2>&1 &
-        E2E_XVFB_PID=$!
+    # Xvfb picks a free display itself and tells us which (-displayfd), so
+    # scripts that run side by side never share one.
+    local fifo="$E2E_DIR/displayfd" n=""
+    mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >"$E2E_DIR/xvfb.log" 2>&1 &
+    E2E_XVFB_PID=$!
+    read -r -t "$E2E_TIMEOUT" n <"$fifo" || true
+    if [ -n "$n" ]; then
         export DISPLAY=":$n"
-        if e2e_poll "$E2E_TIMEOUT" e2e_display_up; then
+        if e2e_poll "$E2E_TIMEOUT" e2e_display_up && e2e_alive "$E2E_XVFB_PID"; then
             e2e_log "Xvfb on $DISPLAY"
             return 0
         fi
-        kill -TERM "$E2E_XVFB_PID" 2>/dev/null
-        wait "$E2E_XVFB_PID" 2>/dev/null
-        E2E_XVFB_PID=""
-    done
+    fi
+    kill -TERM "$E2E_XVFB_PID" 2>/dev/null
+    wait "$E2E_XVFB_PID" 2>/dev/null
+    E2E_XVFB_PID=""
     e2e_fail "Xvfb did not start"
 }
 

@@ -134,6 +134,7 @@ void HeadlessPlatform::advanceUs(uint64_t us) {
     nowUs_ += us;
     updateTicks();
     if (nowUs_ > limitUs_) throw HeadlessTimeout("headless: the virtual clock passed its limit");
+    if (hook_ != nullptr) hook_(hookContext_, nowUs_);
 }
 
 void HeadlessPlatform::waitMs(uint32_t ms) { advanceUs(ms * 1000ull); }

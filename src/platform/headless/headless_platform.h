@@ -59,6 +59,14 @@ public:
     uint64_t nowUs() const { return nowUs_; }
     void advanceUs(uint64_t us);
     void setTimeLimitUs(uint64_t limitUs) { limitUs_ = limitUs; }
+    // Called after every advance of the virtual clock, also inside waits
+    // that block the game (a title screen, a tone): tools look at the screen
+    // from here. Null for none.
+    using ClockHook = void (*)(void* context, uint64_t nowUs);
+    void setClockHook(ClockHook hook, void* context) {
+        hook_ = hook;
+        hookContext_ = context;
+    }
     void setTimeOfDay(double secondsOfDay);
 
     // What the machine showed and played.
@@ -87,6 +95,8 @@ private:
     bool mousePresent_ = true;
     uint64_t nowUs_ = 0;
     uint64_t limitUs_ = UINT64_MAX;
+    ClockHook hook_ = nullptr;
+    void* hookContext_ = nullptr;
     uint64_t startOfDayUs_ = 0;
     uint64_t passes_ = 0;
     // The tick count at nowUs_, kept current as the clock moves: the game

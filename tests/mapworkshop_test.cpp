@@ -1,0 +1,644 @@
+// The map workshop: pictures of the shipped map, the round trip through the
+// cell image, roads and shores from a hand-painted cell image, and refusals.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../tools/mapworkshop/workshop.h"
+#include "map/terrain.h"
+#include "ui/colours.h"
+#include "ui/surface.h"
+
+using namespace bw;
+using mapworkshop::MAP_CELLS;
+
+namespace {
+
+const std::string SHIPPED_MAP = BURNWATCH_SOURCE_DIR "/fmap.dat";
+
+struct Outcome {
+    int code;
+    std::string out, err;
+};
+
+Outcome runWorkshop(std::vector<std::string> args) {
+    args.insert(args.begin(), "burnwatch-map");
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    char *outText = nullptr, *errText = nullptr;
+    size_t outSize = 0, errSize = 0;
+    FILE* out = open_memstream(&outText, &outSize);
+    FILE* err = open_memstream(&errText, &errSize);
+    int code = mapworkshop::runMapWorkshop(static_cast<int>(argv.size()), argv.data(), out, err);
+    std::fclose(out);
+    std::fclose(err);
+    Outcome r{code, outText, errText};
+    std::free(outText);
+    std::free(errText);
+    return r;
+}
+
+// A fresh empty directory for one test.
+std::string freshDir() {
+    std::string t = ::testing::TempDir() + "bw_workshop_XXXXXX";
+    if (::mkdtemp(t.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+    return t + "/";
+}
+
+std::set<std::string> filesIn(const std::string& dir) {
+    std::set<std::string> names;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (dirent* e = ::readdir(d))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.insert(e->d_name);
+        ::closedir(d);
+    }
+    return names;
+}
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+std::vector<uint8_t> readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+// A decoded PNG as palette indices of the game colours (-1: not a game colour).
+struct Decoded {
+    int width = 0, height = 0;
+    std::vector<int> index;
+    int at(int x, int y) const { return index[static_cast<size_t>(y) * width + x]; }
+};
+
+Decoded decodePng(const std::string& path) {
+    Decoded d;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) {
+        ADD_FAILURE() << "cannot open " << path;
+        return d;
+    }
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    std::vector<png_byte> data;
+    std::vector<png_bytep> rows;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(f);
+        ADD_FAILURE() << "bad PNG " << path;
+        return Decoded{};
+    }
+    png_init_io(png, f);
+    png_read_info(png, info);
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_strip_alpha(png);
+    png_set_gray_to_rgb(png);
+    png_read_update_info(png, info);
+    d.width = static_cast<int>(png_get_image_width(png, info));
+    d.height = static_cast<int>(png_get_image_height(png, info));
+    size_t rowBytes = png_get_rowbytes(png, info);
+    data.resize(rowBytes * d.height);
+    for (int y = 0; y < d.height; ++y) rows.push_back(data.data() + rowBytes * y);
+    png_read_image(png, rows.data());
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    for (int y = 0; y < d.height; ++y)
+        for (int x = 0; x < d.width; ++x) {
+            const png_byte* p = rows[y] + 3 * x;
+            uint32_t rgb = (p[0] << 16) | (p[1] << 8) | p[2];
+            int found = -1;
+            for (int c = 0; c < 16; ++c)
+                if (EGA_PALETTE[c] == rgb) found = c;
+            d.index.push_back(found);
+        }
+    return d;
+}
+
+// Writes an 8-bit RGBA PNG (width x height pixels, 0xRRGGBBAA each).
+void writeRgbaPng(const std::string& path, int width, int height, const std::vector<uint32_t>& px) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        FAIL() << "cannot write " << path;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> row(4 * width);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint32_t v = px[static_cast<size_t>(y) * width + x];
+            for (int k = 0; k < 4; ++k) row[4 * x + k] = static_cast<png_byte>(v >> (24 - 8 * k));
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+}
+
+uint32_t opaque(int colour) { return (EGA_PALETTE[colour] << 8) | 0xFF; }
+
+std::vector<uint16_t> wordsOf(const std::vector<uint8_t>& bytes) {
+    std::vector<uint16_t> w;
+    for (size_t k = 0; k + 1 < bytes.size(); k += 2) w.push_back(static_cast<uint16_t>((bytes[k] << 8) | bytes[k + 1]));
+    return w;
+}
+
+std::unique_ptr<Surface> drawMap(const std::vector<uint8_t>& bytes) {
+    auto sf = std::make_unique<Surface>();
+    sf->setbkcolor(BLACK);
+    sf->cleardevice();
+    drawTerrainBytes(*sf, bytes.data(), bytes.size());
+    return sf;
+}
+
+// ---------------------------------------------------------------------------
+
+TEST(MapWorkshopToPng, PicturesOfTheShippedMapAreWhatTheGameDraws) {
+    const std::string dir = freshDir();
+    Outcome r = runWorkshop({"to-png", SHIPPED_MAP, dir + "map.png", "--aspect", dir + "map43.png"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+
+    auto sf = drawMap(readBytes(SHIPPED_MAP));
+    Decoded map = decodePng(dir + "map.png");
+    ASSERT_EQ(map.width, SCREEN_WIDTH);
+    ASSERT_EQ(map.height, SCREEN_HEIGHT);
+    long mismatches = 0, roads = 0, structures = 0;
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+        for (int x = 0; x < SCREEN_WIDTH; ++x) {
+            mismatches += map.at(x, y) != sf->getpixel(x, y);
+            roads += map.at(x, y) == WHITE;
+            structures += map.at(x, y) == MAGENTA;
+        }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_GT(roads, 0);
+    EXPECT_GT(structures, 0);
+
+    // The 4:3 copy repeats rows: row y shows the picture's row y * 350 / 480.
+    Decoded tall = decodePng(dir + "map43.png");
+    ASSERT_EQ(tall.width, SCREEN_WIDTH);
+    ASSERT_EQ(tall.height, 480);
+    mismatches = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < SCREEN_WIDTH; ++x) mismatches += tall.at(x, y) != sf->getpixel(x, y * 350 / 480);
+    EXPECT_EQ(mismatches, 0);
+}
+
+TEST(MapWorkshopToPng, ShortMapFileIsDrawnWithWaterAndNoted) {
+    const std::string dir = freshDir();
+    writeBytes(dir + "short.dat", {0x00, 0x0A, 0x00});  // one LIGHTGREEN cell and a stray byte
+    Outcome r = runWorkshop({"to-png", dir + "short.dat", dir + "map.png", "--cells", dir + "cells.png"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("has 3 bytes, not 37120"), std::string::npos) << r.err;
+    Decoded cells = decodePng(dir + "cells.png");
+    ASSERT_EQ(cells.width, MAP_COLUMNS);
+    ASSERT_EQ(cells.height, MAP_ROWS);
+    EXPECT_EQ(cells.at(0, 0), LIGHTGREEN);
+    EXPECT_EQ(cells.at(1, 0), BLUE);
+    EXPECT_EQ(cells.at(159, 115), BLUE);
+    EXPECT_EQ(decodePng(dir + "map.png").at(300, 200), BLUE);
+}
+
+TEST(MapWorkshopRoundTrip, ShippedMapKeepsItsTerrainCodesAndShores) {
+    const std::string dir = freshDir();
+    ASSERT_EQ(runWorkshop({"to-png", SHIPPED_MAP, dir + "map.png", "--cells", dir + "cells.png"}).code, 0);
+    const std::vector<uint16_t> shipped = wordsOf(readBytes(SHIPPED_MAP));
+    ASSERT_EQ(shipped.size(), static_cast<size_t>(MAP_CELLS));
+
+    Decoded cells = decodePng(dir + "cells.png");
+    ASSERT_EQ(cells.width, MAP_COLUMNS);
+    ASSERT_EQ(cells.height, MAP_ROWS);
+    for (int k = 0; k < MAP_CELLS; ++k) ASSERT_EQ(cells.index[k], shipped[k] & 0xF) << "cell " << k;
+
+    Outcome r = runWorkshop({"from-png", dir + "cells.png", dir + "back.dat"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::vector<uint16_t> back = wordsOf(readBytes(dir + "back.dat"));
+    ASSERT_EQ(back.size(), static_cast<size_t>(MAP_CELLS));
+    int codeChanges = 0, shoreChanges = 0, waterCells = 0;
+    for (int k = 0; k < MAP_CELLS; ++k) {
+        codeChanges += (back[k] & 0xF) != (shipped[k] & 0xF);
+        // The shipped map lines its shores the same way, leaving out the
+        // columns under the command panel (0..21) and the sides facing them.
+        if ((shipped[k] & 0xF) == BLUE && k % MAP_COLUMNS >= 23) {
+            ++waterCells;
+            shoreChanges += (back[k] & 0xF0) != (shipped[k] & 0xF0);
+        }
+    }
+    EXPECT_EQ(codeChanges, 0);
+    EXPECT_GT(waterCells, 500);
+    EXPECT_EQ(shoreChanges, 0);
+
+    // With --roads, the road cells come back as road cells, all others as
+    // they were.
+    ASSERT_EQ(runWorkshop({"to-png", SHIPPED_MAP, dir + "map.png", "--cells", dir + "roads.png", "--roads"}).code, 0);
+    ASSERT_EQ(runWorkshop({"from-png", dir + "roads.png", dir + "roads.dat"}).code, 0);
+    const std::vector<uint16_t> rebuilt = wordsOf(readBytes(dir + "roads.dat"));
+    ASSERT_EQ(rebuilt.size(), static_cast<size_t>(MAP_CELLS));
+    int roadChanges = 0, otherChanges = 0;
+    for (int k = 0; k < MAP_CELLS; ++k) {
+        bool wasRoad = (shipped[k] & 0xFF00) != 0;
+        roadChanges += wasRoad != ((rebuilt[k] & 0xFF00) != 0);
+        if (!wasRoad) otherChanges += (rebuilt[k] & 0xF) != (shipped[k] & 0xF);
+    }
+    EXPECT_EQ(roadChanges, 0);
+    EXPECT_EQ(otherChanges, 0);
+}
+
+// ---------------------------------------------------------------------------
+// A hand-painted cell image: GREEN forest with a LIGHTGREEN meadow in the
+// east, one road network, a lone road cell, a pond, and a house.
+
+constexpr int N = 0x8000, E = 0x4000, S = 0x2000, W = 0x1000;
+constexpr int NE = 0x0800, SE = 0x0400, SW = 0x0200, NW = 0x0100;
+constexpr int EDGE_LEFT = 0x10, EDGE_BOTTOM = 0x20, EDGE_RIGHT = 0x40, EDGE_TOP = 0x80;
+
+struct Design {
+    std::vector<int> cells = std::vector<int>(MAP_CELLS, GREEN);
+    int& at(int i, int r) { return cells[static_cast<size_t>(r) * MAP_COLUMNS + i]; }
+
+    Design() {
+        for (int r = 0; r < MAP_ROWS; ++r)
+            for (int i = 120; i < MAP_COLUMNS; ++i) at(i, r) = LIGHTGREEN;
+        // The network: a straight road east, a diagonal down to the south-east,
+        // a road south into the meadow, a T junction and a staircase.
+        for (int i = 30; i <= 60; ++i) at(i, 20) = WHITE;
+        for (int k = 1; k <= 20; ++k) at(60 + k, 20 + k) = WHITE;
+        for (int r = 41; r <= 70; ++r) at(80, r) = WHITE;
+        for (int i = 81; i <= 130; ++i) at(i, 70) = WHITE;
+        for (int r = 10; r < 20; ++r) at(45, r) = WHITE;  // north from the straight road
+        at(46, 10) = WHITE;  // a staircase off the top of the road north:
+        at(46, 9) = WHITE;   // east, north, then across a corner
+        at(47, 8) = WHITE;
+        at(46, 21) = YELLOW;
+        // The lone road cell.
+        at(140, 100) = WHITE;
+        // The pond: BLUE with a LIGHTBLUE bay; one column of it in the meadow.
+        for (int r = 50; r <= 56; ++r)
+            for (int i = 112; i <= 120; ++i) at(i, r) = BLUE;
+        at(116, 57) = LIGHTBLUE;
+    }
+    bool water(int i, int r) const {
+        if (i < 0 || i >= MAP_COLUMNS || r < 0 || r >= MAP_ROWS) return false;
+        int c = cells[static_cast<size_t>(r) * MAP_COLUMNS + i];
+        return c == BLUE || c == LIGHTBLUE;
+    }
+    bool road(int i, int r) const {
+        if (i < 0 || i >= MAP_COLUMNS || r < 0 || r >= MAP_ROWS) return false;
+        return cells[static_cast<size_t>(r) * MAP_COLUMNS + i] == WHITE;
+    }
+};
+
+struct Built {
+    Design design;
+    std::vector<uint16_t> words;
+    std::unique_ptr<Surface> sf;
+    uint16_t word(int i, int r) const { return words[static_cast<size_t>(r) * MAP_COLUMNS + i]; }
+};
+
+Built build(const Design& design) {
+    Built x;
+    x.design = design;
+    const std::string dir = freshDir();
+    std::vector<uint32_t> px;
+    for (int c : x.design.cells) px.push_back(opaque(c));
+    writeRgbaPng(dir + "design.png", MAP_COLUMNS, MAP_ROWS, px);
+    Outcome r = runWorkshop({"from-png", dir + "design.png", dir + "design.dat"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::vector<uint8_t> bytes = readBytes(dir + "design.dat");
+    EXPECT_EQ(bytes.size(), MAP_FILE_BYTES);
+    x.words = wordsOf(bytes);
+    x.words.resize(MAP_CELLS);
+    x.sf = drawMap(bytes);
+    return x;
+}
+
+const Built& built() {
+    static Built b = build(Design{});
+    return b;
+}
+
+TEST(MapWorkshopFromPng, RoadCellsJoinTheirNeighboursOnTheGroundAroundThem) {
+    const Built& b = built();
+    struct Case {
+        const char* what;
+        int i, r;
+        uint16_t word;
+    } cases[] = {
+        {"west end of the straight road", 30, 20, E | GREEN},
+        {"along the straight road", 40, 20, E | W | GREEN},
+        {"T junction with the road north", 45, 20, N | E | W | GREEN},
+        {"beside the house: the house is not its ground", 46, 20, E | W | GREEN},
+        {"straight road turns onto the diagonal", 60, 20, W | SE | GREEN},
+        {"along the diagonal", 70, 30, NW | SE | GREEN},
+        {"diagonal turns south", 80, 40, NW | S | GREEN},
+        {"south road turns east", 80, 70, N | E | GREEN},
+        {"east road crosses into the meadow", 125, 70, E | W | LIGHTGREEN},
+        {"east road ends", 130, 70, W | LIGHTGREEN},
+        {"staircase: the turn east is no corner", 45, 10, S | E | GREEN},
+        {"staircase step", 46, 10, N | W | GREEN},
+        {"staircase turns onto a corner", 46, 9, S | NE | GREEN},
+        {"staircase end", 47, 8, SW | GREEN},
+        {"lone road cell: a stub", 140, 100, E | W | LIGHTGREEN},
+        {"no road, no shore", 10, 10, GREEN},
+        {"house", 46, 21, YELLOW},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(b.word(c.i, c.r), c.word) << c.what << std::hex << " got 0x" << b.word(c.i, c.r);
+}
+
+TEST(MapWorkshopFromPng, DrawnRoadsAreOneConnectedLineThroughEveryRoadCell) {
+    const Built& b = built();
+    const Surface& sf = *b.sf;
+    // Label the 8-connected components of the drawn WHITE pixels.
+    std::vector<int> label(static_cast<size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT, 0);
+    int components = 0;
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+        for (int x = 0; x < SCREEN_WIDTH; ++x) {
+            if (sf.getpixel(x, y) != WHITE || label[y * SCREEN_WIDTH + x] != 0) continue;
+            ++components;
+            std::vector<std::pair<int, int>> stack{{x, y}};
+            label[y * SCREEN_WIDTH + x] = components;
+            while (!stack.empty()) {
+                auto [px, py] = stack.back();
+                stack.pop_back();
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        int nx = px + dx, ny = py + dy;
+                        if (nx < 0 || ny < 0 || nx >= SCREEN_WIDTH || ny >= SCREEN_HEIGHT) continue;
+                        if (sf.getpixel(nx, ny) != WHITE || label[ny * SCREEN_WIDTH + nx] != 0) continue;
+                        label[ny * SCREEN_WIDTH + nx] = components;
+                        stack.push_back({nx, ny});
+                    }
+            }
+        }
+    // The network and the lone stub.
+    EXPECT_EQ(components, 2);
+
+    // Every road cell shows road, all of it in the network's component but
+    // the stub's; every WHITE pixel lies in a road cell or on the first
+    // column or row past one, where its segments end.
+    const int network = label[(20 * 3 + 1) * SCREEN_WIDTH + 40 * 4 + 2];
+    ASSERT_NE(network, 0);
+    int stubPixels = 0;
+    for (int r = 0; r < MAP_ROWS; ++r)
+        for (int i = 0; i < MAP_COLUMNS; ++i) {
+            if (!b.design.road(i, r)) continue;
+            int inCell = 0;
+            for (int y = 3 * r; y < 3 * r + 3; ++y)
+                for (int x = 4 * i; x < 4 * i + 4; ++x)
+                    if (sf.getpixel(x, y) == WHITE) {
+                        ++inCell;
+                        bool lone = i == 140 && r == 100;
+                        if (lone) ++stubPixels;
+                        EXPECT_EQ(label[y * SCREEN_WIDTH + x] == network, !lone) << "cell " << i << "," << r;
+                    }
+            EXPECT_GT(inCell, 0) << "road cell " << i << "," << r << " shows no road";
+        }
+    EXPECT_GE(stubPixels, 3);
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+        for (int x = 0; x < SCREEN_WIDTH; ++x) {
+            if (sf.getpixel(x, y) != WHITE) continue;
+            int i = x / 4, r = y / 3;
+            bool near = b.design.road(i, r) || (x % 4 == 0 && b.design.road(i - 1, r)) ||
+                        (y % 3 == 0 && b.design.road(i, r - 1)) ||
+                        (x % 4 == 0 && y % 3 == 0 && b.design.road(i - 1, r - 1));
+            EXPECT_TRUE(near) << "stray road pixel at " << x << "," << y;
+        }
+}
+
+TEST(MapWorkshopFromPng, WaterFacingLandGetsLightBlueShoreLines) {
+    const Built& b = built();
+    const Surface& sf = *b.sf;
+    int shoreSides = 0;
+    for (int r = 0; r < MAP_ROWS; ++r)
+        for (int i = 0; i < MAP_COLUMNS; ++i) {
+            const int x0 = 4 * i, y0 = 3 * r;
+            if (!b.design.water(i, r)) {
+                // Land away from water shows no edge line.
+                bool nearWater = false;
+                for (int dr = -1; dr <= 1; ++dr)
+                    for (int di = -1; di <= 1; ++di) nearWater |= b.design.water(i + di, r + dr);
+                if (!nearWater) {
+                    EXPECT_EQ(b.word(i, r) & 0xF0, 0) << i << "," << r;
+                    for (int y = y0; y < y0 + 3; ++y)
+                        for (int x = x0; x < x0 + 4; ++x)
+                            EXPECT_NE(sf.getpixel(x, y), LIGHTBLUE) << x << "," << y;
+                }
+                continue;
+            }
+            const struct {
+                bool land;
+                int bit, x, y;  // the side's middle pixel inside the cell
+            } sides[] = {
+                {!b.design.water(i - 1, r), EDGE_LEFT, x0, y0 + 1},
+                {!b.design.water(i + 1, r), EDGE_RIGHT, x0 + 3, y0 + 1},
+                {!b.design.water(i, r - 1), EDGE_TOP, x0 + 2, y0},
+                {!b.design.water(i, r + 1), EDGE_BOTTOM, x0 + 2, y0 + 2},
+            };
+            int bits = 0;
+            for (const auto& s : sides) {
+                if (!s.land) continue;
+                bits |= s.bit;
+                ++shoreSides;
+                EXPECT_EQ(sf.getpixel(s.x, s.y), LIGHTBLUE) << "shore of " << i << "," << r;
+            }
+            EXPECT_EQ(b.word(i, r) & 0xF0, bits) << "water cell " << i << "," << r;
+            if (bits == 0) {
+                EXPECT_EQ(sf.getpixel(x0 + 2, y0 + 1), BLUE) << "open water " << i << "," << r;
+            }
+        }
+    // The pond's rim (9 + 9 + 7 + 7 sides) and the bay's three open sides,
+    // less the pond's bottom side above the bay.
+    EXPECT_EQ(shoreSides, 9 + 9 + 7 + 7 - 1 + 3);
+    // The bay (code 9) is water drawn BLUE, and the land beside the pond
+    // keeps its meadow or forest.
+    EXPECT_EQ(b.word(116, 57) & 0xF, LIGHTBLUE);
+    EXPECT_EQ(sf.getpixel(116 * 4 + 2, 57 * 3 + 1), BLUE);
+    EXPECT_EQ(b.word(121, 53) & 0xFF, LIGHTGREEN);
+}
+
+TEST(MapWorkshopFromPng, RoadAcrossARiverIsABridge) {
+    Design d;
+    for (int r = 0; r < MAP_ROWS; ++r) d.at(100, r) = d.at(101, r) = BLUE;  // a river
+    for (int i = 90; i <= 110; ++i) d.at(i, 90) = WHITE;                 // a road across it
+    for (int k = 0; k < 6; ++k) d.at(97 + k, 100 + k) = WHITE;           // and one across a corner
+    for (int r = 20; r <= 40; ++r) d.at(102, r) = WHITE;                 // a road along the bank
+    const Built b = build(d);
+    struct Case {
+        const char* what;
+        int i, r;
+        uint16_t word;
+    } cases[] = {
+        {"bank before the bridge", 99, 90, E | W | GREEN},
+        {"bridge, west half: the shore turns along it", 100, 90, E | W | EDGE_LEFT | BLUE},
+        {"bridge, east half", 101, 90, E | W | EDGE_RIGHT | BLUE},
+        {"river beside the bridge: no shore across it", 100, 89, EDGE_LEFT | BLUE},
+        {"diagonal bridge", 100, 103, NW | SE | EDGE_LEFT | BLUE},
+        {"diagonal bridge, east half", 101, 104, NW | SE | EDGE_RIGHT | BLUE},
+        {"road along the bank is no bridge", 102, 30, N | S | GREEN},
+        {"river beside the bank road", 101, 30, EDGE_RIGHT | BLUE},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(b.word(c.i, c.r), c.word) << c.what << std::hex << " got 0x" << b.word(c.i, c.r);
+    // The road is drawn unbroken across the water.
+    for (int x = 99 * 4 + 2; x <= 102 * 4 + 2; ++x) EXPECT_EQ(b.sf->getpixel(x, 90 * 3 + 1), WHITE) << x;
+}
+
+// ---------------------------------------------------------------------------
+// Refusals: a clear reason, exit code 1, and nothing written.
+
+TEST(MapWorkshopErrors, BadInputsAreRefusedAndNothingIsWritten) {
+    auto field = [](int w, int h) { return std::vector<uint32_t>(static_cast<size_t>(w) * h, opaque(GREEN)); };
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& in)> make;
+        std::vector<std::string> expected;  // parts of the message
+    } cases[] = {
+        {"one column short", [&](const std::string& in) { writeRgbaPng(in, 159, 116, field(159, 116)); },
+         {"is 159 x 116 pixels", "must be 160 x 116"}},
+        {"one row too many", [&](const std::string& in) { writeRgbaPng(in, 160, 117, field(160, 117)); },
+         {"is 160 x 117 pixels"}},
+        {"colour outside the palette",
+         [&](const std::string& in) {
+             auto px = field(160, 116);
+             px[52 * 160 + 37] = 0x123456FF;
+             px[100 * 160 + 3] = 0xFEFEFEFF;
+             writeRgbaPng(in, 160, 116, px);
+         },
+         {"pixel (37, 52) has colour #123456", "not one of the 16 game colours", "(and 1 more such pixels)"}},
+        {"one step off a game colour",
+         [&](const std::string& in) {
+             auto px = field(160, 116);
+             px[115 * 160 + 159] = 0x00AA01FF;
+             writeRgbaPng(in, 160, 116, px);
+         },
+         {"pixel (159, 115) has colour #00AA01"}},
+        {"see-through pixel",
+         [&](const std::string& in) {
+             auto px = field(160, 116);
+             px[6 * 160 + 5] = opaque(BLUE) & 0xFFFFFF00;
+             writeRgbaPng(in, 160, 116, px);
+         },
+         {"pixel (5, 6) has colour #0000AA with alpha 0 of 255"}},
+        {"not a PNG", [](const std::string& in) { writeBytes(in, {'h', 'e', 'l', 'l', 'o', '\n', 0, 0, 0, 0}); },
+         {"cannot read", "not a PNG file"}},
+        {"cut-off PNG",
+         [&](const std::string& in) {
+             writeRgbaPng(in, 160, 116, field(160, 116));
+             std::vector<uint8_t> bytes = readBytes(in);
+             bytes.resize(bytes.size() / 2);
+             writeBytes(in, bytes);
+         },
+         {"cannot read", "damaged PNG"}},
+        {"missing file", [](const std::string&) {}, {"cannot read", "No such file or directory"}},
+        {"a directory", [](const std::string& in) { ::mkdir(in.c_str(), 0755); }, {"not a regular file"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = freshDir();
+        c.make(dir + "in.png");
+        const std::set<std::string> before = filesIn(dir);
+        Outcome r = runWorkshop({"from-png", dir + "in.png", dir + "out.dat"});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out, "");
+        for (const std::string& part : c.expected) EXPECT_NE(r.err.find(part), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(dir + "in.png"), std::string::npos) << "names the file: " << r.err;
+        EXPECT_FALSE(exists(dir + "out.dat"));
+        EXPECT_EQ(filesIn(dir), before);
+    }
+}
+
+TEST(MapWorkshopErrors, AnExistingOutputIsLeftAsItWas) {
+    const std::string dir = freshDir();
+    auto px = std::vector<uint32_t>(160 * 116, opaque(GREEN));
+    px[0] = 0x808080FF;
+    writeRgbaPng(dir + "in.png", 160, 116, px);
+    writeBytes(dir + "out.dat", {1, 2, 3});
+    EXPECT_EQ(runWorkshop({"from-png", dir + "in.png", dir + "out.dat"}).code, 1);
+    EXPECT_EQ(readBytes(dir + "out.dat"), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(filesIn(dir), (std::set<std::string>{"in.png", "out.dat"}));
+}
+
+TEST(MapWorkshopErrors, FailedWritesAndUnreadableMapsLeaveNothing) {
+    const std::string dir = freshDir();
+    writeRgbaPng(dir + "in.png", 160, 116, std::vector<uint32_t>(160 * 116, opaque(GREEN)));
+    const std::set<std::string> before = filesIn(dir);
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {"from-png into a missing folder", {"from-png", dir + "in.png", dir + "none/out.dat"}, "cannot write " + dir + "none/out.dat"},
+        {"to-png of a missing map", {"to-png", dir + "none.dat", dir + "map.png"}, "cannot read " + dir + "none.dat"},
+        {"to-png of a folder", {"to-png", dir, dir + "map.png"}, "not a regular file"},
+        // The picture could be written, the cell image cannot: neither appears.
+        {"to-png with an unwritable cell image",
+         {"to-png", SHIPPED_MAP, dir + "map.png", "--cells", dir + "none/cells.png"},
+         "cannot write " + dir + "none/cells.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Outcome r = runWorkshop(c.args);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(filesIn(dir), before);
+    }
+}
+
+TEST(MapWorkshopUsage, HelpAndWrongUsage) {
+    Outcome help = runWorkshop({"--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.out.find("from-png CELLS.png OUT.dat"), std::string::npos);
+    EXPECT_NE(help.out.find("15 WHITE         #FFFFFF  a road"), std::string::npos);
+    EXPECT_EQ(help.err, "");
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{}, "usage: burnwatch-map to-png"},
+        {{"draw", "a", "b"}, "unknown command draw"},
+        {{"from-png", "only-one.png"}, "from-png takes CELLS.png and OUT.dat"},
+        {{"to-png", "a.dat", "b.png", "--roads"}, "--roads needs --cells"},
+        {{"to-png", "a.dat", "b.png", "--cells"}, "missing file name after --cells"},
+        {{"from-png", "a.png", "b.dat", "--roads"}, "unknown option --roads"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = runWorkshop(c.args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("usage:"), std::string::npos);
+    }
+}
+
+}  // namespace
