@@ -252,7 +252,7 @@ TEST(SimRun, WritesOneRowPerGameMinuteOnTheShippedMap) {
         ASSERT_EQ(row.size(), 8u);
         EXPECT_EQ(row[0], std::to_string(m));
         EXPECT_EQ(row[1], "1");
-        char time[8];
+        char time[16];
         std::snprintf(time, sizeof time, "%02d:%02d", m / 60, m % 60);
         EXPECT_EQ(row[2], time);
         long burned = std::stol(row[4]);
