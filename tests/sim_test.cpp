@@ -1,0 +1,447 @@
+// The scenario runner: its file format, whole runs of the real game on the
+// shipped map driven by its clicks, repeatability, many seeds, the outputs
+// and the refusal to write anything after an error.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "scenario.h"
+#include "sim.h"
+#include "ui/colours.h"
+
+using namespace bw;
+using namespace bw::sim;
+
+namespace {
+
+const std::string SHIPPED_MAP = BURNWATCH_SOURCE_DIR "/fmap.dat";
+
+std::string temp(const std::string& name) {
+    return std::string(::testing::TempDir()) + "bw_sim_" + name;
+}
+
+void writeText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+Scenario parse(const std::string& text) {
+    Scenario sc;
+    std::string error;
+    EXPECT_TRUE(parseScenario(text, "", sc, error)) << error;
+    return sc;
+}
+
+std::string mapLine() { return "map " + SHIPPED_MAP + "\n"; }
+
+// The colour indices of a PNG the runner wrote (640 x 350, EGA palette).
+std::vector<uint8_t> decodeIndices(const std::vector<uint8_t>& bytes, int& width, int& height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    std::vector<uint8_t> out;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return out;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return out;
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+        uint32_t c = static_cast<uint32_t>(rgb[i]) << 16 | static_cast<uint32_t>(rgb[i + 1]) << 8 | rgb[i + 2];
+        uint8_t index = 255;
+        for (int k = 0; k < 16; ++k)
+            if (EGA_PALETTE[k] == c) index = static_cast<uint8_t>(k);
+        out.push_back(index);
+    }
+    return out;
+}
+
+struct Picture {
+    int width = 0, height = 0;  // before px: its initialiser sets them
+    std::vector<uint8_t> px;
+    explicit Picture(const std::vector<uint8_t>& png) : px(decodeIndices(png, width, height)) {}
+    uint8_t at(int x, int y) const { return px[static_cast<size_t>(y * width + x)]; }
+    int count(int x1, int y1, int x2, int y2, uint8_t colour) const {
+        int n = 0;
+        for (int y = y1; y <= y2; ++y)
+            for (int x = x1; x <= x2; ++x) n += at(x, y) == colour;
+        return n;
+    }
+};
+
+std::vector<std::vector<std::string>> csvRows(const std::string& csv) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(csv);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::vector<std::string> cells;
+        std::istringstream cellIn(line);
+        std::string cell;
+        while (std::getline(cellIn, cell, ',')) cells.push_back(cell);
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+RunResult run(const std::string& text, uint64_t seed, int timelapse = 0) {
+    Scenario sc = parse(text);
+    RunSettings settings;
+    settings.timelapseEvery = timelapse;
+    RunResult r = runScenario(sc, seed, settings);
+    EXPECT_TRUE(r.ok) << r.error;
+    return r;
+}
+
+int simMainArgs(std::vector<std::string> args) {
+    std::vector<const char*> argv = {"burnwatch-sim"};
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    return simMain(static_cast<int>(argv.size()), argv.data());
+}
+
+}  // namespace
+
+TEST(SimScenario, ReadsEveryKindOfLine) {
+    Scenario sc = parse(mapLine() +
+                        "# a comment line\n"
+                        "seed 7   # and a comment after a line\n"
+                        "time 14:30\n"
+                        "options fire=fast crew=slow air=normal\n"
+                        "options bomb=long fuel=0\n"
+                        "\n"
+                        "fire 300 150\n"
+                        "fire 310 160\n"
+                        "wind manual NE 35\n"
+                        "at 30 wind manual e 20\n"
+                        "at 10 crew 2 fireline 312 145\n"
+                        "at 10 crew 1 goto 200 100\n"
+                        "at 12 crew 3 return 250 120\n"
+                        "at 15 crew 4 road north\n"
+                        "at 16 crew 4 stop\n"
+                        "at 20 air 1 run 300 100 340 100\n"
+                        "at 40 wind auto\n"
+                        "stop minutes 120\n");
+    EXPECT_EQ(sc.mapPath, SHIPPED_MAP);
+    EXPECT_EQ(sc.seed, 7u);
+    EXPECT_EQ(sc.timeOfDaySeconds, 14 * 3600.0 + 30 * 60.0);
+    EXPECT_EQ(sc.options.fire, 3);
+    EXPECT_EQ(sc.options.crew, 1);
+    EXPECT_EQ(sc.options.air, 2);
+    EXPECT_EQ(sc.options.bomb, 3);
+    EXPECT_EQ(sc.options.fuel, 1);
+    ASSERT_EQ(sc.fires.size(), 2u);
+    EXPECT_EQ(sc.fires[1].x, 310);
+    EXPECT_EQ(sc.fires[1].y, 160);
+    EXPECT_TRUE(sc.startWindManual);
+    EXPECT_EQ(sc.startWindDirection, 6);  // NE
+    EXPECT_EQ(sc.startWindSpeed, 35);
+    EXPECT_EQ(sc.stopMinutes, 120);
+    // Sorted by minute; the two orders of minute 10 keep their file order.
+    ASSERT_EQ(sc.orders.size(), 8u);
+    const int minutes[8] = {10, 10, 12, 15, 16, 20, 30, 40};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(sc.orders[static_cast<size_t>(i)].minute, minutes[i]) << i;
+    EXPECT_EQ(sc.orders[0].kind, OrderKind::CrewFireLine);
+    EXPECT_EQ(sc.orders[0].unit, 2);
+    EXPECT_EQ(sc.orders[0].x1, 312);
+    EXPECT_EQ(sc.orders[0].line, 12);
+    EXPECT_EQ(sc.orders[1].kind, OrderKind::CrewGoto);
+    EXPECT_EQ(sc.orders[2].kind, OrderKind::CrewReturn);
+    EXPECT_EQ(sc.orders[3].kind, OrderKind::CrewRoad);
+    EXPECT_EQ(sc.orders[3].direction, 4);
+    EXPECT_EQ(sc.orders[4].kind, OrderKind::CrewStop);
+    EXPECT_EQ(sc.orders[5].kind, OrderKind::AirRun);
+    EXPECT_EQ(sc.orders[5].x2, 340);
+    EXPECT_EQ(sc.orders[6].kind, OrderKind::WindManual);
+    EXPECT_EQ(sc.orders[6].direction, 7);  // E
+    EXPECT_EQ(sc.orders[7].kind, OrderKind::WindAuto);
+
+    Scenario random = parse(mapLine() + "fires random 3\nstop fireout\n");
+    EXPECT_EQ(random.randomFires, 3);
+    EXPECT_EQ(random.stopMinutes, -1);
+    EXPECT_FALSE(random.startWindManual);
+    EXPECT_EQ(random.seed, 1u);
+}
+
+TEST(SimScenario, ErrorsNameTheLineAndTheFault) {
+    struct Case {
+        std::string body;  // after the map line (line 1)
+        std::string expect;
+    };
+    const std::vector<Case> cases = {
+        {"fires random 2\nburn 3\n", "line 3: unknown keyword \"burn\""},
+        {"fires random 2\nseed seven\n", "line 3: seed \"seven\" is not a whole number"},
+        {"seed 1\nseed 2\nfires random 1\n", "line 3: seed given twice (first on line 2)"},
+        {"fires random 0\n", "line 2: number of fires 0 is out of range 1..5"},
+        {"fires random 6\n", "line 2: number of fires 6 is out of range 1..5"},
+        {"fires at 3\n", "line 2: fires \"at\""},
+        {"fire 50 100\n", "line 2: fire x 50 is out of range 83..610"},
+        {"fire 300\n", "line 2: missing fire y"},
+        {"fire 300 150 7\n", "line 2: unexpected \"7\" at the end of the line"},
+        {"fire 100 100\nfire 101 100\nfire 102 100\nfire 103 100\nfire 104 100\nfire 105 100\n",
+         "line 7: more than 5 fire starts"},
+        {"fires random 2\nfire 300 150\n", "line 3: fire X Y cannot be combined with fires random (line 2)"},
+        {"fire 300 150\nfires random 2\n", "line 3: fires random cannot be combined with fire X Y lines (line 2)"},
+        {"fires random 1\noptions fire=quick\n", "line 3: option fire=quick: expected slow, normal or fast"},
+        {"fires random 1\noptions speed=fast\n", "line 3: unknown option \"speed\""},
+        {"fires random 1\noptions fire=fast\noptions fire=slow\n", "line 4: option fire given twice (first on line 3)"},
+        {"fires random 1\noptions fuel=20\n", "line 3: option fuel=20: expected 0, 15 or 30"},
+        {"fires random 1\nwind manual X 35\n", "line 3: wind direction \"X\" is not one of"},
+        {"fires random 1\nwind manual N 61\n", "line 3: wind speed 61 is out of range 1..60"},
+        {"fires random 1\nwind manual N 0\n", "line 3: wind speed 0 is out of range 1..60"},
+        {"fires random 1\nwind breezy\n", "line 3: wind mode \"breezy\""},
+        {"fires random 1\nat ten crew 1 goto 200 100\n", "line 3: minute \"ten\" is not a whole number"},
+        {"fires random 1\nat -1 crew 1 goto 200 100\n", "line 3: minute -1 is out of range"},
+        {"fires random 1\nat 5 crew 5 goto 200 100\n", "line 3: crew number 5 is out of range 1..4"},
+        {"fires random 1\nat 5 crew 1 dig 200 100\n", "line 3: unknown crew order \"dig\""},
+        {"fires random 1\nat 5 crew 1 goto 20 100\n", "line 3: target x 20 is out of range 83..639"},
+        {"fires random 1\nat 5 crew 1 goto 200 349\n", "line 3: target y 349 is out of range 11..348"},
+        {"fires random 1\nat 5 crew 1 road up\n", "line 3: road direction \"up\""},
+        {"fires random 1\nat 5 air 3 run 300 100 340 100\n", "line 3: air unit number 3 is out of range 1..2"},
+        {"fires random 1\nat 5 air 1 run 300 100 340\n", "line 3: missing run end y"},
+        {"fires random 1\nat 5 air 1 bomb 300 100 340 100\n", "line 3: unknown air order \"bomb\""},
+        {"fires random 1\nat 5 tanker 1\n", "line 3: unknown order \"tanker\""},
+        {"fires random 1\nstop later\n", "line 3: stop \"later\""},
+        {"fires random 1\nstop minutes 0\n", "line 3: minutes 0 is out of range"},
+        {"fires random 1\ntime 25:00\n", "line 3: time \"25:00\" is not a time of day"},
+        {"wind auto\n", "no fire start"},
+    };
+    for (const Case& c : cases) {
+        Scenario sc;
+        std::string error;
+        EXPECT_FALSE(parseScenario(mapLine() + c.body, "", sc, error)) << c.body;
+        EXPECT_EQ(error.rfind(c.expect, 0), 0u) << "got: " << error << "\nexpected: " << c.expect;
+    }
+    // The map line itself, and a map path relative to the scenario's folder.
+    Scenario sc;
+    std::string error;
+    EXPECT_FALSE(parseScenario("fires random 1\nmap no-such-map.dat\n", "", sc, error));
+    EXPECT_EQ(error, "line 2: map file no-such-map.dat cannot be opened");
+    EXPECT_TRUE(parseScenario("map fmap.dat\nfires random 1\n", BURNWATCH_SOURCE_DIR, sc, error)) << error;
+    EXPECT_EQ(std::filesystem::path(sc.mapPath), std::filesystem::path(BURNWATCH_SOURCE_DIR) / "fmap.dat");
+}
+
+// A real run: one row per game minute from 1 to the stop minute, the clock
+// in the time column, acres burned never going down, the manual wind shown
+// as set and changed at its minute.
+TEST(SimRun, WritesOneRowPerGameMinuteOnTheShippedMap) {
+    RunResult r = run(mapLine() +
+                          "fires random 3\n"
+                          "wind manual N 35\n"
+                          "at 20 wind manual SE 12\n"
+                          "stop minutes 45\n",
+                      3);
+    ASSERT_TRUE(r.ok);
+    auto rows = csvRows(r.csv);
+    ASSERT_EQ(rows.size(), 46u);
+    EXPECT_EQ(r.csv.rfind(CSV_HEADER, 0), 0u);
+    long lastBurned = 0;
+    for (int m = 1; m <= 45; ++m) {
+        const auto& row = rows[static_cast<size_t>(m)];
+        ASSERT_EQ(row.size(), 8u);
+        EXPECT_EQ(row[0], std::to_string(m));
+        EXPECT_EQ(row[1], "1");
+        char time[16];
+        std::snprintf(time, sizeof time, "%02d:%02d", m / 60, m % 60);
+        EXPECT_EQ(row[2], time);
+        long burned = std::stol(row[4]);
+        EXPECT_GE(burned, lastBurned) << "minute " << m;
+        EXPECT_GE(burned, std::stol(row[3]));
+        lastBurned = burned;
+        if (m < 20) {
+            EXPECT_EQ(row[6] + " " + row[7], "N 35") << "minute " << m;
+        } else if (m > 21) {
+            EXPECT_EQ(row[6] + " " + row[7], "SE 12") << "minute " << m;
+        }
+    }
+    EXPECT_GE(lastBurned, 3);
+    EXPECT_EQ(r.minutes, 45);
+    EXPECT_EQ(r.acresBurned, lastBurned);
+    Picture end(r.png);
+    EXPECT_EQ(end.width, 640);
+    EXPECT_EQ(end.height, 350);
+    // The status line, as the game draws it: YELLOW ground.
+    EXPECT_EQ(end.at(300, 1), YELLOW);
+}
+
+TEST(SimRun, SameScenarioAndSeedGiveTheSameBytes) {
+    const std::string text = mapLine() +
+                             "fires random 2\n"
+                             "at 3 crew 2 goto 300 250\n"
+                             "stop minutes 30\n";
+    RunResult a = run(text, 5, 10);
+    RunResult b = run(text, 5, 10);
+    RunResult other = run(text, 6, 10);
+    ASSERT_TRUE(a.ok && b.ok && other.ok);
+    EXPECT_EQ(a.csv, b.csv);
+    EXPECT_EQ(a.png, b.png);
+    ASSERT_EQ(a.frames.size(), b.frames.size());
+    for (size_t i = 0; i < a.frames.size(); ++i) EXPECT_EQ(a.frames[i].png, b.frames[i].png) << i;
+    // Another seed puts the random fires elsewhere.
+    EXPECT_NE(a.png, other.png);
+}
+
+// A crew sent to cut a fire line from its home leaves LIGHTGRAY behind it,
+// a run without the order does not.
+TEST(SimRun, FireLineOrderPaintsALightGrayLine) {
+    const std::string base = mapLine() + "fire 520 250\nstop minutes 80\n";
+    RunResult without = run(base, 1);
+    RunResult with = run(base + "at 1 crew 3 fireline 140 117\n", 1);
+    ASSERT_TRUE(without.ok && with.ok);
+    EXPECT_TRUE(with.warnings.empty()) << with.warnings[0];
+    Picture a(without.png), b(with.png);
+    // Crew 3 starts at 190-117 and drives west along y 117.
+    int before = a.count(145, 116, 185, 118, LIGHTGRAY);
+    int after = b.count(145, 116, 185, 118, LIGHTGRAY);
+    EXPECT_GE(after - before, 38) << before << " -> " << after;
+}
+
+TEST(SimRun, AirRunDropsBorate) {
+    const std::string base = mapLine() + "fire 520 250\nstop minutes 90\n";
+    RunResult without = run(base, 1);
+    RunResult with = run(base + "at 1 air 1 run 200 200 260 200\n", 1);
+    ASSERT_TRUE(without.ok && with.ok);
+    EXPECT_TRUE(with.warnings.empty()) << with.warnings[0];
+    Picture a(without.png), b(with.png);
+    int before = a.count(190, 195, 270, 205, LIGHTMAGENTA);
+    int after = b.count(190, 195, 270, 205, LIGHTMAGENTA);
+    EXPECT_EQ(before, 0);
+    EXPECT_GE(after, 10);
+}
+
+// An order the game would not take is reported and skipped; the run goes on.
+TEST(SimRun, RefusedOrdersAreWarningsAndTheRunGoesOn) {
+    RunResult r = run(mapLine() +
+                          "fire 520 250\n"
+                          "at 1 crew 2 goto 330 190\n"  // the lake
+                          "at 2 crew 1 stop\n"          // crew 1 is not moving
+                          "stop minutes 5\n",
+                      1);
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.warnings.size(), 2u);
+    EXPECT_NE(r.warnings[0].find("line 3 "), std::string::npos) << r.warnings[0];
+    EXPECT_NE(r.warnings[0].find("BLUE"), std::string::npos) << r.warnings[0];
+    EXPECT_NE(r.warnings[1].find("crew 1 is not moving"), std::string::npos) << r.warnings[1];
+    EXPECT_EQ(r.minutes, 5);
+}
+
+TEST(SimRun, FireOnWaterIsAnErrorNamingTheLine) {
+    Scenario sc = parse(mapLine() + "fire 330 190\n");
+    RunResult r = runScenario(sc, 1, RunSettings{});
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error.rfind("line 2: no fire can start at 330-190", 0), 0u) << r.error;
+}
+
+// A fire left alone on the shipped map burns out after a day and more; the
+// run ends there, well before its stop minute.
+TEST(SimRun, EndsWhenNothingBurnsAnyMore) {
+    Scenario sc = parse(mapLine() + "fires random 1\noptions fire=fast\nstop minutes 100000\n");
+    RunResult r = runScenario(sc, 2, RunSettings{});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(r.fireOut);
+    EXPECT_EQ(r.acresOnFire, 0);
+    EXPECT_LT(r.minutes, 100000);
+    EXPECT_GT(r.acresBurned, 1000);
+    EXPECT_EQ(csvRows(r.csv).size(), static_cast<size_t>(r.minutes) + 1);
+}
+
+TEST(SimCommandLine, RunsSummaryAgreesWithSingleRuns) {
+    const std::string scn = temp("runs.scn");
+    writeText(scn, mapLine() + "fires random 2\nwind manual W 25\nstop minutes 20\n");
+    const std::string summary = temp("runs_summary.csv");
+    std::filesystem::remove(summary);
+    ASSERT_EQ(simMainArgs({scn, "--runs", "4", "--summary", summary, "--quiet"}), 0);
+    auto rows = csvRows(readText(summary));
+    ASSERT_EQ(rows.size(), 1u + 4u + 3u);
+    EXPECT_EQ(rows[0][0], "run");
+    Scenario sc = parse(readText(scn));
+    long sum = 0, lo = 1L << 40, hi = -1;
+    for (int seed = 1; seed <= 4; ++seed) {
+        RunResult single = runScenario(sc, static_cast<uint64_t>(seed), RunSettings{});
+        ASSERT_TRUE(single.ok) << single.error;
+        const auto& row = rows[static_cast<size_t>(seed)];
+        EXPECT_EQ(row[1], std::to_string(seed));
+        EXPECT_EQ(row[2], std::to_string(single.minutes));
+        EXPECT_EQ(row[4], std::to_string(single.acresBurned));
+        EXPECT_EQ(row[5], std::to_string(single.structuresLost));
+        sum += single.acresBurned;
+        lo = std::min<long>(lo, single.acresBurned);
+        hi = std::max<long>(hi, single.acresBurned);
+    }
+    EXPECT_EQ(rows[5][0], "mean");
+    EXPECT_DOUBLE_EQ(std::stod(rows[5][4]), std::round(sum / 4.0 * 100) / 100);
+    EXPECT_EQ(rows[6][0], "min");
+    EXPECT_EQ(rows[6][4], std::to_string(lo));
+    EXPECT_EQ(rows[7][0], "max");
+    EXPECT_EQ(rows[7][4], std::to_string(hi));
+    // The runs differ: the seeds place the fires apart.
+    EXPECT_NE(lo, hi);
+}
+
+TEST(SimCommandLine, WritesCsvPngAndTimelapse) {
+    const std::string scn = temp("out.scn");
+    writeText(scn, mapLine() + "seed 4\nfires random 1\nstop minutes 25\n");
+    const std::string csv = temp("out.csv"), png = temp("out.png"), frames = temp("out_frames");
+    std::filesystem::remove_all(frames);
+    ASSERT_EQ(simMainArgs({scn, "--csv", csv, "--png", png, "--timelapse", "10", frames, "--quiet"}), 0);
+    EXPECT_EQ(csvRows(readText(csv)).size(), 26u);
+    std::string bytes = readText(png);
+    Picture end(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    EXPECT_EQ(end.width, 640);
+    EXPECT_EQ(end.height, 350);
+    for (const char* name : {"frame-00000.png", "frame-00010.png", "frame-00020.png"})
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(frames) / name)) << name;
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(frames) / "frame-00025.png"));
+    // --seed overrides the scenario's seed, and the scenario's own seed is
+    // the same as giving it on the command line.
+    const std::string csv4 = temp("out4.csv"), csv9 = temp("out9.csv");
+    ASSERT_EQ(simMainArgs({scn, "--csv", csv4, "--seed", "4", "--quiet"}), 0);
+    ASSERT_EQ(simMainArgs({scn, "--csv", csv9, "--seed", "9", "--quiet"}), 0);
+    EXPECT_EQ(readText(csv4), readText(csv));
+    EXPECT_NE(readText(csv9), readText(csv));
+}
+
+TEST(SimCommandLine, ErrorsWriteNothing) {
+    const std::string csv = temp("err.csv"), png = temp("err.png"), frames = temp("err_frames"),
+                      summary = temp("err_summary.csv");
+    struct Case {
+        std::string scenario;
+        std::vector<std::string> extra;
+    };
+    const std::vector<Case> cases = {
+        {mapLine() + "fires random 2\nat 5 crew 9 goto 200 100\n", {}},  // parse error
+        {mapLine() + "fire 330 190\nstop minutes 5\n", {}},             // fire start on the lake
+        {mapLine() + "fires random 1\nstop minutes 5\n", {"--timelapse", "0", frames}},
+        {mapLine() + "fires random 1\nstop minutes 5\n", {"--runs", "2"}},  // no --summary
+        {mapLine() + "fire 330 190\nstop minutes 5\n", {"--runs", "2", "--summary", summary}},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        const std::string scn = temp("err" + std::to_string(i++) + ".scn");
+        writeText(scn, c.scenario);
+        for (const std::string& p : {csv, png, summary}) std::filesystem::remove(p);
+        std::filesystem::remove_all(frames);
+        std::vector<std::string> args = {scn, "--quiet"};
+        if (c.extra.empty() || c.extra[0] != "--runs") {
+            args.insert(args.end(), {"--csv", csv, "--png", png});
+            if (c.extra.empty()) args.insert(args.end(), {"--timelapse", "1", frames});
+        }
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        EXPECT_EQ(simMainArgs(args), 1) << c.scenario;
+        for (const std::string& p : {csv, png, summary, frames})
+            EXPECT_FALSE(std::filesystem::exists(p)) << p << " after " << c.scenario;
+    }
+    EXPECT_EQ(simMainArgs({temp("no-such.scn"), "--csv", csv}), 1);
+    EXPECT_FALSE(std::filesystem::exists(csv));
+}

@@ -1,0 +1,69 @@
+// A scenario for the runner: the map, the options, the fire starts, the wind
+// and the orders a player gives at given game minutes, read from a small
+// line-based text file.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bw::sim {
+
+enum class OrderKind : uint8_t {
+    CrewGoto,      // GO SECTOR to (x1, y1)
+    CrewFireLine,  // FIRE LINE to (x1, y1)
+    CrewReturn,    // RETURN toward (x1, y1), stopping on the first road
+    CrewRoad,      // a compass arrow: road drive in `direction` (1 E, 2 W, 3 S, 4 N)
+    CrewStop,      // CREW STOP
+    AirRun,        // a bombing run from (x1, y1) to (x2, y2)
+    WindManual,    // MANUAL, then `direction` (compass code) and `speed`
+    WindAuto,      // AUTO
+};
+
+struct Order {
+    int line = 0;    // line of the scenario file, for messages
+    int minute = 0;  // game minute after GO at which it is given
+    OrderKind kind = OrderKind::CrewGoto;
+    int unit = 0;    // crew 1..4, or air unit 1..2 as the player numbers them
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    int direction = 0;
+    int speed = 0;
+    std::string text;  // the order as written, for messages
+};
+
+struct FireStart {
+    int line = 0;
+    int x = 0, y = 0;
+};
+
+// Option values as the index of the value box: 1 first, 2 second, 3 third;
+// 0 leaves the game's default.
+struct OptionChoice {
+    int fire = 0, crew = 0, air = 0, bomb = 0, fuel = 0;
+};
+
+struct Scenario {
+    std::string mapPath = "fmap.dat";  // resolved against the scenario's folder
+    uint64_t seed = 1;
+    double timeOfDaySeconds = 10 * 3600.0;
+    OptionChoice options;
+    int randomFires = 0;  // "fires random N"
+    std::vector<FireStart> fires;  // "fire X Y" lines, in order
+    bool startWindManual = false;
+    int startWindDirection = 0;  // compass code
+    int startWindSpeed = 0;
+    std::vector<Order> orders;  // sorted by minute, file order within a minute
+    int stopMinutes = -1;       // -1: run until the fire is out
+};
+
+// Reads a scenario from text. `folder` is where relative map paths are
+// resolved (the scenario file's folder; empty for the working directory).
+// On failure returns false and sets `error` to "line N: what is wrong" (or
+// just what is wrong when no one line is at fault).
+bool parseScenario(const std::string& text, const std::string& folder, Scenario& out, std::string& error);
+// Reads and parses a scenario file; errors are prefixed with the file name.
+bool loadScenario(const std::string& path, Scenario& out, std::string& error);
+
+// The compass label of a direction code (0 "SE" .. 7 "E").
+const char* compassLabel(int code);
+
+}  // namespace bw::sim

@@ -1,0 +1,633 @@
+// The runner gives every order the way a player does: by clicks on the real
+// panels and the map, scripted on the headless machine's pointer, while the
+// game's own main loop runs pass after pass. It reads back only what the
+// player sees: the status line's counters and clock, the wind, the screen.
+#include "sim.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "map/colour_classes.h"
+#include "platform/headless/headless_platform.h"
+#include "png_writer.h"
+#include "shell/game_loop.h"
+#include "shell/reset.h"
+#include "state/game.h"
+#include "wind/wind.h"
+
+namespace bw::sim {
+
+const char* const CSV_HEADER = "minute,day,time,acres_on_fire,acres_burned,structures_lost,wind_direction,wind_speed\n";
+
+namespace {
+
+// Where the player clicks: a point inside each button, box and label.
+struct Spot {
+    int16_t x, y;
+};
+constexpr int16_t COLUMN_X = 40;  // the button column and the panel boxes
+int16_t crewButtonY(int n) { return static_cast<int16_t>(15 + 22 * (n - 1) + 9); }
+constexpr int16_t AIR_BUTTON_Y[3] = {0, 112, 134};
+constexpr int16_t WIND_BUTTON_Y = 156;
+constexpr int16_t OPTION_BUTTON_Y = 178;
+constexpr int16_t START_BUTTON_Y = 199;
+// Crew panel boxes and the road arrows, by road direction 1 E, 2 W, 3 S, 4 N.
+constexpr int16_t CREW_STOP_Y = 282, GO_SECTOR_Y = 294, FIRE_LINE_Y = 306, RETURN_Y = 318;
+constexpr Spot ROAD_ARROWS[5] = {{0, 0}, {62, 250}, {18, 250}, {40, 267}, {40, 233}};
+constexpr int16_t ENTER_Y = 230;
+// Wind panel: the mode boxes, the speed arrows, the compass labels by code.
+constexpr Spot AUTO_BOX = {40, 308}, MANUAL_BOX = {40, 319};
+constexpr Spot SPEED_UP = {8, 298}, SPEED_DOWN = {73, 299};
+constexpr Spot COMPASS_SPOTS[8] = {{72, 271}, {43, 280}, {14, 271}, {7, 252}, {14, 231}, {43, 225}, {72, 231}, {77, 252}};
+// Options panel: the five rows, and the value boxes on their right-hand part
+// (where the pointer is held while a value is chosen).
+constexpr int16_t OPTION_ROW_Y[6] = {0, 217, 229, 241, 253, 265};
+constexpr int16_t OPTION_VALUE_X = 70;
+constexpr int16_t OPTION_VALUE_Y[4] = {0, 295, 307, 319};
+// Start panel.
+constexpr int16_t FIRES_Y = 315, MANUAL_Y = 303, RANDOM_Y = 291, GO_Y = 279;
+
+constexpr uint32_t CLICK_HOLD_MS = 20;
+// Passes without a new game minute (about 23 game minutes) after which a
+// running game with nothing on fire is taken as out.
+constexpr long STALL_PASSES = 20000;
+
+const char* colourName(int c) {
+    static constexpr const char* NAMES[16] = {
+        "BLACK", "BLUE (water)", "GREEN", "CYAN (a unit)", "RED", "MAGENTA (a structure)", "BROWN", "LIGHTGRAY",
+        "DARKGRAY", "LIGHTBLUE (an edge line)", "LIGHTGREEN", "LIGHTCYAN", "LIGHTRED (burning)", "LIGHTMAGENTA (borate)",
+        "YELLOW", "WHITE (a road)"};
+    return NAMES[c & 15];
+}
+
+std::string pointText(int x, int y) { return std::to_string(x) + "-" + std::to_string(y); }
+
+// A run that cannot go on (an order the game would keep waiting on).
+struct RunError {
+    std::string what;
+};
+// The run reached its end (the fire is out, or the stop minute) in the middle
+// of an order.
+struct RunOver {};
+
+class Runner {
+public:
+    Runner(const Scenario& sc, uint64_t seed, const RunSettings& settings)
+        : sc_(sc), settings_(settings), platform_(sc.timeOfDaySeconds + static_cast<double>(seed % 86400)),
+          owned_(std::make_unique<Game>(platform_)), g_(*owned_) {
+        result_.seed = seed;
+        g_.mapPath = sc_.mapPath.c_str();
+    }
+
+    RunResult run(uint64_t seed) {
+        result_.csv = CSV_HEADER;
+        try {
+            mouseReset(g_);
+            resetSimulation(g_);
+            if (g_.s.mapMissing) throw RunError{"map file " + sc_.mapPath + " cannot be opened"};
+            if (g_.s.mapReadFailed) throw RunError{std::string(g_.mapError)};
+            // The reset seeded the generator from the clock; the scenario's
+            // seed takes over from here (fire placement, drift, spread).
+            g_.rng.seed(seed);
+            setUp();
+            size_t next = 0;
+            while (!over()) {
+                while (next < sc_.orders.size() && sc_.orders[next].minute <= minutes() && !over()) {
+                    try {
+                        give(sc_.orders[next]);
+                    } catch (const RunOver&) {
+                    }
+                    ++next;
+                }
+                if (!over()) step();
+            }
+        } catch (const RunError& e) {
+            result_.ok = false;
+            result_.error = e.what;
+            return result_;
+        } catch (const RunOver&) {
+        } catch (const HeadlessTimeout&) {
+            result_.ok = false;
+            result_.error = "the game kept waiting (virtual clock limit)";
+            return result_;
+        }
+        result_.ok = true;
+        result_.minutes = minutes();
+        result_.fireOut = g_.s.fireOut || stalled_;
+        result_.acresBurned = g_.s.acresBurned;
+        result_.acresOnFire = g_.s.acresOnFire;
+        result_.structuresLost = g_.s.structuresLost;
+        result_.passes = platform_.passes();
+        result_.virtualUs = platform_.nowUs();
+        if (settings_.wantPng) result_.png = encodePng(g_.surface.pixels(), SCREEN_WIDTH, SCREEN_HEIGHT);
+        return std::move(result_);
+    }
+
+private:
+    // Game minutes since GO, as the status line's clock shows them.
+    int minutes() const {
+        const SimState& s = g_.s;
+        return (static_cast<int>(s.gameDay) - 1) * 1440 + s.gameHour * 60 + s.gameMinute;
+    }
+    bool over() const {
+        return started_ && (g_.s.fireOut || stalled_ || (sc_.stopMinutes >= 0 && minutes() >= sc_.stopMinutes));
+    }
+
+    // One pass of the main loop and its pacing step, then what the runner
+    // records of it.
+    void step() {
+        runPass(g_);
+        platform_.endPass();
+        if (platform_.tones().size() > 1024) platform_.clearTones();
+        if (!g_.s.simStarted) return;
+        if (!started_) {
+            started_ = true;
+            if (settings_.timelapseEvery > 0) frame(0);
+        }
+        int m = minutes();
+        // When the last burning pixel burns out within the same tick count
+        // unit as the last status line, the status line never comes again:
+        // the clock stands still and FIRE OUT is never shown. With nothing
+        // left on fire the run is over.
+        stalledPasses_ = m == lastMinute_ ? stalledPasses_ + 1 : 0;
+        if (g_.s.running && g_.s.acresOnFire == 0 && stalledPasses_ > STALL_PASSES && !stalled_) {
+            stalled_ = true;
+            result_.warnings.push_back("minute " + std::to_string(m) +
+                                       ": nothing burns any more but the game's clock stopped without FIRE OUT; the run ends here");
+        }
+        while (lastMinute_ < m) {
+            ++lastMinute_;
+            row(lastMinute_);
+            if (settings_.timelapseEvery > 0 && lastMinute_ % settings_.timelapseEvery == 0) frame(lastMinute_);
+            if (settings_.progress) settings_.progress(lastMinute_, sc_.stopMinutes);
+        }
+    }
+
+    void row(int minute) {
+        const SimState& s = g_.s;
+        char line[160];
+        std::snprintf(line, sizeof line, "%d,%d,%02d:%02d,%d,%ld,%d,%s,%d\n", minute, s.gameDay, s.gameHour, s.gameMinute,
+                      s.acresOnFire, static_cast<long>(s.acresBurned), s.structuresLost,
+                      compassLabel(s.wind.windDirection), s.wind.windSpeed);
+        result_.csv += line;
+    }
+
+    void frame(int minute) { result_.frames.push_back({minute, encodePng(g_.surface.pixels(), SCREEN_WIDTH, SCREEN_HEIGHT)}); }
+
+    // A press at (x, y), released holdMs later, taken by the next pass.
+    void click(int x, int y, uint32_t holdMs = CLICK_HOLD_MS) {
+        const Mouse& m = g_.mouse;
+        if (x < m.xMin || x > m.xMax || y < m.yMin || y > m.yMax)
+            throw RunError{"the pointer is held in x " + std::to_string(m.xMin) + ".." + std::to_string(m.xMax) + ", y " +
+                           std::to_string(m.yMin) + ".." + std::to_string(m.yMax) + " and cannot reach " + pointText(x, y)};
+        // The game's pointer follows the machine's only when that moves.
+        if (platform_.physicalX() == x && platform_.physicalY() == y && (m.x != x || m.y != y)) {
+            platform_.moveTo(static_cast<int16_t>(x > m.xMin ? x - 1 : x + 1), static_cast<int16_t>(y));
+            step();
+        }
+        platform_.click(static_cast<int16_t>(x), static_cast<int16_t>(y), holdMs);
+        uint64_t before = platform_.passes();
+        step();
+        if (platform_.passes() != before + 1 || g_.s.clickX != x || g_.s.clickY != y)
+            throw RunError{"a click at " + pointText(x, y) + " was taken at " + pointText(g_.s.clickX, g_.s.clickY)};
+    }
+    // A click during an order: the order ends quietly if the run ends.
+    void orderClick(int x, int y, uint32_t holdMs = CLICK_HOLD_MS) {
+        click(x, y, holdMs);
+        if (over()) throw RunOver{};
+    }
+
+    std::string where(const Order& o) const {
+        return "line " + std::to_string(o.line) + " (minute " + std::to_string(minutes()) + ", \"" + o.text + "\")";
+    }
+    void warn(const Order& o, const std::string& why) { result_.warnings.push_back(where(o) + ": not taken: " + why); }
+
+    // Options, the starting wind, the fire starts, GO.
+    void setUp() {
+        const OptionChoice& o = sc_.options;
+        const int choices[6] = {0, o.fire, o.crew, o.air, o.bomb, o.fuel};
+        bool any = false;
+        for (int row = 1; row <= 5; ++row) any = any || choices[row] != 0;
+        if (any) {
+            click(COLUMN_X, OPTION_BUTTON_Y);
+            for (int row = 1; row <= 5; ++row) {
+                if (choices[row] == 0) continue;
+                click(COLUMN_X, OPTION_ROW_Y[row]);
+                click(OPTION_VALUE_X, OPTION_VALUE_Y[choices[row]]);
+            }
+        }
+        if (sc_.startWindManual) setManualWind(sc_.startWindDirection, sc_.startWindSpeed);
+
+        click(COLUMN_X, START_BUTTON_Y);
+        int count = sc_.randomFires > 0 ? sc_.randomFires : static_cast<int>(sc_.fires.size());
+        for (int i = 0; i < count; ++i) click(COLUMN_X, FIRES_Y);
+        if (sc_.randomFires > 0) {
+            click(COLUMN_X, RANDOM_Y);
+        } else {
+            click(COLUMN_X, MANUAL_Y);
+            for (const FireStart& f : sc_.fires) {
+                uint8_t c = g_.surface.getpixel(f.x, f.y);
+                if (!isStartFireColour(c))
+                    throw RunError{"line " + std::to_string(f.line) + ": no fire can start at " + pointText(f.x, f.y) +
+                                   ": the pixel there is " + colourName(c) + ", not GREEN or LIGHTGREEN ground"};
+                click(f.x, f.y);
+            }
+        }
+        if (!g_.s.firesPlaced) throw RunError{"the fire starts were not all placed"};
+        click(COLUMN_X, GO_Y);
+        if (!g_.s.simStarted) throw RunError{"GO was not taken"};
+    }
+
+    // " WIND", " MANUAL" if the wind is in AUTO, the compass label, then the
+    // speed arrow held for as many repeats as the change needs.
+    void setManualWind(int code, int speed) {
+        click(COLUMN_X, WIND_BUTTON_Y);
+        if (g_.s.wind.windAuto) click(MANUAL_BOX.x, MANUAL_BOX.y);
+        if (g_.s.wind.windDirection != code) click(COMPASS_SPOTS[code].x, COMPASS_SPOTS[code].y);
+        // The arrow changes the speed once at the press and once more each
+        // time its repeat finds the button still down. A short click gives
+        // one step and shows how long a repeat takes (its wait and its click
+        // cue); the rest is one hold of that many repeats, and single clicks
+        // mend any step too many or too few.
+        uint32_t period = 0;
+        for (int attempt = 0; attempt < 2 * MAX_WIND_SPEED && g_.s.wind.windSpeed != speed; ++attempt) {
+            int change = speed - g_.s.wind.windSpeed;
+            int steps = change > 0 ? change : -change;
+            Spot arrow = change > 0 ? SPEED_UP : SPEED_DOWN;
+            uint64_t before = platform_.nowUs();
+            if (period == 0 || steps == 1) {
+                click(arrow.x, arrow.y);
+                uint64_t took = (platform_.nowUs() - before) / 1000;
+                if (took > 1) period = static_cast<uint32_t>(took - 1);
+            } else {
+                click(arrow.x, arrow.y, period * static_cast<uint32_t>(steps - 1) + period / 2);
+            }
+        }
+        if (g_.s.wind.windAuto || g_.s.wind.windDirection != code || g_.s.wind.windSpeed != speed)
+            throw RunError{"the wind panel did not take the wind " + std::string(compassLabel(code)) + " " + std::to_string(speed)};
+    }
+
+    void give(const Order& o) {
+        switch (o.kind) {
+            case OrderKind::CrewGoto: crewTarget(o, GO_SECTOR_Y); break;
+            case OrderKind::CrewFireLine: crewTarget(o, FIRE_LINE_Y); break;
+            case OrderKind::CrewReturn: crewTarget(o, RETURN_Y); break;
+            case OrderKind::CrewRoad: crewRoad(o); break;
+            case OrderKind::CrewStop: crewStop(o); break;
+            case OrderKind::AirRun: airRun(o); break;
+            case OrderKind::WindManual:
+                setManualWind(o.direction, o.speed);
+                if (over()) throw RunOver{};
+                break;
+            case OrderKind::WindAuto:
+                orderClick(COLUMN_X, WIND_BUTTON_Y);
+                if (!g_.s.wind.windAuto) orderClick(AUTO_BOX.x, AUTO_BOX.y);
+                break;
+        }
+    }
+
+    // Why a crew would refuse a box on its panel.
+    std::string crewRefusal(int u) const {
+        const Unit& unit = g_.units[u];
+        if (unit.destroyed) return "crew " + std::to_string(u) + " was destroyed";
+        if (unit.roadDrive != 0) return "crew " + std::to_string(u) + " is driving on a road (only CREW STOP is taken)";
+        return "the order was refused";
+    }
+
+    void crewTarget(const Order& o, int16_t boxY) {
+        int u = o.unit;
+        orderClick(COLUMN_X, crewButtonY(u));
+        // A player looks at the ground before giving the order: a target the
+        // crew cannot be sent to would hold the prompt for ever.
+        uint8_t c = g_.surface.getpixel(o.x1, o.y1);
+        if (!isDestinationColour(c)) {
+            warn(o, "the target " + pointText(o.x1, o.y1) + " is " + colourName(c) + ", not ground a crew may be sent to");
+            return;
+        }
+        orderClick(COLUMN_X, boxY);
+        if (!g_.s.choosingDestination) {
+            warn(o, crewRefusal(u));
+            return;
+        }
+        orderClick(o.x1, o.y1);
+        if (g_.s.choosingDestination)
+            throw RunError{where(o) + ": the target " + pointText(o.x1, o.y1) + " was refused (it is now " +
+                           colourName(g_.surface.getpixel(o.x1, o.y1)) + ") and the game waits for another"};
+    }
+
+    void crewRoad(const Order& o) {
+        int u = o.unit;
+        orderClick(COLUMN_X, crewButtonY(u));
+        const Spot& arrow = ROAD_ARROWS[o.direction];
+        orderClick(arrow.x, arrow.y);
+        if (g_.units[u].roadDrive != o.direction) {
+            static constexpr const char* NAMES[5] = {"", "east", "west", "south", "north"};
+            warn(o, g_.units[u].destroyed ? crewRefusal(u) : std::string("no road is open to the ") + NAMES[o.direction]);
+        }
+    }
+
+    void crewStop(const Order& o) {
+        int u = o.unit;
+        orderClick(COLUMN_X, crewButtonY(u));
+        const Unit& unit = g_.units[u];
+        if (unit.destroyed || (unit.roadDrive == 0 && !unit.moving)) {
+            warn(o, unit.destroyed ? crewRefusal(u) : "crew " + std::to_string(u) + " is not moving");
+            return;
+        }
+        orderClick(COLUMN_X, CREW_STOP_Y);
+    }
+
+    void airRun(const Order& o) {
+        int u = 4 + o.unit;
+        orderClick(COLUMN_X, AIR_BUTTON_Y[o.unit]);
+        orderClick(COLUMN_X, ENTER_Y);
+        const Unit& unit = g_.units[u];
+        if (!g_.s.choosingDestination) {
+            std::string why = unit.destroyed      ? "the air unit was destroyed"
+                              : unit.flying       ? "the air unit is flying"
+                              : unit.refuelMinutes ? "the air unit is refuelling (" + std::to_string(unit.refuelMinutes) + " min)"
+                                                   : "the order was refused";
+            warn(o, why);
+            return;
+        }
+        orderClick(o.x1, o.y1);
+        orderClick(o.x2, o.y2);
+        if (!g_.units[u].flying) throw RunError{where(o) + ": the air unit did not take off"};
+    }
+
+    const Scenario& sc_;
+    const RunSettings& settings_;
+    HeadlessPlatform platform_;
+    std::unique_ptr<Game> owned_;
+    Game& g_;
+    RunResult result_;
+    bool started_ = false;
+    int lastMinute_ = 0;
+    long stalledPasses_ = 0;
+    bool stalled_ = false;
+};
+
+struct Stats {
+    double sum = 0, min = 0, max = 0;
+    int n = 0;
+    void add(double v) {
+        if (n == 0 || v < min) min = v;
+        if (n == 0 || v > max) max = v;
+        sum += v;
+        ++n;
+    }
+};
+
+std::string number(double v) {
+    char text[48];
+    if (v == static_cast<double>(static_cast<long long>(v)))
+        std::snprintf(text, sizeof text, "%lld", static_cast<long long>(v));
+    else
+        std::snprintf(text, sizeof text, "%.2f", v);
+    return text;
+}
+
+// Progress on stderr: a bar on a terminal, plain lines otherwise.
+class Progress {
+public:
+    Progress(bool quiet, const char* unit) : quiet_(quiet), tty_(isatty(2) != 0), unit_(unit) {}
+    void show(int done, int total) {
+        if (quiet_) return;
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (tty_) {
+            if (total > 0) {
+                int width = 40, filled = static_cast<int>(static_cast<long>(done) * width / total);
+                std::fprintf(stderr, "\r[%.*s%.*s] %d/%d %s", filled, "########################################",
+                             width - filled, "                                        ", done, total, unit_);
+            } else {
+                std::fprintf(stderr, "\r%d %s", done, unit_);
+            }
+            std::fflush(stderr);
+            dirty_ = true;
+        } else {
+            // About ten lines over the run; every hour when the end is open.
+            int stepSize = total > 0 ? std::max(1, total / 10) : 60;
+            if (done % stepSize == 0 || done == total) std::fprintf(stderr, "%d/%s %s\n", done, total > 0 ? std::to_string(total).c_str() : "?", unit_);
+        }
+    }
+    void finish() {
+        if (dirty_) std::fprintf(stderr, "\n");
+        dirty_ = false;
+    }
+
+private:
+    bool quiet_, tty_;
+    const char* unit_;
+    bool dirty_ = false;
+    std::mutex mutex_;
+};
+
+int usage(const char* message) {
+    if (message != nullptr) std::fprintf(stderr, "burnwatch-sim: %s\n", message);
+    std::fprintf(stderr,
+                 "usage: burnwatch-sim SCENARIO [--csv FILE] [--png FILE] [--timelapse N DIR] [--seed S]\n"
+                 "                     [--runs N --summary FILE] [--jobs J] [--quiet]\n");
+    return 1;
+}
+
+bool wholeNumber(const char* text, long lo, long hi, long& out) {
+    if (text == nullptr || *text == 0) return false;
+    char* end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(text, &end, 10);
+    if (*end != 0 || errno != 0 || v < lo || v > hi) return false;
+    out = static_cast<long>(v);
+    return true;
+}
+
+}  // namespace
+
+RunResult runScenario(const Scenario& scenario, uint64_t seed, const RunSettings& settings) {
+    Runner runner(scenario, seed, settings);
+    return runner.run(seed);
+}
+
+std::vector<RunResult> runMany(const Scenario& scenario, int runs, int jobs,
+                               const std::function<void(int, int)>& progress) {
+    std::vector<RunResult> results(static_cast<size_t>(runs));
+    if (jobs <= 0) jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    jobs = std::min(jobs, runs);
+    std::atomic<int> nextSeed{1}, done{0};
+    RunSettings settings;
+    settings.wantPng = false;
+    auto worker = [&]() {
+        for (int seed = nextSeed++; seed <= runs; seed = nextSeed++) {
+            results[static_cast<size_t>(seed - 1)] = runScenario(scenario, static_cast<uint64_t>(seed), settings);
+            int d = ++done;
+            if (progress) progress(d, runs);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int j = 1; j < jobs; ++j) threads.emplace_back(worker);
+    worker();
+    for (std::thread& t : threads) t.join();
+    return results;
+}
+
+std::string summaryCsv(const std::vector<RunResult>& results) {
+    std::string out = "run,seed,minutes,fire_out,acres_burned,structures_lost\n";
+    Stats minutes, fireOut, burned, lost;
+    for (size_t i = 0; i < results.size(); ++i) {
+        const RunResult& r = results[i];
+        out += std::to_string(i + 1) + "," + std::to_string(r.seed) + "," + std::to_string(r.minutes) + "," +
+               (r.fireOut ? "1" : "0") + "," + std::to_string(r.acresBurned) + "," + std::to_string(r.structuresLost) + "\n";
+        minutes.add(r.minutes);
+        fireOut.add(r.fireOut ? 1 : 0);
+        burned.add(r.acresBurned);
+        lost.add(r.structuresLost);
+    }
+    const char* names[3] = {"mean", "min", "max"};
+    for (int k = 0; k < 3; ++k) {
+        auto pick = [&](const Stats& s) { return number(k == 0 ? (s.n ? s.sum / s.n : 0) : k == 1 ? s.min : s.max); };
+        out += std::string(names[k]) + ",," + pick(minutes) + "," + pick(fireOut) + "," + pick(burned) + "," + pick(lost) + "\n";
+    }
+    return out;
+}
+
+int simMain(int argc, const char* const* argv) {
+    std::string scenarioPath, csvPath, pngPath, framesDir, summaryPath;
+    long every = 0, seed = -1, runs = 0, jobs = 0;
+    bool quiet = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](const char* what) -> const char* {
+            if (i + 1 >= argc) {
+                usage((a + " needs " + what).c_str());
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        const char* v = nullptr;
+        if (a == "--csv") {
+            if ((v = value("a file name")) == nullptr) return 1;
+            csvPath = v;
+        } else if (a == "--png") {
+            if ((v = value("a file name")) == nullptr) return 1;
+            pngPath = v;
+        } else if (a == "--timelapse") {
+            if ((v = value("a number of minutes and a folder")) == nullptr) return 1;
+            if (!wholeNumber(v, 1, 1000000, every)) return usage("--timelapse N: N must be a whole number of game minutes, 1 or more");
+            if ((v = value("a folder")) == nullptr) return 1;
+            framesDir = v;
+        } else if (a == "--seed") {
+            if ((v = value("a number")) == nullptr) return 1;
+            if (!wholeNumber(v, 0, 0x7FFFFFFFFFFFFFFFll, seed)) return usage("--seed: not a whole number");
+        } else if (a == "--runs") {
+            if ((v = value("a number")) == nullptr) return 1;
+            if (!wholeNumber(v, 1, 100000, runs)) return usage("--runs: a whole number 1..100000");
+        } else if (a == "--summary") {
+            if ((v = value("a file name")) == nullptr) return 1;
+            summaryPath = v;
+        } else if (a == "--jobs") {
+            if ((v = value("a number")) == nullptr) return 1;
+            if (!wholeNumber(v, 1, 4096, jobs)) return usage("--jobs: a whole number 1..4096");
+        } else if (a == "--quiet") {
+            quiet = true;
+        } else if (a == "--help" || a == "-h") {
+            usage(nullptr);
+            return 0;
+        } else if (!a.empty() && a[0] == '-') {
+            return usage(("unknown option " + a).c_str());
+        } else if (scenarioPath.empty()) {
+            scenarioPath = a;
+        } else {
+            return usage("one scenario file only");
+        }
+    }
+    if (scenarioPath.empty()) return usage("no scenario file");
+    if (runs > 0 && summaryPath.empty()) return usage("--runs needs --summary FILE");
+    if (runs == 0 && !summaryPath.empty()) return usage("--summary goes with --runs N");
+    if (runs > 0 && (!csvPath.empty() || !pngPath.empty() || !framesDir.empty() || seed >= 0))
+        return usage("--runs takes the seeds 1..N and writes only the summary (no --csv, --png, --timelapse, --seed)");
+
+    Scenario scenario;
+    std::string error;
+    if (!loadScenario(scenarioPath, scenario, error)) {
+        std::fprintf(stderr, "burnwatch-sim: %s\n", error.c_str());
+        return 1;
+    }
+
+    if (runs > 0) {
+        Progress bar(quiet, "runs");
+        std::vector<RunResult> results =
+            runMany(scenario, static_cast<int>(runs), static_cast<int>(jobs), [&](int d, int t) { bar.show(d, t); });
+        bar.finish();
+        bool failed = false;
+        for (const RunResult& r : results) {
+            for (const std::string& w : r.warnings)
+                std::fprintf(stderr, "burnwatch-sim: %s: seed %llu: %s\n", scenarioPath.c_str(),
+                             static_cast<unsigned long long>(r.seed), w.c_str());
+            if (!r.ok) {
+                failed = true;
+                std::fprintf(stderr, "burnwatch-sim: %s: seed %llu: %s\n", scenarioPath.c_str(),
+                             static_cast<unsigned long long>(r.seed), r.error.c_str());
+            }
+        }
+        if (failed) return 1;
+        if (!writeFile(summaryPath, summaryCsv(results), error)) {
+            std::fprintf(stderr, "burnwatch-sim: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
+
+    uint64_t runSeed = seed >= 0 ? static_cast<uint64_t>(seed) : scenario.seed;
+    Progress bar(quiet, "game minutes");
+    RunSettings settings;
+    settings.timelapseEvery = static_cast<int>(every);
+    settings.wantPng = !pngPath.empty();
+    settings.progress = [&](int minute, int stop) { bar.show(minute, stop); };
+    RunResult r = runScenario(scenario, runSeed, settings);
+    bar.finish();
+    for (const std::string& w : r.warnings) std::fprintf(stderr, "burnwatch-sim: %s: %s\n", scenarioPath.c_str(), w.c_str());
+    if (!r.ok) {
+        std::fprintf(stderr, "burnwatch-sim: %s: %s\n", scenarioPath.c_str(), r.error.c_str());
+        return 1;
+    }
+    // Everything is written only after the run succeeded.
+    if (!csvPath.empty() && !writeFile(csvPath, r.csv, error)) {
+        std::fprintf(stderr, "burnwatch-sim: %s\n", error.c_str());
+        return 1;
+    }
+    if (!pngPath.empty() && !writeFile(pngPath, r.png, error)) {
+        std::fprintf(stderr, "burnwatch-sim: %s\n", error.c_str());
+        return 1;
+    }
+    if (!framesDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(framesDir, ec);
+        if (ec) {
+            std::fprintf(stderr, "burnwatch-sim: %s: cannot be created (%s)\n", framesDir.c_str(), ec.message().c_str());
+            return 1;
+        }
+        for (const Frame& f : r.frames) {
+            char name[32];
+            std::snprintf(name, sizeof name, "frame-%05d.png", f.minute);
+            if (!writeFile((std::filesystem::path(framesDir) / name).string(), f.png, error)) {
+                std::fprintf(stderr, "burnwatch-sim: %s\n", error.c_str());
+                return 1;
+            }
+        }
+    }
+    if (!quiet)
+        std::fprintf(stderr, "%d game minutes%s: %d acres burned, %d on fire, %d structures lost\n", r.minutes,
+                     r.fireOut ? " (FIRE OUT)" : "", r.acresBurned, r.acresOnFire, r.structuresLost);
+    return 0;
+}
+
+}  // namespace bw::sim

@@ -1,0 +1,61 @@
+// The scenario runner: the real game on the headless machine, driven by the
+// clicks a player would make, at the game's own pace of passes on a virtual
+// clock, as fast as the processor allows.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "scenario.h"
+
+namespace bw::sim {
+
+struct RunSettings {
+    int timelapseEvery = 0;  // game minutes between frames; 0: none
+    bool wantPng = true;     // the screen at the end
+    // Called at every new game minute (minutes since GO, the stop minute or -1).
+    std::function<void(int minute, int stopMinute)> progress;
+};
+
+struct Frame {
+    int minute = 0;
+    std::vector<uint8_t> png;
+};
+
+struct RunResult {
+    bool ok = false;
+    std::string error;                  // when not ok: what went wrong, naming the scenario line
+    std::vector<std::string> warnings;  // orders the game did not take
+    uint64_t seed = 0;
+    std::string csv;                    // header and one row per game minute
+    std::vector<uint8_t> png;           // the screen at the end
+    std::vector<Frame> frames;          // the timelapse
+    int minutes = 0;                    // game minutes run after GO
+    bool fireOut = false;
+    int32_t acresBurned = 0;
+    int32_t acresOnFire = 0;
+    int32_t structuresLost = 0;
+    uint64_t passes = 0;                // passes of the main loop
+    uint64_t virtualUs = 0;             // virtual time the run took
+};
+
+// The CSV header row (with its newline).
+extern const char* const CSV_HEADER;
+
+RunResult runScenario(const Scenario& scenario, uint64_t seed, const RunSettings& settings);
+
+// Runs seeds 1..runs on `jobs` threads (0: one per core). Results are in
+// seed order.
+std::vector<RunResult> runMany(const Scenario& scenario, int runs, int jobs,
+                               const std::function<void(int done, int total)>& progress);
+
+// The summary table of many runs: one row per run, then mean, min and max.
+std::string summaryCsv(const std::vector<RunResult>& results);
+
+// The command line: burnwatch-sim SCENARIO [--csv F] [--png F]
+// [--timelapse N DIR] [--seed S] [--runs N --summary F] [--jobs J] [--quiet].
+// Messages go to stderr; returns the exit code.
+int simMain(int argc, const char* const* argv);
+
+}  // namespace bw::sim
