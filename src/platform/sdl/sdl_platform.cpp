@@ -26,15 +26,16 @@ constexpr int64_t NS_PER_MS = 1000000;
 constexpr int64_t PASS_NS = 1000000000 / PASSES_PER_SECOND;
 constexpr int64_t PRESENT_INTERVAL_NS = 1000000000 / 60;
 // The longest single sleep inside a wait: events are pumped between slices.
-constexpr int64_t WAIT_SLICE_NS = 4 * NS_PER_MS;
-// Passes run in pairs: the loop wakes every second slot and runs two passes
-// back to back, so the rate stays PASSES_PER_SECOND while the wake-ups, which
-// cost more than the passes, are halved.
-constexpr int PASSES_PER_WAKE = 2;
+constexpr int64_t WAIT_SLICE_NS = 10 * NS_PER_MS;
+// Passes run in bursts: the loop wakes every eighth slot and runs eight
+// passes back to back, so the rate stays PASSES_PER_SECOND while the
+// wake-ups, which cost far more than the passes, stay near 125 a second
+// (the game's own clock changes only every 55 ms).
+constexpr int PASSES_PER_WAKE = 8;
 // Events are fetched from the display at most this often by the per-pass
 // poll: a thousand round trips a second would cost more than the game. The
 // press latch keeps every click that falls in between.
-constexpr int64_t PUMP_INTERVAL_NS = 2 * NS_PER_MS;
+constexpr int64_t PUMP_INTERVAL_NS = 4 * NS_PER_MS;
 constexpr uint64_t US_PER_DAY = 86400ull * 1000000ull;
 
 constexpr int AUDIO_RATE = 48000;
@@ -503,8 +504,8 @@ uint32_t SdlPlatform::ticks() {
 void SdlPlatform::waitMs(uint32_t ms) {
     int64_t deadline = monotonicNs() + static_cast<int64_t>(ms) * NS_PER_MS;
     for (;;) {
-        pump();
         int64_t now = monotonicNs();
+        pumpIfDue(now);
         presentIfDue(now);
         if (now >= deadline) return;
         sleepUntil(std::min(deadline, now + WAIT_SLICE_NS));
