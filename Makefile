@@ -52,7 +52,7 @@ sanitize-test: deps
 # the awkward files (empty, one byte, one byte short, one byte long).
 fuzz-build: deps
 	@mkdir -p $(BUILD)-fuzz/corpus
-	clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -Isrc \
+	clang++ -std=c++20 -g -O2 -fsanitize=fuzzer,address,undefined -Isrc \
 	  tests/fuzz/map_fuzz.cpp $(CORE_SOURCES) -o $(BUILD)-fuzz/map_fuzz
 	@cp fmap.dat $(BUILD)-fuzz/corpus/shipped 2>/dev/null || true
 	@: > $(BUILD)-fuzz/corpus/empty
