@@ -62,19 +62,13 @@ void HeadlessPlatform::applyDueEvents() {
         const Event& e = events_[nextEvent_++];
         switch (e.type) {
             case EventType::Move:
-                rawX_ = e.x;
-                rawY_ = e.y;
+                pointer_.moveTo(e.x, e.y);
                 break;
             case EventType::Press:
-                buttonsDown_ |= e.buttons;
-                if (latched_ == 0) {
-                    latchX_ = rawX_;
-                    latchY_ = rawY_;
-                }
-                latched_ |= e.buttons;
+                pointer_.press(e.buttons);
                 break;
             case EventType::Release:
-                buttonsDown_ = 0;
+                pointer_.release(0xFF);
                 break;
             case EventType::Key:
                 keyPending_ = true;
@@ -86,27 +80,10 @@ void HeadlessPlatform::applyDueEvents() {
 
 PointerInput HeadlessPlatform::pollInput() {
     applyDueEvents();
-    PointerInput in;
-    in.buttons = static_cast<uint8_t>(buttonsDown_ | latched_);
-    int16_t x = rawX_, y = rawY_;
-    if (latched_ != 0 && buttonsDown_ == 0) {
-        // Pressed and released since the last poll: one press where it began.
-        x = latchX_;
-        y = latchY_;
-    }
-    latched_ = 0;
-    in.x = x;
-    in.y = y;
-    in.moved = x != reportedX_ || y != reportedY_;
-    reportedX_ = x;
-    reportedY_ = y;
-    return in;
+    return pointer_.poll();
 }
 
-void HeadlessPlatform::warpPointer(int16_t x, int16_t y) {
-    rawX_ = reportedX_ = x;
-    rawY_ = reportedY_ = y;
-}
+void HeadlessPlatform::warpPointer(int16_t x, int16_t y) { pointer_.warp(x, y); }
 
 uint32_t HeadlessPlatform::ticks() { return ticks_; }
 

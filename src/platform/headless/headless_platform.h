@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/pointer_latch.h"
 
 namespace bw {
 
@@ -76,8 +77,8 @@ public:
     int16_t pointerX() const { return pointerX_; }
     int16_t pointerY() const { return pointerY_; }
     bool pointerVisible() const { return pointerVisible_; }
-    int16_t physicalX() const { return rawX_; }
-    int16_t physicalY() const { return rawY_; }
+    int16_t physicalX() const { return pointer_.x; }
+    int16_t physicalY() const { return pointer_.y; }
     uint64_t passes() const { return passes_; }
 
 private:
@@ -105,11 +106,7 @@ private:
 
     std::vector<Event> events_;
     size_t nextEvent_ = 0;
-    int16_t rawX_ = 320, rawY_ = 175;
-    int16_t reportedX_ = 320, reportedY_ = 175;
-    uint8_t buttonsDown_ = 0;
-    uint8_t latched_ = 0;
-    int16_t latchX_ = 0, latchY_ = 0;
+    PointerLatch pointer_;
     bool keyPending_ = false;
 
     int16_t pointerX_ = 0, pointerY_ = 0;

@@ -3,6 +3,8 @@
 // count and a paced main loop. The only file of the program that uses SDL.
 #include "platform/sdl/sdl_platform.h"
 
+#include "platform/pointer_latch.h"
+
 #include <SDL.h>
 #include <dlfcn.h>
 #include <time.h>
@@ -168,11 +170,7 @@ private:
     bool pointerVisible_ = false;
 
     // Input as the events report it, in surface pixels.
-    int16_t rawX_ = 320, rawY_ = 175;
-    int16_t reportedX_ = 320, reportedY_ = 175;
-    uint8_t buttonsDown_ = 0;
-    uint8_t latched_ = 0;
-    int16_t latchX_ = 0, latchY_ = 0;
+    PointerLatch pointer_;
     bool keyPending_ = false;
 
     int64_t nextPassNs_ = 0;
@@ -400,25 +398,20 @@ void SdlPlatform::handle(const SDL_Event& e) {
             break;
         }
         case SDL_MOUSEMOTION:
-            mapToSurface(e.motion.x, e.motion.y, rawX_, rawY_);
+            mapToSurface(e.motion.x, e.motion.y, pointer_.x, pointer_.y);
             break;
         case SDL_MOUSEBUTTONDOWN: {
             uint8_t bit = buttonBit(e.button.button);
             if (bit == 0) break;
-            mapToSurface(e.button.x, e.button.y, rawX_, rawY_);
-            buttonsDown_ |= bit;
-            if (latched_ == 0) {
-                latchX_ = rawX_;
-                latchY_ = rawY_;
-            }
-            latched_ |= bit;
+            mapToSurface(e.button.x, e.button.y, pointer_.x, pointer_.y);
+            pointer_.press(bit);
             break;
         }
         case SDL_MOUSEBUTTONUP: {
             uint8_t bit = buttonBit(e.button.button);
             if (bit == 0) break;
-            mapToSurface(e.button.x, e.button.y, rawX_, rawY_);
-            buttonsDown_ &= static_cast<uint8_t>(~bit);
+            mapToSurface(e.button.x, e.button.y, pointer_.x, pointer_.y);
+            pointer_.release(bit);
             break;
         }
         default:
@@ -470,29 +463,14 @@ PointerInput SdlPlatform::pollInput() {
     int64_t now = monotonicNs();
     pumpIfDue(now);
     presentIfDue(now);
-    PointerInput in;
-    in.buttons = static_cast<uint8_t>(buttonsDown_ | latched_);
-    int16_t x = rawX_, y = rawY_;
-    if (latched_ != 0 && buttonsDown_ == 0) {
-        // Pressed and released since the last poll: one press where it began.
-        x = latchX_;
-        y = latchY_;
-    }
-    latched_ = 0;
-    in.x = x;
-    in.y = y;
-    in.moved = x != reportedX_ || y != reportedY_;
-    reportedX_ = x;
-    reportedY_ = y;
-    return in;
+    return pointer_.poll();
 }
 
 void SdlPlatform::warpPointer(int16_t x, int16_t y) {
     double ox = 0, oy = 0;
     surfaceToOutput(picture_, x, y, ox, oy);
     SDL_WarpMouseInWindow(window_, static_cast<int>(ox / windowToOutput_), static_cast<int>(oy / windowToOutput_));
-    rawX_ = reportedX_ = x;
-    rawY_ = reportedY_ = y;
+    pointer_.warp(x, y);
 }
 
 uint32_t SdlPlatform::ticks() {
