@@ -204,6 +204,9 @@ bool SdlPlatform::open(char* error, size_t errorSize) {
     bool hasX11 = x11 != nullptr && *x11 != '\0', hasWayland = wayland != nullptr && *wayland != '\0';
     if (std::getenv("SDL_VIDEODRIVER") == nullptr && hasX11 != hasWayland)
         SDL_SetHint(SDL_HINT_VIDEODRIVER, hasX11 ? "x11" : "wayland");
+    // The game writes no files: the software GL driver's shader cache (in
+    // the user's home) stays off unless the user asked for it.
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::snprintf(error, errorSize, "BURNWATCH: cannot open a window: no display available");
         return false;
