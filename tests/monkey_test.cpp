@@ -4,7 +4,9 @@
 // BURNWATCH_MONKEY_GAMES and BURNWATCH_MONKEY_MINUTES make it longer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "shell/reset.h"
@@ -67,20 +69,29 @@ struct Monkey {
             if (c == LIGHTGRAY || c == LIGHTMAGENTA || c == BLACK || c == BLUE) continue;
             if (fp.column <= 86 || fp.row <= 10) continue;
             if (fp.column >= 543 && fp.row >= 328) continue;
-            bool underSprite = false;
-            for (int u = 1; u <= UNIT_COUNT; ++u) {
-                const Point16& pos = g.units[u].position;
-                if (std::abs(pos.x - fp.column) <= 5 && std::abs(pos.y - fp.row) <= 4) underSprite = true;
-                if (isAirUnit(u) && std::abs(UNIT_HOMES[u].x - fp.column) <= 5 &&
-                    std::abs(UNIT_HOMES[u].y - fp.row) <= 4)
-                    underSprite = true;
-            }
-            if (!underSprite)
+            // A sprite's own pixels burn like the ground; when the unit moves
+            // on, its saved ground comes back over them.
+            if (spriteTouched[fp.row][fp.column]) continue;
                 return fail("slot " + std::to_string(p) + " at " + std::to_string(fp.column) + "-" +
                             std::to_string(fp.row) + " shows colour " + std::to_string(c));
         }
         return true;
     }
+
+    // Every pixel a sprite has covered in this simulation.
+    bool spriteTouched[SCREEN_HEIGHT][SCREEN_WIDTH] = {};
+    void markSprites() {
+        auto mark = [&](int cx, int cy) {
+            for (int y = std::max(0, cy - 4); y <= std::min(SCREEN_HEIGHT - 1, cy + 4); ++y)
+                for (int x = std::max(0, cx - 5); x <= std::min(SCREEN_WIDTH - 1, cx + 5); ++x)
+                    spriteTouched[y][x] = true;
+        };
+        for (int u = 1; u <= UNIT_COUNT; ++u) {
+            mark(t.game.units[u].position.x, t.game.units[u].position.y);
+            if (isAirUnit(u)) mark(UNIT_HOMES[u].x, UNIT_HOMES[u].y);
+        }
+    }
+    void forgetSprites() { std::memset(spriteTouched, 0, sizeof spriteTouched); }
 
     bool invariantsHold(bool deep) {
         const Game& g = t.game;
@@ -138,12 +149,15 @@ struct Monkey {
                 resetSimulation(t.game);
                 promptSeen = false;
                 lastBurned = 0;
+                forgetSprites();
                 continue;
             }
             if (!s.simStarted) {
                 promptSeen = false;
                 lastBurned = 0;
+                forgetSprites();
             }
+            markSprites();
             if (s.running) ++runningPasses;
             // Once nothing burns, the fire is out within moments, not never.
             if (s.running && s.acresOnFire == 0) {
