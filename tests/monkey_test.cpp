@@ -87,11 +87,19 @@ struct Monkey {
                     spriteTouched[y][x] = true;
         };
         for (int u = 1; u <= UNIT_COUNT; ++u) {
-            mark(t.game.units[u].position.x, t.game.units[u].position.y);
+            const Point16& p = t.game.units[u].position;
+            if (markedAt[u] == p) continue;  // already marked there
+            markedAt[u] = p;
+            mark(p.x, p.y);
             if (isAirUnit(u)) mark(UNIT_HOMES[u].x, UNIT_HOMES[u].y);
         }
     }
-    void forgetSprites() { std::memset(spriteTouched, 0, sizeof spriteTouched); }
+    Point16 markedAt[UNIT_COUNT + 1];
+    bool wasStarted = false;
+    void forgetSprites() {
+        std::memset(spriteTouched, 0, sizeof spriteTouched);
+        for (Point16& p : markedAt) p = {-100, -100};
+    }
 
     bool invariantsHold(bool deep) {
         const Game& g = t.game;
@@ -155,8 +163,9 @@ struct Monkey {
             if (!s.simStarted) {
                 promptSeen = false;
                 lastBurned = 0;
-                forgetSprites();
             }
+            if (!s.simStarted && wasStarted) forgetSprites();  // a new simulation
+            wasStarted = s.simStarted;
             markSprites();
             if (s.running) ++runningPasses;
             // Once nothing burns, the fire is out within moments, not never.
@@ -239,8 +248,8 @@ struct Monkey {
 }  // namespace
 
 TEST(Monkey, RandomGamesKeepTheirInvariants) {
-    long games = envLong("BURNWATCH_MONKEY_GAMES", 3);
-    long minutes = envLong("BURNWATCH_MONKEY_MINUTES", 20);
+    long games = envLong("BURNWATCH_MONKEY_GAMES", 12);
+    long minutes = envLong("BURNWATCH_MONKEY_MINUTES", 30);
     long seed0 = envLong("BURNWATCH_MONKEY_SEED", 1);
     long totalPasses = 0, running = 0;
     for (long k = 0; k < games; ++k) {
