@@ -60,12 +60,15 @@ fuzz-build: deps
 	@head -c 37119 /dev/zero > $(BUILD)-fuzz/corpus/short
 	@head -c 37121 /dev/zero > $(BUILD)-fuzz/corpus/long
 
-# Long randomized games: `make soak SOAK_GAMES=50 SOAK_MINUTES=240`.
+# Long randomized games and a long clock soak:
+# `make soak SOAK_GAMES=50 SOAK_MINUTES=240 SOAK_CLOCK_HOURS=23`.
 SOAK_GAMES ?= 20
 SOAK_MINUTES ?= 180
+SOAK_CLOCK_HOURS ?= 12
 soak: build
 	BURNWATCH_MONKEY_GAMES=$(SOAK_GAMES) BURNWATCH_MONKEY_MINUTES=$(SOAK_MINUTES) \
-	  ./$(BUILD)/burnwatch_tests --gtest_filter='Monkey.*'
+	BURNWATCH_CLOCK_SOAK_HOURS=$(SOAK_CLOCK_HOURS) \
+	  ./$(BUILD)/burnwatch_tests --gtest_filter='Monkey.*:ClockSoak.*'
 
 # The README's screens, rendered by the game itself from a scripted game.
 screenshots: build

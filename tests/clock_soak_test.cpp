@@ -87,7 +87,7 @@ struct Soak {
 
     Soak() {
         g.mapPath = BURNWATCH_SOURCE_DIR "/fmap.dat";
-        turns.reserve(16);
+        turns.reserve(32);
     }
 
     uint64_t now() const { return t.platform.nowUs(); }
@@ -318,11 +318,14 @@ TEST(ClockSoak, FireCrewsAndAircraftRunOnAcrossMidnightAndEveryHourlyTurn) {
     k.lastLow = static_cast<uint16_t>(t.platform.ticks() & 0xFFFF);
 
     // The turns of the low word: one ten seconds before midnight (the count
-    // passes 0x180000), midnight itself, then every 65536 ticks.
-    const uint64_t turnUs[] = {
-        virtualUsAt(secondsAtTick(0x180000)), virtualUsAt(0.0), virtualUsAt(secondsAtTick(0x10000)),
-        virtualUsAt(secondsAtTick(0x20000)), virtualUsAt(secondsAtTick(0x30000))};
-    const uint64_t endUs = turnUs[4] + 5 * 60 * S;
+    // passes 0x180000), midnight itself, then every 65536 ticks, for three
+    // hours (BURNWATCH_CLOCK_SOAK_HOURS, up to 23, for a longer soak).
+    const char* hoursSetting = std::getenv("BURNWATCH_CLOCK_SOAK_HOURS");
+    int hours = std::clamp(hoursSetting != nullptr ? std::atoi(hoursSetting) : 3, 1, 23);
+    std::vector<uint64_t> turnUs = {virtualUsAt(secondsAtTick(0x180000)), virtualUsAt(0.0)};
+    for (int h = 1; h <= hours; ++h) turnUs.push_back(virtualUsAt(secondsAtTick(0x10000u * static_cast<uint32_t>(h))));
+    const size_t turnCount = turnUs.size();
+    const uint64_t endUs = turnUs.back() + 5 * 60 * S;
 
     k.startSimulation();
     uint64_t nextCrewUs = k.now(), nextAirUs = k.now();
@@ -330,10 +333,10 @@ TEST(ClockSoak, FireCrewsAndAircraftRunOnAcrossMidnightAndEveryHourlyTurn) {
     size_t nextRestart = 2;  // a young fire for each hourly turn
     size_t nextTurnOrders = 0;
     while (k.now() < endUs && k.failure.empty()) {
-        if (nextRestart < 5 && k.now() >= turnUs[nextRestart] - 6 * 60 * S) {
+        if (nextRestart < turnCount && k.now() >= turnUs[nextRestart] - 6 * 60 * S) {
             k.startSimulation();
             ++nextRestart;
-        } else if (nextTurnOrders < 5 && k.now() >= turnUs[nextTurnOrders] - 15 * S) {
+        } else if (nextTurnOrders < turnCount && k.now() >= turnUs[nextTurnOrders] - 15 * S) {
             // Every crew on its way when the low word turns.
             for (int u = 1; u <= CREW_COUNT; ++u) k.orderCrew(u, 80);
             ++nextTurnOrders;
@@ -368,7 +371,7 @@ TEST(ClockSoak, FireCrewsAndAircraftRunOnAcrossMidnightAndEveryHourlyTurn) {
     EXPECT_EQ(k.s.acresOnFire, 0);
     EXPECT_GT(k.s.acresBurned, burnedBefore);
 
-    ASSERT_EQ(k.turns.size(), 5u) << "turns of the low word seen";
+    ASSERT_EQ(k.turns.size(), turnCount) << "turns of the low word seen";
     for (size_t i = 0; i < k.turns.size(); ++i) {
         const TurnWatch& w = k.turns[i];
         SCOPED_TRACE("turn " + std::to_string(i) + " at " + std::to_string(w.atUs / S) + " s");
