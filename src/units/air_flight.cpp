@@ -37,11 +37,23 @@ void takeBandOff(Game& g) {
     mouseShow(g);
 }
 
-// The unit's number drawn on a look at the airport.
-void writeNumber(Surface& sf, int u, int hx, int hy) {
+// Paints one of the aircraft's looks over its sprite at the airport and makes
+// it the unit's sprite: the block, the unit's number, and for the parked look
+// the centre mark that the fire can reach.
+void captureAirportLook(Game& g, int u, int outline, int fill, int digit, bool centreMark) {
+    Surface& sf = g.surface;
+    const int hx = UNIT_HOMES[u].x, hy = UNIT_HOMES[u].y;
+    mouseHide(g);
+    sf.setcolor(outline);
+    sf.setfillstyle(SOLID_FILL, fill);
+    sf.bar3d(hx - 5, hy - 4, hx + 5, hy + 4, 0, true);
+    sf.setcolor(digit);
     Text number;
     number << screenNumber(u);
     sf.outtextxy(hx - 3, hy - 3, number.c_str());
+    if (centreMark) sf.putpixel(hx, hy, UNIT_MARK_COLOUR);
+    sf.getimage(hx - 5, hy - 4, hx + 5, hy + 4, g.units[u].spriteImage);
+    mouseShow(g);
 }
 
 // One movement step of a flying air unit.
@@ -130,36 +142,13 @@ void airRunClick(Game& g) {
     issueUnitOrder(g);
 }
 
-void makeFlyingSprite(Game& g, int u) {
-    Surface& sf = g.surface;
-    const int hx = UNIT_HOMES[u].x, hy = UNIT_HOMES[u].y;
-    // Drawn straight over the parked sprite: the saved background still holds
-    // the airport's ground for the first move of the flight.
-    mouseHide(g);
-    sf.setcolor(DARKGRAY);
-    sf.setfillstyle(SOLID_FILL, BLUE);
-    sf.bar3d(hx - 5, hy - 4, hx + 5, hy + 4, 0, true);
-    sf.setcolor(LIGHTRED);
-    writeNumber(sf, u, hx, hy);
-    sf.getimage(hx - 5, hy - 4, hx + 5, hy + 4, g.units[u].spriteImage);
-    mouseShow(g);
-}
+// Drawn straight over the parked sprite: the saved background still holds
+// the airport's ground for the first move of the flight.
+void makeFlyingSprite(Game& g, int u) { captureAirportLook(g, u, DARKGRAY, BLUE, LIGHTRED, false); }
 
-void makeParkedSprite(Game& g, int u) {
-    Surface& sf = g.surface;
-    const int hx = UNIT_HOMES[u].x, hy = UNIT_HOMES[u].y;
-    // Drawn over the flying sprite that the landing move has just put on the
-    // airport; the background saved by that move keeps the terrain.
-    mouseHide(g);
-    sf.setcolor(LIGHTCYAN);
-    sf.setfillstyle(SOLID_FILL, LIGHTCYAN);
-    sf.bar3d(hx - 5, hy - 4, hx + 5, hy + 4, 0, true);
-    sf.setcolor(RED);
-    writeNumber(sf, u, hx, hy);
-    sf.putpixel(hx, hy, UNIT_MARK_COLOUR);
-    sf.getimage(hx - 5, hy - 4, hx + 5, hy + 4, g.units[u].spriteImage);
-    mouseShow(g);
-}
+// Drawn over the flying sprite that the landing move has just put on the
+// airport; the background saved by that move keeps the terrain.
+void makeParkedSprite(Game& g, int u) { captureAirportLook(g, u, LIGHTCYAN, LIGHTCYAN, RED, true); }
 
 void moveAirUnits(Game& g) {
     SimState& s = g.s;
