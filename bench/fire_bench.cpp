@@ -62,18 +62,9 @@ struct SteadyFire {
 
     void relight() {
         Game& g = *game;
-        SimState& s = g.s;
         g.surface.setfillstyle(SOLID_FILL, GREEN);
         g.surface.bar(0, 12, 639, 349);
-        clearFirePoints(g);
-        s.currentFirePoint = 1;
-        s.highestFirePoint = 1;
-        s.acresOnFire = 0;
-        s.acresBurned = 0;
-        s.fireOut = true;
-        s.pendingBurnOutColour = DARKGRAY;
-        s.lastStatusTime = 0;
-        startClock(g);
+        resetFireState(g);
         for (int x = 10; x < 640; x += 105)
             for (int y = 14; y < 348; y += 1) {
                 int slot = findFreeSlot(g);

@@ -15,20 +15,11 @@ namespace bw::test {
 // The fire fields as a new simulation sets them, wind fixed by hand.
 inline void resetFire(Game& g, int windDirection = 1, int windSpeed = 10, int fireSpeed = 7) {
     SimState& s = g.s;
-    clearFirePoints(g);
-    s.currentFirePoint = 1;
-    s.highestFirePoint = 1;
-    s.acresOnFire = 0;
-    s.acresBurned = 0;
-    s.structuresLost = 0;
-    s.fireOut = true;
-    s.pendingBurnOutColour = DARKGRAY;
+    resetFireState(g);
     s.lastSpreadTime = 0;
-    s.lastStatusTime = 0;
     s.wind.windAuto = false;
     s.wind.windDirection = static_cast<int8_t>(windDirection);
     s.wind.windSpeed = static_cast<int8_t>(windSpeed);
-    startClock(g);
     setFireSpeed(g, fireSpeed);
 }
 

@@ -190,4 +190,18 @@ void clearFirePoints(Game& g) {
     t.activeCount = 0;
 }
 
+void resetFireState(Game& g) {
+    SimState& s = g.s;
+    s.pendingBurnOutColour = DARKGRAY;
+    startClock(g);
+    clearFirePoints(g);
+    s.currentFirePoint = 1;
+    s.highestFirePoint = 1;
+    s.lastStatusTime = 0;
+    s.fireOut = true;
+    s.acresOnFire = 0;
+    s.acresBurned = 0;
+    s.structuresLost = 0;
+}
+
 }  // namespace bw

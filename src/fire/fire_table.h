@@ -18,6 +18,11 @@ void igniteFirePoint(Game& g, int x, int y, int slot, int colour);
 void advanceFirePoint(Game& g);
 void clearFirePoints(Game& g);
 void startClock(Game& g);
+// The fire as a new simulation starts it: the clock started, every slot free,
+// the cursor and the highest slot at 1, nothing burning or burned, no
+// structure lost, the status line not yet drawn, and fire starts burning out
+// DARKGRAY.
+void resetFireState(Game& g);
 // Frees slot p: its pixel takes its burn-out colour, acresOnFire drops by one.
 void retireFirePoint(Game& g, int p);
 

@@ -84,18 +84,11 @@ void resetOnDrawnMap(Game& g) {
     s.wind.drawnWindDirection = 8;
     s.wind.drawnWindSpeed = 0;
 
-    s.pendingBurnOutColour = DARKGRAY;
-    startClock(g);
-    clearFirePoints(g);
-    s.currentFirePoint = 1;
-    s.lastStatusTime = 0;
+    resetFireState(g);
     s.lastCrewClock = 0;
     s.lastAirClock = 0;
     mouseShow(g);
-
-    s.highestFirePoint = 1;
     s.running = false;
-    s.fireOut = true;
 
     drawCompass(g);
     sf.setfillstyle(SOLID_FILL, BLUE);
@@ -112,9 +105,6 @@ void resetOnDrawnMap(Game& g) {
     // inside the panel range.
     s.readoutX = 0;
     s.readoutY = 0;
-    s.acresOnFire = 0;
-    s.acresBurned = 0;
-    s.structuresLost = 0;
     s.choosingDestination = false;
     s.firesPlaced = false;
     s.choosingRunStart = false;
