@@ -111,24 +111,7 @@ struct ScriptedGame {
     }
 
     // A map pixel of a destination colour near (x, y), away from the units.
-    bool destinationNear(int x, int y, int& dx, int& dy) {
-        for (int r = 0; r < 60; ++r)
-            for (int yy = y - r; yy <= y + r; ++yy)
-                for (int xx = x - r; xx <= x + r; ++xx) {
-                    if (xx < 95 || xx > 630 || yy < 15 || yy > 320) continue;
-                    bool nearUnit = false;
-                    for (int u = 1; u <= UNIT_COUNT; ++u) {
-                        const Point16& p = g.units[u].position;
-                        nearUnit = nearUnit || (std::abs(p.x - xx) <= 8 && std::abs(p.y - yy) <= 7);
-                    }
-                    if (!nearUnit && isDestinationColour(t.px(xx, yy))) {
-                        dx = xx;
-                        dy = yy;
-                        return true;
-                    }
-                }
-        return false;
-    }
+    bool destinationNear(int x, int y, int& dx, int& dy) { return bw::test::destinationNear(g, x, y, 60, dx, dy); }
 
     void orderCrew(int u, int button, int x, int y) {
         click(40, 24 + 22 * (u - 1));  // CREW u

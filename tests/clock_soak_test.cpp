@@ -105,25 +105,8 @@ struct Soak {
         }
     }
 
-    // A point of the map with a destination colour near (x, y).
-    bool destinationNear(int x, int y, int16_t& dx, int16_t& dy) {
-        for (int r = 0; r < 40; ++r)
-            for (int yy = y - r; yy <= y + r; ++yy)
-                for (int xx = x - r; xx <= x + r; ++xx) {
-                    if (xx < 95 || xx > 630 || yy < 15 || yy > 320) continue;
-                    bool nearUnit = false;
-                    for (int u = 1; u <= UNIT_COUNT; ++u) {
-                        const Point16& p = g.units[u].position;
-                        nearUnit = nearUnit || (std::abs(p.x - xx) <= 8 && std::abs(p.y - yy) <= 7);
-                    }
-                    if (!nearUnit && isDestinationColour(t.px(xx, yy))) {
-                        dx = static_cast<int16_t>(xx);
-                        dy = static_cast<int16_t>(yy);
-                        return true;
-                    }
-                }
-        return false;
-    }
+    // A map pixel of a destination colour near (x, y), away from the units.
+    bool destinationNear(int x, int y, int16_t& dx, int16_t& dy) { return bw::test::destinationNear(g, x, y, 40, dx, dy); }
 
     // START, five fires at random, GO; through NEW + YES when a simulation
     // has run before.

@@ -42,11 +42,9 @@ TEST(Faults, MapFileDeletedBeforeNewAndYesEndsTheProgramWithItsMessage) {
     TestGame t;
     t.game.mapPath = map.c_str();
     HeadlessPlatform& p = t.platform;
+    // A click scheduled at a time of the script, held for 30 ms.
     auto clickAt = [&p](double seconds, int x, int y) {
-        uint64_t at = static_cast<uint64_t>(seconds * S);
-        p.moveAt(at, static_cast<int16_t>(x), static_cast<int16_t>(y));
-        p.pressAt(at);
-        p.releaseAt(at + 30000);
+        p.clickAt(static_cast<uint64_t>(seconds * S), static_cast<int16_t>(x), static_cast<int16_t>(y), 30);
     };
     p.keyAt(S / 2);        // dismisses the title screen
     clickAt(2, 40, 199);   // START

@@ -2,10 +2,12 @@
 // paint fixtures, click, and run passes of the main loop.
 #pragma once
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "map/colour_classes.h"
 #include "platform/headless/headless_platform.h"
 #include "shell/game_loop.h"
 #include "state/game.h"
@@ -61,6 +63,29 @@ struct TestGame {
         return hz;
     }
 };
+
+// A map pixel a crew may be sent to, within `radius` of (x, y), inside the map
+// (x 95..630, y 15..320) and clear of every unit's sprite; searched ring by
+// ring outward from (x, y).
+template <class Coord>
+bool destinationNear(const Game& g, int x, int y, int radius, Coord& dx, Coord& dy) {
+    for (int r = 0; r < radius; ++r)
+        for (int yy = y - r; yy <= y + r; ++yy)
+            for (int xx = x - r; xx <= x + r; ++xx) {
+                if (xx < 95 || xx > 630 || yy < 15 || yy > 320) continue;
+                bool nearUnit = false;
+                for (int u = 1; u <= UNIT_COUNT; ++u) {
+                    const Point16& p = g.units[u].position;
+                    nearUnit = nearUnit || (std::abs(p.x - xx) <= 8 && std::abs(p.y - yy) <= 7);
+                }
+                if (!nearUnit && isDestinationColour(g.surface.getpixel(xx, yy))) {
+                    dx = static_cast<Coord>(xx);
+                    dy = static_cast<Coord>(yy);
+                    return true;
+                }
+            }
+    return false;
+}
 
 // Writes a map file of the given cell words (high byte first); fewer words
 // than a full map make a short file.

@@ -46,10 +46,10 @@ void HeadlessPlatform::pressAt(uint64_t atUs, uint8_t buttons) { schedule({atUs,
 void HeadlessPlatform::releaseAt(uint64_t atUs) { schedule({atUs, EventType::Release, 0, 0, 0}); }
 void HeadlessPlatform::keyAt(uint64_t atUs) { schedule({atUs, EventType::Key, 0, 0, 0}); }
 
-void HeadlessPlatform::click(int16_t x, int16_t y, uint32_t holdMs, uint8_t buttons) {
-    moveAt(nowUs_, x, y);
-    pressAt(nowUs_, buttons);
-    releaseAt(nowUs_ + holdMs * 1000ull);
+void HeadlessPlatform::clickAt(uint64_t atUs, int16_t x, int16_t y, uint32_t holdMs, uint8_t buttons) {
+    moveAt(atUs, x, y);
+    pressAt(atUs, buttons);
+    releaseAt(atUs + holdMs * 1000ull);
 }
 
 void HeadlessPlatform::clearScript() {

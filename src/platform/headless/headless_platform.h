@@ -50,8 +50,12 @@ public:
     void pressAt(uint64_t atUs, uint8_t buttons = 1);
     void releaseAt(uint64_t atUs);
     void keyAt(uint64_t atUs);
-    // Move now, press now, release holdMs later.
-    void click(int16_t x, int16_t y, uint32_t holdMs = 20, uint8_t buttons = 1);
+    // Move there, press, and release holdMs later, all from atUs on.
+    void clickAt(uint64_t atUs, int16_t x, int16_t y, uint32_t holdMs = 20, uint8_t buttons = 1);
+    // The same, now.
+    void click(int16_t x, int16_t y, uint32_t holdMs = 20, uint8_t buttons = 1) {
+        clickAt(nowUs_, x, y, holdMs, buttons);
+    }
     void moveTo(int16_t x, int16_t y) { moveAt(nowUs_, x, y); }
     void clearScript();
     bool scriptPending() const { return nextEvent_ < events_.size(); }
