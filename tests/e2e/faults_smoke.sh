@@ -21,59 +21,11 @@ RUN="$E2E_DIR/run"
 mkdir -p "$RUN"
 cd "$RUN" || exit 1
 
-SHOT="$E2E_DIR/shot.png"
-# EGA colours as shown.
-BLUE=0000AA; RED=AA0000; LIGHTRED=FF5555; LIGHTGREEN=55FF55; LIGHTMAGENTA=FF55FF; YELLOW=FFFF55
-
-# pixels_are X Y RRGGBB [X Y RRGGBB ...]: a fresh screenshot shows each.
-# The window is looked up afresh each time: the first one found may be
-# replaced by the window the renderer is made on.
-pixels_are() {
-    e2e_find_window || return 1
-    e2e_screenshot "$SHOT" || return 1
-    while [ $# -ge 3 ]; do
-        e2e_colour_near "$(e2e_surface_pixel "$SHOT" "$1" "$2")" "$3" || return 1
-        shift 3
-    done
-}
-wait_for() {
-    local what=$1; shift
-    e2e_poll "$E2E_TIMEOUT" "$@" || { cp "$SHOT" "$E2E_DIR/failed.png" 2>/dev/null; E2E_KEEP=1; e2e_fail "$what (see $E2E_DIR/failed.png)"; }
-    e2e_log "$what"
-}
+. "$HERE/screens.sh"
 
 no_window() { ! e2e_find_window; }
 # Before the next run: the last run's window has gone from the server.
 window_gone() { e2e_poll "$E2E_TIMEOUT" no_window || e2e_fail "the last run's window stayed"; }
-
-title_shown() { pixels_are 83 134 $YELLOW 5 345 000000; }
-start_screen() { pixels_are 16 194 $LIGHTRED 40 300 $BLUE 80 220 $BLUE; }
-start_panel() { pixels_are 84 316 $LIGHTMAGENTA 84 250 $RED; }
-random_offered() { pixels_are 84 292 "55FFFF"; }
-go_offered() { pixels_are 84 280 $LIGHTGREEN; }
-running_look() { pixels_are 16 194 $RED || stop_panel; }
-stop_panel() { pixels_are 16 194 $LIGHTRED 84 300 $YELLOW 84 230 "00AA00"; }
-new_asked() { pixels_are 84 228 $LIGHTGREEN 37 318 $LIGHTGREEN 77 318 $LIGHTRED; }
-
-# The title dismissed by a key, then START, one fire at random: GO offered.
-to_go_offered() {
-    e2e_wait_window
-    wait_for "title screen shown" title_shown
-    local p; p=$(e2e_surface_to_screen 320 280)
-    xdotool mousemove ${p% *} ${p#* }
-    xdotool key space
-    wait_for "main screen with START" start_screen
-    e2e_click_surface 40 199
-    wait_for "start panel" start_panel
-    e2e_click_surface 40 315
-    wait_for "RANDOM offered" random_offered
-    e2e_click_surface 40 291
-    wait_for "one fire placed, GO offered" go_offered
-}
-go_running() {
-    e2e_click_surface 40 279
-    wait_for "running: the STOP button" running_look
-}
 
 # 1. No audio device.
 cp "$MAP" "$RUN/fmap.dat"
