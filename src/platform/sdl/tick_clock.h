@@ -12,17 +12,20 @@ namespace bw {
 
 constexpr uint64_t US_PER_DAY = 86400ull * 1000000ull;
 
-// The count at tod microseconds after local midnight.
+// The count at tod microseconds after local midnight. The day holds a
+// little more than TICKS_PER_DAY ticks; like the machine's count, this one
+// turns to 0 at midnight from TICKS_PER_DAY - 1 at the latest.
 inline uint32_t ticksAtMicrosecondOfDay(uint64_t tod) {
-    return static_cast<uint32_t>(tod * 1193182ull / 65536000000ull);
+    uint64_t t = tod * 1193182ull / 65536000000ull;
+    return static_cast<uint32_t>(t < TICKS_PER_DAY ? t : TICKS_PER_DAY - 1);
 }
 
 // The first microsecond of the day after tod at which the count differs
 // from its value at tod (US_PER_DAY: midnight, where it starts again at 0).
 inline uint64_t nextTickChangeUs(uint64_t tod) {
     uint64_t next = ticksAtMicrosecondOfDay(tod) + 1ull;
-    uint64_t us = (next * 65536000000ull + 1193182ull - 1) / 1193182ull;  // rounded up
-    return us < US_PER_DAY ? us : US_PER_DAY;
+    if (next >= TICKS_PER_DAY) return US_PER_DAY;
+    return (next * 65536000000ull + 1193182ull - 1) / 1193182ull;  // rounded up
 }
 
 struct TickClock {
