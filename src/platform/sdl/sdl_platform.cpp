@@ -33,7 +33,7 @@
 
 #include "platform/letterbox.h"
 #include "platform/pointer_latch.h"
-#include "platform/scaler.h"
+#include "platform/surface_presenter.h"
 #include "platform/sdl/frame_convert.h"
 #include "platform/sdl/tick_clock.h"
 #include "ui/colours.h"
@@ -55,8 +55,6 @@ constexpr int64_t MAX_CATCH_UP_NS = 250 * NS_PER_MS;
 // is sized back. A window surface of that size is 130 MB already.
 constexpr int MAX_WINDOW_WIDTH = 7680;
 constexpr int MAX_WINDOW_HEIGHT = 4320;
-// Changed rows gathered into at most this many rectangles per frame.
-constexpr int MAX_BANDS = 24;
 // After SIGINT or SIGTERM the orderly end gets this long; then the process
 // ends at once (the display may not be answering).
 constexpr int QUIT_GRACE_US = 500000;
@@ -134,8 +132,11 @@ struct Xlib {
     int (*free)(void*) = nullptr;
     Window (*defaultRootWindow)(Display*) = nullptr;
 
+    // Loads the same libX11 that SDL will use (kept loaded), so that our
+    // handlers are in place before SDL's first connection.
     bool load() {
-        void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+        if (setIOErrorHandler != nullptr) return true;
+        void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
         if (lib == nullptr) return false;
         setIOErrorHandler = reinterpret_cast<decltype(setIOErrorHandler)>(dlsym(lib, "XSetIOErrorHandler"));
         setErrorHandler = reinterpret_cast<decltype(setErrorHandler)>(dlsym(lib, "XSetErrorHandler"));
@@ -143,7 +144,6 @@ struct Xlib {
         getWindowProperty = reinterpret_cast<decltype(getWindowProperty)>(dlsym(lib, "XGetWindowProperty"));
         free = reinterpret_cast<decltype(free)>(dlsym(lib, "XFree"));
         defaultRootWindow = reinterpret_cast<decltype(defaultRootWindow)>(dlsym(lib, "XDefaultRootWindow"));
-        dlclose(lib);  // SDL keeps it loaded
         return setIOErrorHandler != nullptr && setErrorHandler != nullptr;
     }
 };
@@ -488,6 +488,8 @@ public:
 
 private:
     bool openOnce(char* error, size_t errorSize);
+    const char* onlyDriver_ = nullptr;   // the one video driver SDL may try
+    const char* displayName_ = "";
     bool createWindow(int w, int h, bool forGl, char* error, size_t errorSize);
     void close();
     [[noreturn]] void quit();
@@ -534,14 +536,7 @@ private:
     // Window surface path.
     SDL_Surface* surface_ = nullptr;  // the window's, or our 32-bit stand-in
     bool surfaceIsWindow_ = true;     // false: surface_ is blitted to the window's
-    Scaler scaler_;
-    std::vector<uint32_t> converted_;  // 640 x 350 in the surface's format, arrow included
-    std::vector<uint8_t> shown_;       // the indices that converted_ shows
-    int16_t shownPointerX_ = 0, shownPointerY_ = 0;
-    bool shownPointerVisible_ = false;
-    uint32_t lut_[16] = {};
-    uint32_t black_ = 0, white_ = 0;
-    std::vector<SDL_Rect> updateRects_;
+    SurfacePresenter presenter_;
 
     Rect picture_;                   // in output pixels
     double windowToOutput_ = 1.0;    // output pixels per window point
@@ -575,6 +570,7 @@ private:
     int64_t nextStatsNs_ = 0;
     uint64_t passes_ = 0, presents_ = 0, pumps_ = 0;
     uint64_t statPasses_ = 0, statPresents_ = 0, statPumps_ = 0;
+    int64_t waitedNs_ = 0, statWaitedNs_ = 0;  // time in the game's blocking waits
     bool firstFrameReported_ = false;
 
     Speaker speaker_;
@@ -608,15 +604,9 @@ bool SdlPlatform::open(char* error, size_t errorSize) {
         return false;
     }
     // Only the display server that is named is tried.
-    if (std::getenv("SDL_VIDEODRIVER") == nullptr && hasX11 != hasWayland)
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, hasX11 ? "x11" : "wayland");
-    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    // Our own handlers end the program on SIGINT and SIGTERM.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // The window's pixels go straight to the display server, never through
-    // a renderer that SDL would make for them.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    onlyDriver_ = std::getenv("SDL_VIDEODRIVER") == nullptr && hasX11 != hasWayland ? (hasX11 ? "x11" : "wayland")
+                                                                                    : nullptr;
+    displayName_ = hasX11 ? x11 : wayland;
     // The game writes no files: the software GL driver's shader cache (in
     // the user's home) stays off unless the user asked for it.
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
@@ -633,9 +623,36 @@ bool SdlPlatform::open(char* error, size_t errorSize) {
     return openOnce(error, errorSize);
 }
 
+// SDL's reason for a failure, where it gave a readable one.
+const char* sdlReason() {
+    const char* e = SDL_GetError();
+    if (e == nullptr || *e == '\0') return nullptr;
+    for (const char* c = e; *c != '\0'; ++c)
+        if (!std::isprint(static_cast<unsigned char>(*c))) return nullptr;
+    return e;
+}
+
 bool SdlPlatform::openOnce(char* error, size_t errorSize) {
+    // Set at every attempt: SDL_Quit forgets hints.
+    if (onlyDriver_ != nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, onlyDriver_);
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // Our own handlers end the program on SIGINT and SIGTERM.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The window's pixels go straight to the display server, never through
+    // a renderer that SDL would make for them.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_ClearError();
+    // A connection lost from the very first request on is ours to report.
+    bool maybeX11 = onlyDriver_ == nullptr || std::strcmp(onlyDriver_, "x11") == 0;
+    if (maybeX11 && xlib.load()) xlib.setIOErrorHandler(onDisplayLost);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::snprintf(error, errorSize, "BURNWATCH: cannot open a window: %s", SDL_GetError());
+        const char* reason = sdlReason();
+        if (reason != nullptr)
+            std::snprintf(error, errorSize, "BURNWATCH: cannot open a window: %s (display %s)", reason, displayName_);
+        else
+            std::snprintf(error, errorSize, "BURNWATCH: cannot open a window: display %s does not answer",
+                          displayName_);
         return false;
     }
     // Without a reachable display SDL settles for a driver that shows nothing.
@@ -647,7 +664,6 @@ bool SdlPlatform::openOnce(char* error, size_t errorSize) {
     }
     x11_ = std::strcmp(driver, "x11") == 0;
     if (x11_ && xlib.load()) {
-        xlib.setIOErrorHandler(onDisplayLost);
         Xlib::ErrorHandler previous = xlib.setErrorHandler(onXError);
         if (previous != onXError) previousXErrorHandler = previous;
     }
@@ -694,10 +710,6 @@ bool SdlPlatform::openOnce(char* error, size_t errorSize) {
             return false;
         }
         SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
-    } else {
-        converted_.assign(static_cast<size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT, 0);
-        shown_.assign(static_cast<size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT, 0);
-        updateRects_.reserve(MAX_BANDS + 2);
     }
 
     SDL_SysWMinfo wm;
@@ -773,11 +785,12 @@ void SdlPlatform::relayout() {
                 return;
             }
         }
+        uint32_t lut[16];
         for (int i = 0; i < 16; ++i)
-            lut_[i] = SDL_MapRGB(surface_->format, (EGA_PALETTE[i] >> 16) & 0xFF, (EGA_PALETTE[i] >> 8) & 0xFF,
-                                 EGA_PALETTE[i] & 0xFF);
-        black_ = SDL_MapRGB(surface_->format, 0, 0, 0);
-        white_ = SDL_MapRGB(surface_->format, 255, 255, 255);
+            lut[i] = SDL_MapRGB(surface_->format, (EGA_PALETTE[i] >> 16) & 0xFF, (EGA_PALETTE[i] >> 8) & 0xFF,
+                                EGA_PALETTE[i] & 0xFF);
+        presenter_.configure(outW, outH, lut, SDL_MapRGB(surface_->format, 0, 0, 0),
+                             SDL_MapRGB(surface_->format, 255, 255, 255));
     } else if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0) {
         outW = winW;
         outH = winH;
@@ -785,10 +798,8 @@ void SdlPlatform::relayout() {
     windowToOutput_ = winW > 0 ? static_cast<double>(outW) / winW : 1.0;
     picture_ = pictureRect(outW, outH);
     int fx = 1, fy = 1;
-    upscaleFactors(picture_, software_ ? 0 : maxTexture_, fx, fy);
-    if (software_) {
-        scaler_.configure(picture_, fx, fy);
-    } else if (upscaled_ == nullptr || upW_ != fx * SCREEN_WIDTH || upH_ != fy * SCREEN_HEIGHT) {
+    upscaleFactors(picture_, maxTexture_, fx, fy);
+    if (!software_ && (upscaled_ == nullptr || upW_ != fx * SCREEN_WIDTH || upH_ != fy * SCREEN_HEIGHT)) {
         if (upscaled_ != nullptr) SDL_DestroyTexture(upscaled_);
         upW_ = fx * SCREEN_WIDTH;
         upH_ = fy * SCREEN_HEIGHT;
@@ -918,70 +929,23 @@ void SdlPlatform::presentIfDue(int64_t nowNs) {
 void SdlPlatform::presentSoftware() {
     if (surface_ == nullptr) return;
     if (version_ != nullptr) presentedVersion_ = *version_;
-    if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
-    auto* pixels = static_cast<uint32_t*>(surface_->pixels);
-    int pitch = surface_->pitch / 4;
-    updateRects_.clear();
-    if (fullRedraw_) {
-        std::memcpy(shown_.data(), indices_, shown_.size());
-        convertRect(indices_, converted_.data(), SCREEN_WIDTH, lut_, 0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);
-        if (pointerVisible_)
-            drawArrow(converted_.data(), SCREEN_WIDTH, pointerX_, pointerY_, black_, white_, 0, 0, SCREEN_WIDTH - 1,
-                      SCREEN_HEIGHT - 1);
-        SDL_FillRect(surface_, nullptr, black_);
-        scaler_.scale(converted_.data(), pixels, pitch, picture_);
-        updateRects_.push_back({0, 0, surface_->w, surface_->h});
-    } else {
-        ChangedBand bands[MAX_BANDS + 2];
-        int n = findChangedBands(indices_, shown_.data(), bands, MAX_BANDS);
-        // The arrow's old and new places change too.
-        bool arrowChanged = pointerMoved_ && (pointerVisible_ != shownPointerVisible_ ||
-                                              (pointerVisible_ && (pointerX_ != shownPointerX_ ||
-                                                                   pointerY_ != shownPointerY_)));
-        if (arrowChanged) {
-            if (shownPointerVisible_)
-                bands[n++] = {shownPointerX_, shownPointerY_, shownPointerX_ + ARROW_WIDTH - 1,
-                              shownPointerY_ + ARROW_HEIGHT - 1};
-            if (pointerVisible_)
-                bands[n++] = {pointerX_, pointerY_, pointerX_ + ARROW_WIDTH - 1, pointerY_ + ARROW_HEIGHT - 1};
-        }
-        int kept = 0;
-        for (int i = 0; i < n; ++i) {
-            ChangedBand b = bands[i];
-            b.x0 = std::max(b.x0, 0);
-            b.y0 = std::max(b.y0, 0);
-            b.x1 = std::min(b.x1, SCREEN_WIDTH - 1);
-            b.y1 = std::min(b.y1, SCREEN_HEIGHT - 1);
-            if (b.x0 > b.x1 || b.y0 > b.y1) continue;
-            for (int y = b.y0; y <= b.y1; ++y)
-                std::memcpy(&shown_[static_cast<size_t>(y) * SCREEN_WIDTH + b.x0],
-                            indices_ + y * SCREEN_WIDTH + b.x0, static_cast<size_t>(b.x1 - b.x0 + 1));
-            convertRect(indices_, converted_.data(), SCREEN_WIDTH, lut_, b.x0, b.y0, b.x1, b.y1);
-            bands[kept++] = b;
-        }
-        if (pointerVisible_ && kept > 0)
-            drawArrow(converted_.data(), SCREEN_WIDTH, pointerX_, pointerY_, black_, white_, 0, 0, SCREEN_WIDTH - 1,
-                      SCREEN_HEIGHT - 1);
-        for (int i = 0; i < kept; ++i) {
-            Rect r = scaler_.affected(bands[i].x0, bands[i].y0, bands[i].x1, bands[i].y1);
-            if (r.w <= 0 || r.h <= 0) continue;
-            scaler_.scale(converted_.data(), pixels, pitch, r);
-            updateRects_.push_back({r.x, r.y, r.w, r.h});
-        }
-    }
-    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    if (fullRedraw_) presenter_.redrawAll();
     fullRedraw_ = false;
     pointerMoved_ = false;
-    shownPointerX_ = pointerX_;
-    shownPointerY_ = pointerY_;
-    shownPointerVisible_ = pointerVisible_;
-    if (updateRects_.empty()) return;
+    if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
+    Rect changed[SurfacePresenter::MAX_RECTS];
+    int n = presenter_.present(indices_, {pointerX_, pointerY_, pointerVisible_}, static_cast<uint32_t*>(surface_->pixels),
+                               surface_->pitch / 4, changed);
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    if (n == 0) return;
+    SDL_Rect rects[SurfacePresenter::MAX_RECTS];
+    for (int i = 0; i < n; ++i) rects[i] = {changed[i].x, changed[i].y, changed[i].w, changed[i].h};
     if (!surfaceIsWindow_) {
         SDL_Surface* target = SDL_GetWindowSurface(window_);
         if (target == nullptr) return;
-        for (SDL_Rect r : updateRects_) SDL_BlitSurface(surface_, &r, target, &r);
+        for (int i = 0; i < n; ++i) SDL_BlitSurface(surface_, &rects[i], target, &rects[i]);
     }
-    SDL_UpdateWindowSurfaceRects(window_, updateRects_.data(), static_cast<int>(updateRects_.size()));
+    SDL_UpdateWindowSurfaceRects(window_, rects, n);
 }
 
 void SdlPlatform::presentGpu() {
@@ -1013,10 +977,12 @@ void SdlPlatform::presentGpu() {
 
 void SdlPlatform::printStats(int64_t nowNs) {
     nextStatsNs_ = nowNs + NS_PER_S;
-    std::fprintf(stderr, "burnwatch stats: passes %llu presents %llu pumps %llu in the last second\n",
+    std::fprintf(stderr, "burnwatch stats: passes %llu presents %llu pumps %llu waits %lld ms in the last second\n",
                  static_cast<unsigned long long>(passes_ - statPasses_),
                  static_cast<unsigned long long>(presents_ - statPresents_),
-                 static_cast<unsigned long long>(pumps_ - statPumps_));
+                 static_cast<unsigned long long>(pumps_ - statPumps_),
+                 static_cast<long long>((waitedNs_ - statWaitedNs_) / NS_PER_MS));
+    statWaitedNs_ = waitedNs_;
     statPasses_ = passes_;
     statPresents_ = presents_;
     statPumps_ = pumps_;
@@ -1034,7 +1000,8 @@ void SdlPlatform::warpPointer(int16_t x, int16_t y) {
 // and a short wait's end is as good a moment to fetch events and show the
 // picture as the slot it passed.
 void SdlPlatform::waitMs(uint32_t ms) {
-    int64_t deadline = monotonicNs() + static_cast<int64_t>(ms) * NS_PER_MS;
+    int64_t begin = monotonicNs();
+    int64_t deadline = begin + static_cast<int64_t>(ms) * NS_PER_MS;
     for (;;) {
         int64_t now = monotonicNs();
         clockRead(now);
@@ -1045,6 +1012,7 @@ void SdlPlatform::waitMs(uint32_t ms) {
         sleepUntil(deadline - now <= NS_PER_S / FRAMES_PER_SECOND ? deadline : std::min(deadline, slot));
     }
     waited_ = true;
+    waitedNs_ += monotonicNs() - begin;
 }
 
 // Passes run in bursts, one burst per frame slot: the loop sleeps to the next
