@@ -106,9 +106,12 @@ sleep 1
 measure "busy, pointer moving" "$SECS"
 kill "$MOVER" 2>/dev/null; wait "$MOVER" 2>/dev/null
 e2e_click_surface 40 199
-wait_for "stop panel" stop_panel >/dev/null 2>&1
-sleep 4
-measure "stopped" "$SECS"
+if e2e_poll 30 stop_panel; then
+    sleep 4
+    measure "stopped" "$SECS"
+else
+    echo "stopped                not measured: STOP was not reached (an order's prompt still held the pointer)"
+fi
 grep -m1 'audio:' "$ERR" | sed 's/^burnwatch stats: /audio: /'
 kill -TERM "$PID"
 e2e_wait_exit "$PID"
