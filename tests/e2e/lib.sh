@@ -154,3 +154,31 @@ e2e_click_surface() {
     sleep 0.05
     xdotool mouseup 1
 }
+
+# e2e_start with another screen: e2e_start_screen 1920x1080x24.
+e2e_start_screen() {
+    e2e_require
+    trap e2e_cleanup EXIT
+    trap 'exit 1' INT TERM
+    E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/burnwatch-e2e.XXXXXX")
+    local fifo="$E2E_DIR/displayfd" n=""
+    mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$fifo" >"$E2E_DIR/xvfb.log" 2>&1 &
+    E2E_XVFB_PID=$!
+    read -r -t "$E2E_TIMEOUT" n <"$fifo" || true
+    if [ -n "$n" ]; then
+        export DISPLAY=":$n"
+        E2E_DISPLAY_NUMBER=$n
+        if e2e_poll "$E2E_TIMEOUT" e2e_display_up && e2e_alive "$E2E_XVFB_PID"; then
+            e2e_log "Xvfb on $DISPLAY ($1)"
+            return 0
+        fi
+    fi
+    kill -TERM "$E2E_XVFB_PID" 2>/dev/null
+    wait "$E2E_XVFB_PID" 2>/dev/null
+    E2E_XVFB_PID=""
+    e2e_fail "Xvfb did not start"
+}
+
+# Process CPU time of all its threads, in clock ticks (utime + stime).
+e2e_cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null; }
