@@ -40,7 +40,15 @@ DemoPlayback::DemoPlayback(DemoDocument doc, const DemoPlaybackOptions& options)
 bool DemoPlayback::atEnd() const {
     for (uint64_t d : due_)
         if (d != 0) return false;
-    return waitedMs_ == blockWaitMs_ && nextBlock_ >= doc_.endOfBlocks;
+    if (waitedMs_ != blockWaitMs_) return false;
+    // Blocks not begun yet may still be empty ones (the end block of a
+    // recording that had nothing left to write).
+    for (size_t at = nextBlock_; at < doc_.endOfBlocks;) {
+        DemoBlockView view;
+        if (readDemoBlock(doc_.bytes, at, view, false) != DemoBlockRead::Ok || view.counts.total() != 0) return false;
+        at = view.next;
+    }
+    return true;
 }
 
 void DemoPlayback::beginBlock(const DemoBlockView& view) {
@@ -95,6 +103,18 @@ void DemoPlayback::take(DemoCall kind) {
         beginBlock(view);
     }
     --due_[k];
+}
+
+bool DemoPlayback::callsRemain() {
+    for (;;) {
+        for (uint64_t d : due_)
+            if (d != 0) return true;
+        if (waitedMs_ != blockWaitMs_ || nextBlock_ >= doc_.endOfBlocks) return false;
+        DemoBlockView view;
+        if (readDemoBlock(doc_.bytes, nextBlock_, view, false) != DemoBlockRead::Ok) return false;
+        nextBlock_ = view.next;
+        beginBlock(view);
+    }
 }
 
 template <class S>

@@ -62,9 +62,14 @@ public:
     // Every recorded call has been answered.
     bool atEnd() const;
     uint64_t passes() const { return passes_; }
-    // Calls of a kind still due in the block being played: a tool (or the
-    // fuzzer) can follow a demo without a game.
+    // Following a demo without a game (a tool, the fuzzer): callsRemain
+    // moves on past a block whose calls have all been made and tells whether
+    // any call is left; dueInBlock and waitMsDueInBlock say what the block
+    // being played still holds.
+    bool callsRemain();
     uint64_t dueInBlock(DemoCall kind) const { return due_[static_cast<int>(kind)]; }
+    // Milliseconds the block's remaining waits must add up to.
+    uint64_t waitMsDueInBlock() const { return waitedMs_ < blockWaitMs_ ? blockWaitMs_ - waitedMs_ : 0; }
 
     // Platform. Answers come from the demo. The display is handed the
     // picture, the pointer as the game shows it, the tones and the console,

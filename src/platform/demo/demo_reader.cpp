@@ -124,6 +124,9 @@ DemoBlockRead readDemoBlock(const std::vector<uint8_t>& bytes, size_t offset, De
     for (uint64_t c : view.counts.calls)
         if (c > DEMO_BLOCK_MAX_CALLS) return DemoBlockRead::Damaged;
     if (view.counts.total() > DEMO_BLOCK_MAX_CALLS) return DemoBlockRead::Damaged;
+    // The waited time is made of the block's waits.
+    if (view.counts.waitedMs > view.counts.calls[static_cast<int>(DemoCall::Wait)] * UINT32_MAX)
+        return DemoBlockRead::Damaged;
     const uint8_t* p = body.p;
     for (int s = 0; s < DEMO_STREAMS; ++s) {
         view.streams[s] = DemoBytes{p, p + view.counts.streamBytes[s]};

@@ -88,15 +88,8 @@ void DemoRecorder::writeBlock(uint8_t kind) {
     counts_ = DemoBlockCounts{};
     for (size_t& b : streamBytes_) b = 0;
     poll_.run = ticks_.run = keys_.run = present_.run = 0;
+    blockCalls_ = 0;
     blockPlayMs_ = 0;
-}
-
-bool DemoRecorder::roomForCall() {
-    if (finished_ || failed_) return false;
-    bool full = counts_.total() >= DEMO_BLOCK_MAX_CALLS;
-    for (size_t b : streamBytes_) full = full || b + DEMO_MAX_RECORD_BYTES > DEMO_STREAM_BYTES;
-    if (full) writeBlock(DEMO_BLOCK_DATA);
-    return !failed_;
 }
 
 void DemoRecorder::closeBlockIfDue() {
@@ -113,31 +106,31 @@ void DemoRecorder::finish() {
 // never returns (the window closed inside it) is not in the demo.
 bool DemoRecorder::mousePresent() {
     bool answer = inner_.mousePresent();
-    if (roomForCall()) append(3, present_.encode(answer, stream_[3] + streamBytes_[3]));
+    if (roomForCall(3)) append(3, present_.encode(answer, stream_[3] + streamBytes_[3]));
     return answer;
 }
 
 PointerInput DemoRecorder::pollInput() {
     PointerInput answer = inner_.pollInput();
-    if (roomForCall()) append(0, poll_.encode(answer, stream_[0] + streamBytes_[0]));
+    if (roomForCall(0)) append(0, poll_.encode(answer, stream_[0] + streamBytes_[0]));
     return answer;
 }
 
 uint32_t DemoRecorder::ticks() {
     uint32_t answer = inner_.ticks();
-    if (roomForCall()) append(1, ticks_.encode(answer, stream_[1] + streamBytes_[1]));
+    if (roomForCall(1)) append(1, ticks_.encode(answer, stream_[1] + streamBytes_[1]));
     return answer;
 }
 
 bool DemoRecorder::keyPressed() {
     bool answer = inner_.keyPressed();
-    if (roomForCall()) append(2, keys_.encode(answer, stream_[2] + streamBytes_[2]));
+    if (roomForCall(2)) append(2, keys_.encode(answer, stream_[2] + streamBytes_[2]));
     return answer;
 }
 
 void DemoRecorder::waitMs(uint32_t ms) {
     inner_.waitMs(ms);
-    if (!roomForCall()) return;
+    if (!roomForCall(-1)) return;
     counts_.calls[static_cast<int>(DemoCall::Wait)] += 1;
     counts_.waitedMs += ms;
     blockPlayMs_ += ms;
@@ -146,7 +139,7 @@ void DemoRecorder::waitMs(uint32_t ms) {
 
 void DemoRecorder::endPass() {
     inner_.endPass();
-    if (!roomForCall()) return;
+    if (!roomForCall(-1)) return;
     counts_.calls[static_cast<int>(DemoCall::Pass)] += 1;
     blockPlayMs_ += 1000 / PASSES_PER_SECOND;
     closeBlockIfDue();

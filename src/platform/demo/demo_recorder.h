@@ -65,9 +65,16 @@ public:
     void console(const char* line) override { inner_.console(line); }
 
 private:
-    // Makes room for one more call and its record, closing the block first
-    // when the room or the call count has run out.
-    bool roomForCall();
+    // Makes room for one more call (and its record in stream, if any),
+    // closing the block first when the room or the call count has run out.
+    bool roomForCall(int stream) {
+        if (finished_ || failed_) return false;
+        if (blockCalls_ >= DEMO_BLOCK_MAX_CALLS ||
+            (stream >= 0 && streamBytes_[stream] + DEMO_MAX_RECORD_BYTES > DEMO_STREAM_BYTES))
+            writeBlock(DEMO_BLOCK_DATA);
+        ++blockCalls_;
+        return !failed_;
+    }
     void append(int stream, size_t n) {
         streamBytes_[stream] += n;
         counts_.calls[stream] += 1;
@@ -90,6 +97,7 @@ private:
     DemoFlagCoder present_;
     DemoBlockCounts counts_;
     size_t streamBytes_[DEMO_STREAMS] = {};
+    uint64_t blockCalls_ = 0;
     uint64_t blockPlayMs_ = 0;
     uint8_t stream_[DEMO_STREAMS][DEMO_STREAM_BYTES];
 };
