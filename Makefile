@@ -12,6 +12,7 @@ FUZZ_SECONDS ?= 60
 CORE_SOURCES = $(filter-out src/shell/main.cpp,$(wildcard src/*/*.cpp src/platform/headless/*.cpp))
 
 .PHONY: all deps configure build run test unit-test sanitize-test fuzz fuzz-build soak screenshots bench clean
+.PHONY: demo-fuzz demo-fuzz-build
 
 all: build
 
@@ -38,6 +39,7 @@ run: build
 # UndefinedBehaviorSanitizer, and a short run of the map fuzzer.
 test: unit-test sanitize-test
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SECONDS)
+	@$(MAKE) --no-print-directory demo-fuzz
 
 unit-test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900
@@ -59,6 +61,20 @@ fuzz-build: deps
 	@printf 'x' > $(BUILD)-fuzz/corpus/one-byte
 	@head -c 37119 /dev/zero > $(BUILD)-fuzz/corpus/short
 	@head -c 37121 /dev/zero > $(BUILD)-fuzz/corpus/long
+
+# libFuzzer on the demo reader and the playback backend, seeded with demos
+# from its own seed maker (every kind of record, one cut off, one empty).
+DEMO_FUZZ_SECONDS ?= 20
+DEMO_SOURCES = $(wildcard src/platform/demo/*.cpp)
+demo-fuzz-build: deps
+	@mkdir -p $(BUILD)-fuzz/demo-corpus
+	clang++ -std=c++20 -g -O2 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -Isrc \
+	  tests/fuzz/demo_fuzz.cpp $(DEMO_SOURCES) -o $(BUILD)-fuzz/demo_fuzz
+	clang++ -std=c++20 -O2 -DDEMO_FUZZ_SEEDS -Isrc tests/fuzz/demo_fuzz.cpp $(DEMO_SOURCES) -o $(BUILD)-fuzz/demo_fuzz_seeds
+	./$(BUILD)-fuzz/demo_fuzz_seeds $(BUILD)-fuzz/demo-corpus
+
+demo-fuzz: demo-fuzz-build
+	cd $(BUILD)-fuzz && ./demo_fuzz -max_total_time=$(DEMO_FUZZ_SECONDS) -print_final_stats=1 demo-corpus 2>&1 | tail -20
 
 # Long randomized games and a long clock soak:
 # `make soak SOAK_GAMES=50 SOAK_MINUTES=240 SOAK_CLOCK_HOURS=23`.

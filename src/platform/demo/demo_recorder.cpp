@@ -1,0 +1,180 @@
+#include "platform/demo/demo_recorder.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace bw {
+
+namespace {
+
+const char* baseName(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    return slash != nullptr ? slash + 1 : path;
+}
+
+void copyText(char* out, size_t size, const char* text) {
+    std::snprintf(out, size, "%s", text != nullptr ? text : "");
+}
+
+}  // namespace
+
+DemoRecorder::DemoRecorder(Platform& inner, std::FILE* out, const DemoRecording& what) : inner_(inner), out_(out) {
+    DemoHeader h;
+    copyText(h.gameVersion, sizeof h.gameVersion, what.gameVersion);
+    h.seed = what.seed;
+    copyText(h.mapName, sizeof h.mapName, baseName(what.mapName != nullptr ? what.mapName : ""));
+    h.map = what.map;
+    h.startTicks = what.startTicks;
+    ticks_.value = what.startTicks;
+    keys_.value = DEMO_KEY_START;
+    present_.value = DEMO_MOUSE_PRESENT_START;
+
+    uint8_t bytes[DEMO_MAX_HEADER_BYTES];
+    size_t n = encodeDemoHeader(h, bytes);
+    if (out_ == nullptr) {
+        failed_ = true;
+        copyText(error_, sizeof error_, "demo: no file to record into");
+        return;
+    }
+    if (write(bytes, n) && std::fflush(out_) != 0) fail("cannot write the demo", errno);
+}
+
+DemoRecorder::~DemoRecorder() { finish(); }
+
+void DemoRecorder::fail(const char* what, int err) {
+    if (!failed_) std::snprintf(error_, sizeof error_, "demo: %s: %s", what, std::strerror(err));
+    failed_ = true;
+}
+
+bool DemoRecorder::write(const uint8_t* bytes, size_t n) {
+    if (failed_) return false;
+    if (n != 0 && std::fwrite(bytes, 1, n, out_) != n) {
+        fail("cannot write the demo", errno != 0 ? errno : EIO);
+        return false;
+    }
+    bytesWritten_ += n;
+    return true;
+}
+
+// The block on the wire: its kind, the payload's length, the payload (the
+// counts, then the four streams), and a CRC-32 of all that.
+void DemoRecorder::writeBlock(uint8_t kind) {
+    if (failed_) return;
+    for (int s = 0; s < DEMO_STREAMS; ++s) counts_.streamBytes[s] = streamBytes_[s];
+    uint8_t head[1 + 10 + DEMO_MAX_COUNTS_BYTES];
+    uint8_t countBytes[DEMO_MAX_COUNTS_BYTES];
+    size_t countLength = encodeDemoCounts(counts_, countBytes);
+    uint64_t payload = countLength;
+    for (size_t b : streamBytes_) payload += b;
+    head[0] = kind;
+    size_t n = 1 + putVarint(head + 1, payload);
+    std::memcpy(head + n, countBytes, countLength);
+    n += countLength;
+
+    uint32_t crc = crc32Update(0, head, n);
+    bool ok = write(head, n);
+    for (int s = 0; s < DEMO_STREAMS && ok; ++s) {
+        crc = crc32Update(crc, stream_[s], streamBytes_[s]);
+        ok = write(stream_[s], streamBytes_[s]);
+    }
+    uint8_t tail[4] = {static_cast<uint8_t>(crc), static_cast<uint8_t>(crc >> 8), static_cast<uint8_t>(crc >> 16),
+                       static_cast<uint8_t>(crc >> 24)};
+    if (ok) ok = write(tail, 4);
+    if (ok && std::fflush(out_) != 0) fail("cannot write the demo", errno);
+
+    counts_ = DemoBlockCounts{};
+    for (size_t& b : streamBytes_) b = 0;
+    poll_.run = ticks_.run = keys_.run = present_.run = 0;
+    blockCalls_ = 0;
+    blockPlayMs_ = 0;
+}
+
+void DemoRecorder::closeBlockIfDue() {
+    if (blockPlayMs_ >= DEMO_BLOCK_PLAY_MS) writeBlock(DEMO_BLOCK_DATA);
+}
+
+void DemoRecorder::finish() {
+    if (finished_) return;
+    writeBlock(DEMO_BLOCK_END);
+    finished_ = true;
+}
+
+// Each answering call is logged after the backend answered it: a call that
+// never returns (the window closed inside it) is not in the demo.
+bool DemoRecorder::mousePresent() {
+    bool answer = inner_.mousePresent();
+    if (roomForCall(3)) append(3, present_.encode(answer, stream_[3] + streamBytes_[3]));
+    return answer;
+}
+
+PointerInput DemoRecorder::pollInput() {
+    PointerInput answer = inner_.pollInput();
+    if (roomForCall(0)) append(0, poll_.encode(answer, stream_[0] + streamBytes_[0]));
+    return answer;
+}
+
+uint32_t DemoRecorder::ticks() {
+    uint32_t answer = inner_.ticks();
+    if (roomForCall(1)) append(1, ticks_.encode(answer, stream_[1] + streamBytes_[1]));
+    return answer;
+}
+
+bool DemoRecorder::keyPressed() {
+    bool answer = inner_.keyPressed();
+    if (roomForCall(2)) append(2, keys_.encode(answer, stream_[2] + streamBytes_[2]));
+    return answer;
+}
+
+void DemoRecorder::waitMs(uint32_t ms) {
+    inner_.waitMs(ms);
+    if (!roomForCall(-1)) return;
+    counts_.calls[static_cast<int>(DemoCall::Wait)] += 1;
+    counts_.waitedMs += ms;
+    blockPlayMs_ += ms;
+    closeBlockIfDue();
+}
+
+void DemoRecorder::endPass() {
+    inner_.endPass();
+    if (!roomForCall(-1)) return;
+    counts_.calls[static_cast<int>(DemoCall::Pass)] += 1;
+    blockPlayMs_ += 1000 / PASSES_PER_SECOND;
+    closeBlockIfDue();
+}
+
+std::FILE* openDemoOutput(const char* path, char* error, size_t errorSize) {
+    struct stat info;
+    if (::stat(path, &info) == 0 && !S_ISREG(info.st_mode)) {
+        std::snprintf(error, errorSize, "demo: %s: not a regular file", path);
+        return nullptr;
+    }
+    int fd = ::open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        std::snprintf(error, errorSize, "demo: %s: cannot open for writing: %s", path, std::strerror(errno));
+        return nullptr;
+    }
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        std::snprintf(error, errorSize, "demo: %s: not a regular file", path);
+        return nullptr;
+    }
+    int flags = ::fcntl(fd, F_GETFL);
+    if (::ftruncate(fd, 0) != 0 || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        int err = errno;
+        ::close(fd);
+        std::snprintf(error, errorSize, "demo: %s: cannot open for writing: %s", path, std::strerror(err));
+        return nullptr;
+    }
+    std::FILE* f = ::fdopen(fd, "wb");
+    if (f == nullptr) {
+        int err = errno;
+        ::close(fd);
+        std::snprintf(error, errorSize, "demo: %s: cannot open for writing: %s", path, std::strerror(err));
+    }
+    return f;
+}
+
+}  // namespace bw

@@ -1,0 +1,110 @@
+// Recording a demo: a Platform that wraps any backend, hands every call on to
+// it, and logs what each answering call returned. The game runs on the
+// recorder exactly as on the backend itself.
+//
+//     DemoRecording what{"1.1", 0, "fmap.dat", map, platform->ticks()};
+//     DemoRecorder recorder(*platform, file, what);
+//     Game game(recorder);
+//     runProgram(game);
+//     recorder.finish();
+//
+// The demo is written as it goes, a block at least every second of play, so
+// that a game that ends without finish() loses at most its last second. After
+// start-up the recorder allocates nothing: its blocks are built in fixed
+// buffers inside it.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+
+#include "platform/demo/demo_format.h"
+#include "platform/platform.h"
+
+namespace bw {
+
+// What the caller says about the game being recorded (the header's fields).
+struct DemoRecording {
+    const char* gameVersion = "";
+    uint64_t seed = 0;
+    const char* mapName = "";  // only its last path part is kept
+    DemoMapIdentity map;
+    uint32_t startTicks = 0;   // the backend's tick count now
+};
+
+class DemoRecorder : public Platform {
+public:
+    // Writes the header to out at once. The caller keeps out open until
+    // finish() (or the end of the recorder) and closes it.
+    DemoRecorder(Platform& inner, std::FILE* out, const DemoRecording& what);
+    ~DemoRecorder() override;
+    DemoRecorder(const DemoRecorder&) = delete;
+    DemoRecorder& operator=(const DemoRecorder&) = delete;
+
+    // Writes what is pending as the last block, with the end mark, and
+    // flushes. Later calls are only handed on. Safe to call more than once,
+    // and from an exit handler while the backend is inside a call.
+    void finish();
+    // False once a write failed; error() is then the one line to report.
+    // Recording stops there; the game goes on.
+    bool ok() const { return !failed_; }
+    const char* error() const { return error_; }
+    uint64_t bytesWritten() const { return bytesWritten_; }
+
+    // Platform.
+    bool mousePresent() override;
+    void attachFrame(const uint8_t* indices, const uint64_t* version) override { inner_.attachFrame(indices, version); }
+    void setPointer(int16_t x, int16_t y, bool visible) override { inner_.setPointer(x, y, visible); }
+    PointerInput pollInput() override;
+    void warpPointer(int16_t x, int16_t y) override { inner_.warpPointer(x, y); }
+    uint32_t ticks() override;
+    void speaker(uint16_t hz) override { inner_.speaker(hz); }
+    void speakerOff() override { inner_.speakerOff(); }
+    void waitMs(uint32_t ms) override;
+    void endPass() override;
+    bool keyPressed() override;
+    void clearKeys() override { inner_.clearKeys(); }
+    void console(const char* line) override { inner_.console(line); }
+
+private:
+    // Makes room for one more call (and its record in stream, if any),
+    // closing the block first when the room or the call count has run out.
+    bool roomForCall(int stream) {
+        if (finished_ || failed_) return false;
+        if (blockCalls_ >= DEMO_BLOCK_MAX_CALLS ||
+            (stream >= 0 && streamBytes_[stream] + DEMO_MAX_RECORD_BYTES > DEMO_STREAM_BYTES))
+            writeBlock(DEMO_BLOCK_DATA);
+        ++blockCalls_;
+        return !failed_;
+    }
+    void append(int stream, size_t n) {
+        streamBytes_[stream] += n;
+        counts_.calls[stream] += 1;
+    }
+    void closeBlockIfDue();
+    void writeBlock(uint8_t kind);
+    bool write(const uint8_t* bytes, size_t n);
+    void fail(const char* what, int err);
+
+    Platform& inner_;
+    std::FILE* out_;
+    bool finished_ = false;
+    bool failed_ = false;
+    char error_[160] = {};
+    uint64_t bytesWritten_ = 0;
+
+    DemoPollCoder poll_;
+    DemoTicksCoder ticks_;
+    DemoFlagCoder keys_;
+    DemoFlagCoder present_;
+    DemoBlockCounts counts_;
+    size_t streamBytes_[DEMO_STREAMS] = {};
+    uint64_t blockCalls_ = 0;
+    uint64_t blockPlayMs_ = 0;
+    uint8_t stream_[DEMO_STREAMS][DEMO_STREAM_BYTES];
+};
+
+// Opens a demo file for writing without replacing anything that is not a
+// regular file (a FIFO, a device or a directory there is refused, and the
+// open never waits for a reader). Null with one line in error on failure.
+std::FILE* openDemoOutput(const char* path, char* error, size_t errorSize);
+
+}  // namespace bw
