@@ -635,6 +635,36 @@ TEST(SimOutputs, SymbolicLinkToAFileIsWrittenThrough) {
     EXPECT_EQ(treeOf(dir + "real/").size(), 1u);
 }
 
+// The wind set by hand takes whatever a click of the speed arrow costs: here
+// four crews arrive together and beep in the same passes while an air unit
+// flies and two fires burn, so a step of the arrow may take several times
+// its usual time.
+TEST(SimRun, ManualWindTakesWhileUnitsMoveAndFiresBurn) {
+    const std::string base = mapLine() +
+                             "seed 1\n"
+                             "options crew=fast\n"
+                             "fire 520 250\n"
+                             "fire 300 160\n"
+                             "wind manual N 40\n"
+                             "at 5 crew 1 goto 478 165\n"
+                             "at 5 crew 2 goto 266 250\n"
+                             "at 5 crew 3 goto 198 117\n"
+                             "at 5 crew 4 goto 130 34\n"
+                             "at 8 air 1 run 300 100 400 100\n"
+                             "stop minutes 14\n";
+    for (const char* direction : {"N", "E", "S", "W"})
+        for (int speed : {1, 20, 33, 60}) {
+            const std::string order = std::string(direction) + " " + std::to_string(speed);
+            SCOPED_TRACE(order);
+            RunResult r = runScenario(parse(base + "at 11 wind manual " + order + "\n"), 1, RunSettings{});
+            EXPECT_TRUE(r.ok) << r.error;
+            auto rows = csvRows(r.csv);
+            if (!r.ok || rows.size() != 15u) continue;
+            EXPECT_NE(rows[11][3], "0");  // fire still burning when the order is given
+            EXPECT_EQ(rows[14][6] + " " + rows[14][7], order);
+        }
+}
+
 // --runs hands each run on in seed order as soon as it is done and keeps
 // none of a run's outputs, so that its memory does not grow with the number
 // of runs; the one that refuses more stops the rest. In a child process, so

@@ -210,23 +210,64 @@ private:
         }
     }
 
-    // A press at (x, y), released holdMs later, taken by the next pass.
-    void click(int x, int y, uint32_t holdMs = CLICK_HOLD_MS) {
+    // The pointer brought to (x, y) for a press there: the game's pointer
+    // follows the machine's only when that moves.
+    void aim(int x, int y) {
         const Mouse& m = g_.mouse;
         if (x < m.xMin || x > m.xMax || y < m.yMin || y > m.yMax)
             throw RunError{"the pointer is held in x " + std::to_string(m.xMin) + ".." + std::to_string(m.xMax) + ", y " +
                            std::to_string(m.yMin) + ".." + std::to_string(m.yMax) + " and cannot reach " + pointText(x, y)};
-        // The game's pointer follows the machine's only when that moves.
         if (platform_.physicalX() == x && platform_.physicalY() == y && (m.x != x || m.y != y)) {
             platform_.moveTo(static_cast<int16_t>(x > m.xMin ? x - 1 : x + 1), static_cast<int16_t>(y));
             step();
         }
-        platform_.click(static_cast<int16_t>(x), static_cast<int16_t>(y), holdMs);
+    }
+    // The pass that takes the press just scheduled at (x, y).
+    void takePress(int x, int y) {
         uint64_t before = platform_.passes();
         step();
         if (platform_.passes() != before + 1 || g_.s.clickX != x || g_.s.clickY != y)
             throw RunError{"a click at " + pointText(x, y) + " was taken at " + pointText(g_.s.clickX, g_.s.clickY)};
     }
+
+    // A press at (x, y), released holdMs later, taken by the next pass.
+    void click(int x, int y, uint32_t holdMs = CLICK_HOLD_MS) {
+        aim(x, y);
+        platform_.click(static_cast<int16_t>(x), static_cast<int16_t>(y), holdMs);
+        takePress(x, y);
+    }
+
+    // The speed arrow held until the speed reads `speed`. The arrow steps
+    // the speed once at the press and once more each time its repeat finds
+    // the button still down; the runner lets go as soon as a step brings the
+    // wanted speed, so the hold fits whatever a step costs.
+    struct ArrowWatch {
+        Runner* runner;
+        int speed;
+        uint64_t deadlineUs;  // lets go in any case: an arrow that does not step
+        bool released;
+    };
+    static void watchArrow(void* context, uint64_t nowUs) {
+        auto* w = static_cast<ArrowWatch*>(context);
+        if (w->released || (w->runner->g_.s.wind.windSpeed != w->speed && nowUs < w->deadlineUs)) return;
+        w->runner->platform_.releaseAt(nowUs);
+        w->released = true;
+    }
+    void holdArrow(Spot arrow, int speed, int steps) {
+        aim(arrow.x, arrow.y);
+        platform_.moveTo(arrow.x, arrow.y);
+        platform_.pressAt(platform_.nowUs());
+        ArrowWatch watch{this, speed, platform_.nowUs() + static_cast<uint64_t>(steps + 1) * 1000000u, false};
+        platform_.setClockHook(&Runner::watchArrow, &watch);
+        try {
+            takePress(arrow.x, arrow.y);
+        } catch (...) {
+            platform_.setClockHook(nullptr, nullptr);
+            throw;
+        }
+        platform_.setClockHook(nullptr, nullptr);
+    }
+
     // A click during an order: the order ends quietly if the run ends.
     void orderClick(int x, int y, uint32_t holdMs = CLICK_HOLD_MS) {
         click(x, y, holdMs);
@@ -274,30 +315,20 @@ private:
         if (!g_.s.simStarted) throw RunError{"GO was not taken"};
     }
 
-    // " WIND", " MANUAL" if the wind is in AUTO, the compass label, then the
-    // speed arrow held for as many repeats as the change needs.
+    // " WIND", " MANUAL" if the wind is in AUTO, the compass label, then a
+    // tap on the speed arrow and, for the rest of the change, the arrow held
+    // until the speed reads the wanted one.
     void setManualWind(int code, int speed) {
         click(COLUMN_X, WIND_BUTTON_Y);
         if (g_.s.wind.windAuto) click(MANUAL_BOX.x, MANUAL_BOX.y);
         if (g_.s.wind.windDirection != code) click(COMPASS_SPOTS[code].x, COMPASS_SPOTS[code].y);
-        // The arrow changes the speed once at the press and once more each
-        // time its repeat finds the button still down. A short click gives
-        // one step and shows how long a repeat takes (its wait and its click
-        // cue); the rest is one hold of that many repeats, and single clicks
-        // mend any step too many or too few.
-        uint32_t period = 0;
-        for (int attempt = 0; attempt < 2 * MAX_WIND_SPEED && g_.s.wind.windSpeed != speed; ++attempt) {
+        for (int attempt = 0; attempt < 4 && g_.s.wind.windSpeed != speed; ++attempt) {
             int change = speed - g_.s.wind.windSpeed;
-            int steps = change > 0 ? change : -change;
             Spot arrow = change > 0 ? SPEED_UP : SPEED_DOWN;
-            uint64_t before = platform_.nowUs();
-            if (period == 0 || steps == 1) {
+            if (attempt == 0)
                 click(arrow.x, arrow.y);
-                uint64_t took = (platform_.nowUs() - before) / 1000;
-                if (took > 1) period = static_cast<uint32_t>(took - 1);
-            } else {
-                click(arrow.x, arrow.y, period * static_cast<uint32_t>(steps - 1) + period / 2);
-            }
+            else
+                holdArrow(arrow, speed, change > 0 ? change : -change);
         }
         if (g_.s.wind.windAuto || g_.s.wind.windDirection != code || g_.s.wind.windSpeed != speed)
             throw RunError{"the wind panel did not take the wind " + std::string(compassLabel(code)) + " " + std::to_string(speed)};
