@@ -59,9 +59,6 @@ constexpr int16_t OPTION_VALUE_Y[4] = {0, 295, 307, 319};
 constexpr int16_t FIRES_Y = 315, MANUAL_Y = 303, RANDOM_Y = 291, GO_Y = 279;
 
 constexpr uint32_t CLICK_HOLD_MS = 20;
-// Passes without a new game minute (about 23 game minutes) after which a
-// running game with nothing on fire is taken as out.
-constexpr long STALL_PASSES = 20000;
 // The runner's pictures: palette PNGs of half a byte a pixel.
 constexpr int PNG_BITS = 4;
 
@@ -134,7 +131,7 @@ public:
         }
         result_.ok = true;
         result_.minutes = minutes();
-        result_.fireOut = g_.s.fireOut || stalled_;
+        result_.fireOut = g_.s.fireOut;
         result_.acresBurned = g_.s.acresBurned;
         result_.acresOnFire = g_.s.acresOnFire;
         result_.structuresLost = g_.s.structuresLost;
@@ -151,7 +148,7 @@ private:
         return (static_cast<int>(s.gameDay) - 1) * 1440 + s.gameHour * 60 + s.gameMinute;
     }
     bool over() const {
-        return started_ && (g_.s.fireOut || stalled_ || (sc_.stopMinutes >= 0 && minutes() >= sc_.stopMinutes));
+        return started_ && (g_.s.fireOut || (sc_.stopMinutes >= 0 && minutes() >= sc_.stopMinutes));
     }
 
     // One pass of the main loop and its pacing step, then what the runner
@@ -166,16 +163,6 @@ private:
             if (settings_.timelapseEvery > 0) frame(0);
         }
         int m = minutes();
-        // When the last burning pixel burns out within the same tick count
-        // unit as the last status line, the status line never comes again:
-        // the clock stands still and FIRE OUT is never shown. With nothing
-        // left on fire the run is over.
-        stalledPasses_ = m == lastMinute_ ? stalledPasses_ + 1 : 0;
-        if (g_.s.running && g_.s.acresOnFire == 0 && stalledPasses_ > STALL_PASSES && !stalled_) {
-            stalled_ = true;
-            result_.warnings.push_back("minute " + std::to_string(m) +
-                                       ": nothing burns any more but the game's clock stopped without FIRE OUT; the run ends here");
-        }
         while (lastMinute_ < m) {
             ++lastMinute_;
             row(lastMinute_);
@@ -430,8 +417,6 @@ private:
     RunResult result_;
     bool started_ = false;
     int lastMinute_ = 0;
-    long stalledPasses_ = 0;
-    bool stalled_ = false;
 };
 
 std::string number(double v) {
