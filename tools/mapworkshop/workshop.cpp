@@ -153,6 +153,12 @@ PngRead decodeRgbaPng(const uint8_t* bytes, size_t size, int wantWidth, int want
         return PngRead::Corrupt;
     }
     png_set_read_fn(png, &reader, readFromMemory);
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    // A mutated file hardly ever keeps its checksums right: the fuzzer reads
+    // past them to reach the chunks and the pixels.
+    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     png_set_sig_bytes(png, 8);
     png_read_info(png, info);
     image.width = static_cast<int>(png_get_image_width(png, info));
