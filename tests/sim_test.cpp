@@ -620,6 +620,20 @@ TEST(SimOutputs, RefusalsNameTheOutput) {
     }
 }
 
+// The timelapse folder is made before the other outputs are, so they may go
+// into it; after a failure the folder is gone again.
+TEST(SimOutputs, OutputsMayGoIntoANewTimelapseFolder) {
+    const std::string dir = freshDir();
+    writeText(dir + "run.scn", mapLine() + SHORT_RUN);
+    ChildOutcome ok = simInChild({dir + "run.scn", "--quiet", "--timelapse", "5", dir + "new", "--csv", dir + "new/c.csv"});
+    ASSERT_TRUE(ok.exited && ok.code == 0) << ok.describe();
+    EXPECT_EQ(csvRows(readText(dir + "new/c.csv")).size(), 6u);
+    EXPECT_TRUE(std::filesystem::exists(dir + "new/frame-00005.png"));
+    ChildOutcome refused = simInChild({dir + "run.scn", "--quiet", "--timelapse", "5", dir + "other", "--csv", dir + "run.scn"});
+    ASSERT_TRUE(refused.exited && refused.code == 1) << refused.describe();
+    EXPECT_FALSE(std::filesystem::exists(dir + "other"));
+}
+
 // A symbolic link to a regular file is written through: the link stays, the
 // file it names gets the new bytes.
 TEST(SimOutputs, SymbolicLinkToAFileIsWrittenThrough) {

@@ -680,10 +680,11 @@ int simMain(int argc, const char* const* argv) {
         return 0;
     }
 
+    // The timelapse folder first: the other outputs may go into it.
+    if (!framesDir.empty() && !outputs.makeFolder(framesDir, error)) return fail(error);
     const int csv = csvPath.empty() ? -1 : planned(csvPath, "the --csv table");
     const int png = pngPath.empty() ? -1 : planned(pngPath, "the --png picture");
     if ((!csvPath.empty() && csv < 0) || (!pngPath.empty() && png < 0)) return fail(error);
-    if (!framesDir.empty() && !outputs.makeFolder(framesDir, error)) return fail(error);
 
     uint64_t runSeed = seed >= 0 ? static_cast<uint64_t>(seed) : scenario.seed;
     Progress bar(quiet, "game minutes");
