@@ -91,6 +91,11 @@ struct Files {
             ::mkdir(folder.c_str(), 0700) != 0 || ::symlink("nothing.dat", dangling.c_str()) != 0)
             std::abort();
     }
+    ~Files() {
+        for (const std::string* f : {&regular, &link, &fifo, &dangling}) ::unlink(f->c_str());
+        ::rmdir(folder.c_str());
+        ::rmdir(dir.c_str());
+    }
 };
 
 void writeFile(const std::string& path, const uint8_t* data, size_t size) {

@@ -15,16 +15,25 @@
 
 namespace {
 
-std::string fixtureFolder() {
-    char pattern[] = "/tmp/bw_scenario_fuzz_XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) std::abort();
-    const std::string dir = pattern;
-    FILE* f = std::fopen((dir + "/fmap.dat").c_str(), "wb");
-    if (f == nullptr) std::abort();
-    std::fclose(f);
-    if (::mkfifo((dir + "/fifo").c_str(), 0600) != 0 || ::mkdir((dir + "/folder").c_str(), 0700) != 0) std::abort();
-    return dir;
-}
+// A folder with an (empty) map file, a FIFO and a folder, removed at exit.
+struct Fixture {
+    std::string dir;
+    Fixture() {
+        char pattern[] = "/tmp/bw_scenario_fuzz_XXXXXX";
+        if (::mkdtemp(pattern) == nullptr) std::abort();
+        dir = pattern;
+        FILE* f = std::fopen((dir + "/fmap.dat").c_str(), "wb");
+        if (f == nullptr) std::abort();
+        std::fclose(f);
+        if (::mkfifo((dir + "/fifo").c_str(), 0600) != 0 || ::mkdir((dir + "/folder").c_str(), 0700) != 0) std::abort();
+    }
+    ~Fixture() {
+        ::unlink((dir + "/fmap.dat").c_str());
+        ::unlink((dir + "/fifo").c_str());
+        ::rmdir((dir + "/folder").c_str());
+        ::rmdir(dir.c_str());
+    }
+};
 
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
@@ -35,7 +44,8 @@ void check(bool rule) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string folder = fixtureFolder();
+    static const Fixture fixture;
+    const std::string& folder = fixture.dir;
     using namespace bw::sim;
     Scenario sc;
     std::string error;
