@@ -8,11 +8,13 @@ APT_PACKAGES := g++ cmake make libsdl2-dev libgtest-dev libbenchmark-dev libpng-
                 xvfb xdotool imagemagick x11-utils clang libclang-rt-14-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-FUZZ_SECONDS ?= 60
-CORE_SOURCES = $(filter-out src/shell/main.cpp,$(wildcard src/*/*.cpp src/platform/headless/*.cpp))
+# Each fuzz target runs FUZZ_SECONDS with the sanitizers, then
+# FUZZ_SPEED_SECONDS without, to state its speed.
+FUZZ_SECONDS ?= 20
+FUZZ_SPEED_SECONDS ?= 5
+FUZZERS := map_fuzz scenario_fuzz cell_image_fuzz demo_fuzz
 
-.PHONY: all deps configure build run test unit-test sanitize-test fuzz fuzz-build soak screenshots bench clean
-.PHONY: demo-fuzz demo-fuzz-build
+.PHONY: all deps configure build run test unit-test sanitize-test tsan-test fuzz fuzz-build soak screenshots bench clean
 
 all: build
 
@@ -36,10 +38,10 @@ run: build
 
 # Every test: the optimised build's suite (with the real window under Xvfb),
 # the same unit and scenario tests built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and a short run of the map fuzzer.
-test: unit-test sanitize-test
-	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SECONDS)
-	@$(MAKE) --no-print-directory demo-fuzz
+# UndefinedBehaviorSanitizer, the scenario runner's tests (its parallel runs)
+# under ThreadSanitizer, and a short run of each fuzz target.
+test: unit-test sanitize-test tsan-test
+	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_SPEED_SECONDS=$(FUZZ_SPEED_SECONDS)
 
 unit-test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900
@@ -50,31 +52,29 @@ sanitize-test: deps
 	cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 1800 -E '^e2e_'
 
-# libFuzzer on the map reader and drawer, seeded with the shipped map and
-# the awkward files (empty, one byte, one byte short, one byte long).
+# The scenario runner's tests built with ThreadSanitizer (only that test
+# program), for its runs on many threads.
+tsan-test: deps
+	@cmake -S . -B $(BUILD)-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBURNWATCH_TSAN=ON >/dev/null
+	@cmake --build $(BUILD)-tsan -j $(JOBS) --target burnwatch_sim_tests
+	cd $(BUILD)-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ./burnwatch_sim_tests --gtest_brief=1
+
+# libFuzzer targets (tests/fuzz/): the map reader on real files and in
+# memory, the scenario parser, the map workshop's cell image reader. Built
+# with clang twice, with AddressSanitizer and UndefinedBehaviorSanitizer and
+# without; seeded from tests/fuzz/seeds, the examples and the shipped map.
 fuzz-build: deps
-	@mkdir -p $(BUILD)-fuzz/corpus
-	clang++ -std=c++20 -g -O2 -fsanitize=fuzzer,address,undefined -Isrc \
-	  tests/fuzz/map_fuzz.cpp $(CORE_SOURCES) -o $(BUILD)-fuzz/map_fuzz
-	@cp fmap.dat $(BUILD)-fuzz/corpus/shipped 2>/dev/null || true
-	@: > $(BUILD)-fuzz/corpus/empty
-	@printf 'x' > $(BUILD)-fuzz/corpus/one-byte
-	@head -c 37119 /dev/zero > $(BUILD)-fuzz/corpus/short
-	@head -c 37121 /dev/zero > $(BUILD)-fuzz/corpus/long
-
-# libFuzzer on the demo reader and the playback backend, seeded with demos
-# from its own seed maker (every kind of record, one cut off, one empty).
-DEMO_FUZZ_SECONDS ?= 20
-DEMO_SOURCES = $(wildcard src/platform/demo/*.cpp)
-demo-fuzz-build: deps
-	@mkdir -p $(BUILD)-fuzz/demo-corpus
-	clang++ -std=c++20 -g -O2 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -Isrc \
-	  tests/fuzz/demo_fuzz.cpp $(DEMO_SOURCES) -o $(BUILD)-fuzz/demo_fuzz
-	clang++ -std=c++20 -O2 -DDEMO_FUZZ_SEEDS -Isrc tests/fuzz/demo_fuzz.cpp $(DEMO_SOURCES) -o $(BUILD)-fuzz/demo_fuzz_seeds
-	./$(BUILD)-fuzz/demo_fuzz_seeds $(BUILD)-fuzz/demo-corpus
-
-demo-fuzz: demo-fuzz-build
-	cd $(BUILD)-fuzz && ./demo_fuzz -max_total_time=$(DEMO_FUZZ_SECONDS) -print_final_stats=1 demo-corpus 2>&1 | tail -20
+	@cmake -S . -B $(BUILD)-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DBURNWATCH_SANITIZE=ON -DBURNWATCH_FUZZ=ON >/dev/null
+	@cmake --build $(BUILD)-fuzz -j $(JOBS) --target $(FUZZERS)
+	@cmake -S . -B $(BUILD)-fuzz-plain -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DBURNWATCH_FUZZ=ON >/dev/null
+	@cmake --build $(BUILD)-fuzz-plain -j $(JOBS) --target $(FUZZERS)
+	@bash tests/fuzz/seeds.sh $(BUILD)-fuzz/seeds
+	@# The demo fuzzer's seeds come from its own seed maker.
+	@$(CXX) -std=c++20 -O1 -DDEMO_FUZZ_SEEDS -Isrc tests/fuzz/demo_fuzz.cpp $(wildcard src/platform/demo/*.cpp) \
+	  -o $(BUILD)-fuzz/demo_fuzz_seeds
+	@mkdir -p $(BUILD)-fuzz/seeds/demo_fuzz && ./$(BUILD)-fuzz/demo_fuzz_seeds $(BUILD)-fuzz/seeds/demo_fuzz
 
 # Long randomized games and a long clock soak:
 # `make soak SOAK_GAMES=50 SOAK_MINUTES=240 SOAK_CLOCK_HOURS=23`.
@@ -92,10 +92,10 @@ screenshots: build
 	./$(BUILD)/burnwatch-screenshots docs/screens
 
 fuzz: fuzz-build
-	cd $(BUILD)-fuzz && ./map_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=110000 -print_final_stats=1 corpus 2>&1 | tail -20
+	@bash tests/fuzz/run.sh $(BUILD)-fuzz $(BUILD)-fuzz-plain $(FUZZ_SECONDS) $(FUZZ_SPEED_SECONDS)
 
 bench: build
 	./$(BUILD)/burnwatch_bench
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-tsan $(BUILD)-fuzz $(BUILD)-fuzz-plain

@@ -64,8 +64,15 @@ void BM_SimRuns32(benchmark::State& state) {
     }
     int jobs = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        std::vector<RunResult> results = runMany(sc, 32, jobs, nullptr);
-        benchmark::DoNotOptimize(results.data());
+        long acres = 0;
+        runMany(
+            sc, 32, jobs,
+            [&](const RunResult& r) {
+                acres += r.acresBurned;
+                return true;
+            },
+            nullptr);
+        benchmark::DoNotOptimize(acres);
     }
     state.counters["threads"] = jobs > 0 ? jobs : static_cast<double>(std::thread::hardware_concurrency());
 }

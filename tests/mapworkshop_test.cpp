@@ -7,9 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "../tools/mapworkshop/workshop.h"
+#include "tool_test_support.h"
 #include "map/terrain.h"
 #include "ui/colours.h"
 #include "ui/surface.h"
@@ -642,3 +645,145 @@ TEST(MapWorkshopUsage, HelpAndWrongUsage) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Outputs: refusals before anything is written, all-or-nothing after, each
+// command run in a child process (a FIFO as an output would hang it).
+
+namespace {
+
+using bw::tooltest::ChildLimits;
+using bw::tooltest::ChildOutcome;
+using bw::tooltest::treeOf;
+
+ChildOutcome workshopInChild(std::vector<std::string> args, const ChildLimits& limits = {}) {
+    return bw::tooltest::runInChild(
+        [&] {
+            args.insert(args.begin(), "burnwatch-map");
+            std::vector<const char*> argv;
+            for (const std::string& a : args) argv.push_back(a.c_str());
+            return mapworkshop::runMapWorkshop(static_cast<int>(argv.size()), argv.data(), stdout, stderr);
+        },
+        limits);
+}
+
+// "D/" in a case stands for the test's folder.
+std::string inDir(std::string text, const std::string& dir) {
+    for (size_t at = 0; (at = text.find("D/", at)) != std::string::npos; at += dir.size()) text.replace(at, 2, dir);
+    return text;
+}
+
+}  // namespace
+
+TEST(MapWorkshopOutputs, RefusedOrFailedCommandsLeaveEveryFileAsItWas) {
+    struct Case {
+        std::vector<std::string> args;
+        long fileSizeLimit;  // a full disk: writes beyond this fail
+        std::string message;
+    } cases[] = {
+        {{"to-png", "D/map.dat", "D/map.dat"}, -1, "cannot write D/map.dat: it is the map file, which this command reads"},
+        {{"from-png", "D/cells.png", "D/cells.png"}, -1,
+         "cannot write D/cells.png: it is the cell image, which this command reads"},
+        {{"to-png", "D/map.dat", "D/out.png", "--cells", "D/out.png"}, -1,
+         "cannot write D/out.png: the picture OUT.png goes there already"},
+        {{"to-png", "D/map.dat", "D/out.png", "--cells", "D/folder"}, -1,
+         "cannot write D/folder: it is a directory; only regular files are replaced"},
+        {{"to-png", "D/map.dat", "D/out.png", "--aspect", "D/pipe"}, -1,
+         "cannot write D/pipe: it is a FIFO; only regular files are replaced"},
+        {{"from-png", "D/cells.png", "D/dangling"}, -1,
+         "cannot write D/dangling: it is a symbolic link to nothing; only regular files are replaced"},
+        {{"to-png", "D/map.dat", "D/out.png", "--aspect", "D/nodir/tall.png"}, -1,
+         "cannot write D/nodir/tall.png: No such file or directory"},
+        {{"to-png", "D/map.dat", "D/out.png", "--cells", "D/cells.png"}, 4096, "cannot write D/out.png: File too large"},
+        {{"from-png", "D/cells.png", "D/out.dat"}, 4096, "cannot write D/out.dat: File too large"},
+    };
+    for (const Case& c : cases) {
+        const std::string dir = freshDir();
+        std::filesystem::copy_file(SHIPPED_MAP, dir + "map.dat");
+        ASSERT_EQ(runWorkshop({"to-png", SHIPPED_MAP, dir + "out.png", "--cells", dir + "cells.png"}).code, 0);
+        writeBytes(dir + "out.dat", {1, 2, 3});
+        ASSERT_EQ(::mkfifo((dir + "pipe").c_str(), 0600), 0);
+        ASSERT_EQ(::mkdir((dir + "folder").c_str(), 0755), 0);
+        ASSERT_EQ(::symlink("nothing-here", (dir + "dangling").c_str()), 0);
+        const auto before = treeOf(dir);
+        std::vector<std::string> args;
+        for (const std::string& a : c.args) args.push_back(inDir(a, dir));
+        SCOPED_TRACE(c.args[0] + " ... " + c.args.back());
+        ChildLimits limits;
+        limits.fileSizeBytes = c.fileSizeLimit;
+        ChildOutcome r = workshopInChild(args, limits);
+        EXPECT_TRUE(r.exited) << r.describe();
+        if (!r.exited) continue;
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.err.find(inDir(c.message, dir)), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(treeOf(dir), before);
+    }
+}
+
+TEST(MapWorkshopOutputs, SymbolicLinkToAFileIsWrittenThrough) {
+    const std::string dir = freshDir();
+    ASSERT_EQ(::mkdir((dir + "real").c_str(), 0755), 0);
+    writeBytes(dir + "real/map.png", {1, 2, 3});
+    ASSERT_EQ(::symlink("real/map.png", (dir + "link.png").c_str()), 0);
+    ChildOutcome r = workshopInChild({"to-png", SHIPPED_MAP, dir + "link.png"});
+    ASSERT_TRUE(r.exited && r.code == 0) << r.describe();
+    EXPECT_TRUE(std::filesystem::is_symlink(dir + "link.png"));
+    EXPECT_EQ(decodePng(dir + "real/map.png").width, SCREEN_WIDTH);
+    EXPECT_EQ(treeOf(dir + "real/").size(), 1u);
+}
+
+// A palette PNG whose pixels name entries its palette does not have is
+// refused at the first such pixel; its real entries are read as colours.
+TEST(MapWorkshopFromPng, PaletteIndicesBeyondThePaletteAreRefused) {
+    auto writePalettePng = [](const std::string& path, const std::vector<int>& colours, const std::vector<uint8_t>& px) {
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(png);
+        if (setjmp(png_jmpbuf(png))) {
+            png_destroy_write_struct(&png, &info);
+            std::fclose(f);
+            FAIL() << "cannot write " << path;
+        }
+        png_init_io(png, f);
+        png_set_check_for_invalid_index(png, 0);  // the fault under test
+        png_set_IHDR(png, info, MAP_COLUMNS, MAP_ROWS, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        std::vector<png_color> palette;
+        for (int c : colours)
+            palette.push_back({static_cast<png_byte>(EGA_PALETTE[c] >> 16), static_cast<png_byte>(EGA_PALETTE[c] >> 8),
+                               static_cast<png_byte>(EGA_PALETTE[c])});
+        png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+        png_write_info(png, info);
+        std::vector<png_byte> row(MAP_COLUMNS / 2);
+        for (int y = 0; y < MAP_ROWS; ++y) {
+            for (int x = 0; x < MAP_COLUMNS; x += 2)
+                row[x / 2] = static_cast<png_byte>(px[y * MAP_COLUMNS + x] << 4 | px[y * MAP_COLUMNS + x + 1]);
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, nullptr);
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+    };
+    const std::string dir = freshDir();
+    std::vector<uint8_t> px(MAP_CELLS, 2);  // entry 2 of the palette below: LIGHTGREEN
+    px[10 * MAP_COLUMNS + 3] = 3;           // entry 3: WHITE, a road cell
+    writePalettePng(dir + "good.png", {BLUE, GREEN, LIGHTGREEN, WHITE}, px);
+    Outcome good = runWorkshop({"from-png", dir + "good.png", dir + "good.dat"});
+    ASSERT_EQ(good.code, 0) << good.err;
+    const std::vector<uint16_t> words = wordsOf(readBytes(dir + "good.dat"));
+    EXPECT_EQ(words[0], LIGHTGREEN);
+    EXPECT_EQ(words[10 * MAP_COLUMNS + 3], LIGHTGREEN | 0x1000 | 0x4000);  // a lone road cell's stub
+
+    px[52 * MAP_COLUMNS + 37] = 7;
+    px[100 * MAP_COLUMNS + 150] = 4;
+    writePalettePng(dir + "bad.png", {BLUE, GREEN, LIGHTGREEN, WHITE}, px);
+    Outcome bad = runWorkshop({"from-png", dir + "bad.png", dir + "bad.dat"});
+    EXPECT_EQ(bad.code, 1);
+    EXPECT_NE(bad.err.find(dir + "bad.png: pixel (37, 52) has palette index 7, beyond the 4 colours of its palette "
+                                 "(and 1 more such pixels)"),
+              std::string::npos)
+        << bad.err;
+    EXPECT_FALSE(exists(dir + "bad.dat"));
+}

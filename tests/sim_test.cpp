@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +18,7 @@
 
 #include "scenario.h"
 #include "sim.h"
+#include "tool_test_support.h"
 #include "ui/colours.h"
 
 using namespace bw;
@@ -23,8 +28,10 @@ namespace {
 
 const std::string SHIPPED_MAP = BURNWATCH_SOURCE_DIR "/fmap.dat";
 
+// A file in this test program's own folder.
 std::string temp(const std::string& name) {
-    return std::string(::testing::TempDir()) + "bw_sim_" + name;
+    static const std::string dir = bw::tooltest::freshDir();
+    return dir + name;
 }
 
 void writeText(const std::string& path, const std::string& text) {
@@ -444,4 +451,254 @@ TEST(SimCommandLine, ErrorsWriteNothing) {
     }
     EXPECT_EQ(simMainArgs({temp("no-such.scn"), "--csv", csv}), 1);
     EXPECT_FALSE(std::filesystem::exists(csv));
+}
+
+// ---------------------------------------------------------------------------
+// Inputs, outputs and refusals, each run in a child process: a runner that
+// would hang on a FIFO or read without end is stopped by the timeout.
+
+namespace {
+
+using bw::tooltest::ChildLimits;
+using bw::tooltest::ChildOutcome;
+using bw::tooltest::freshDir;
+using bw::tooltest::runInChild;
+using bw::tooltest::treeOf;
+
+ChildOutcome simInChild(const std::vector<std::string>& args, const ChildLimits& limits = {}) {
+    return runInChild([&] { return simMainArgs(args); }, limits);
+}
+
+const std::string SHORT_RUN = "seed 4\nfires random 1\nstop minutes 5\n";
+
+// "D/" in a case stands for the test's folder.
+std::string inDir(std::string text, const std::string& dir) {
+    for (size_t at = 0; (at = text.find("D/", at)) != std::string::npos; at += dir.size()) text.replace(at, 2, dir);
+    return text;
+}
+
+}  // namespace
+
+// Only regular files are read, a scenario file only up to its cap; anything
+// else is refused at once with one line naming the file.
+TEST(SimInputs, OnlyRegularFilesWithinTheCap) {
+    const std::string dir = freshDir();
+    ASSERT_EQ(::mkfifo((dir + "pipe").c_str(), 0600), 0);
+    ASSERT_EQ(::mkdir((dir + "folder").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((dir + "cwd").c_str(), 0755), 0);
+    ASSERT_EQ(::mkfifo((dir + "cwd/fmap.dat").c_str(), 0600), 0);
+    // A scenario padded with a comment to exactly the cap is read; one byte
+    // more is refused.
+    auto padded = [&](size_t size) {
+        std::string text = mapLine() + SHORT_RUN + "#";
+        text += std::string(size - text.size() - 1, 'x') + "\n";
+        return text;
+    };
+    writeText(dir + "at-cap.scn", padded(1048576));
+    writeText(dir + "over-cap.scn", padded(1048577));
+    writeText(dir + "map-pipe.scn", "map " + dir + "pipe\n" + SHORT_RUN);
+    writeText(dir + "map-folder.scn", "map " + dir + "folder\n" + SHORT_RUN);
+    writeText(dir + "no-map.scn", SHORT_RUN);
+    struct Case {
+        std::string scenario;
+        std::string cwd;
+        int code;
+        std::string message;  // a part of the one line on stderr
+    } cases[] = {
+        {"/dev/zero", "", 1, "cannot read /dev/zero: it is a character device, not a regular file"},
+        {dir + "pipe", "", 1, "cannot read " + dir + "pipe: it is a FIFO, not a regular file"},
+        {dir + "folder", "", 1, "cannot read " + dir + "folder: it is a directory, not a regular file"},
+        {dir + "over-cap.scn", "", 1, "cannot read " + dir + "over-cap.scn: it has more than 1048576 bytes, the most a scenario file may have"},
+        {dir + "map-pipe.scn", "", 1, "line 1: map file " + dir + "pipe is a FIFO, not a regular file"},
+        {dir + "map-folder.scn", "", 1, "line 1: map file " + dir + "folder is a directory, not a regular file"},
+        {dir + "no-map.scn", dir + "cwd", 1, "no map line, and fmap.dat in the working directory is a FIFO, not a regular file"},
+        {dir + "at-cap.scn", "", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        ChildLimits limits;
+        limits.workingDir = c.cwd;
+        if (bw::tooltest::ADDRESS_LIMIT_USABLE) limits.addressSpaceBytes = 4L << 30;
+        const std::string csv = dir + "out.csv";
+        std::filesystem::remove(csv);
+        ChildOutcome r = simInChild({c.scenario, "--csv", csv, "--quiet"}, limits);
+        EXPECT_TRUE(r.exited) << r.describe();
+        if (!r.exited) continue;
+        EXPECT_EQ(r.code, c.code) << r.err;
+        if (c.code != 0) {
+            EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+            EXPECT_FALSE(std::filesystem::exists(csv));
+        } else {
+            EXPECT_EQ(csvRows(readText(csv)).size(), 6u) << r.err;
+        }
+    }
+}
+
+// Every output appears only when all of them are complete; after any failure
+// every target is as it was and no temporary file is left.
+TEST(SimOutputs, AllOrNothing) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;  // after the scenario; D/ is the test's folder
+        long fileSizeLimit;              // a full disk: writes beyond this fail
+        std::string message;
+    } cases[] = {
+        {"the picture's folder is missing", {"--csv", "D/c.csv", "--png", "D/nodir/p.png"}, -1,
+         "cannot write D/nodir/p.png: No such file or directory"},
+        {"the disk fills while the picture is written", {"--csv", "D/c.csv", "--png", "D/p.png"}, 4096,
+         "cannot write D/p.png: File too large"},
+        {"the disk fills while a frame is written", {"--csv", "D/c.csv", "--timelapse", "1", "D/frames"}, 4096,
+         "cannot write D/frames/frame-00000.png: File too large"},
+        {"the timelapse folder is a file", {"--csv", "D/c.csv", "--timelapse", "1", "D/p.png"}, -1,
+         "cannot write D/p.png: it is a regular file, not a folder"},
+        {"a new timelapse folder, then a failure", {"--timelapse", "1", "D/new/frames", "--png", "D/nodir/p.png"}, -1,
+         "cannot write D/nodir/p.png: No such file or directory"},
+        {"the summary's disk fills", {"--runs", "2", "--summary", "D/s.csv"}, 64,
+         "cannot write D/s.csv: File too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = freshDir();
+        writeText(dir + "run.scn", mapLine() + SHORT_RUN);
+        writeText(dir + "c.csv", "the old table\n");
+        writeText(dir + "p.png", "the old picture\n");
+        writeText(dir + "s.csv", "the old summary\n");
+        ASSERT_EQ(::mkdir((dir + "frames").c_str(), 0755), 0);
+        writeText(dir + "frames/frame-00000.png", "the old frame\n");
+        const auto before = treeOf(dir);
+        std::vector<std::string> args = {dir + "run.scn", "--quiet"};
+        for (const std::string& a : c.args) args.push_back(inDir(a, dir));
+        ChildLimits limits;
+        limits.fileSizeBytes = c.fileSizeLimit;
+        ChildOutcome r = simInChild(args, limits);
+        EXPECT_TRUE(r.exited) << r.describe();
+        if (!r.exited) continue;
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.err.find(inDir(c.message, dir)), std::string::npos) << r.err;
+        EXPECT_EQ(treeOf(dir), before);
+    }
+}
+
+// Outputs replace regular files only, and never an input; two outputs on one
+// path are refused before anything runs.
+TEST(SimOutputs, RefusalsNameTheOutput) {
+    const std::string dir = freshDir();
+    writeText(dir + "run.scn", "map map.dat\n" + SHORT_RUN);
+    std::filesystem::copy_file(SHIPPED_MAP, dir + "map.dat");
+    writeText(dir + "c.csv", "the old table\n");
+    ASSERT_EQ(::mkfifo((dir + "pipe").c_str(), 0600), 0);
+    ASSERT_EQ(::mkdir((dir + "folder").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("nothing-here", (dir + "dangling").c_str()), 0);
+    ASSERT_EQ(::mkdir((dir + "frames").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("../map.dat", (dir + "frames/frame-00000.png").c_str()), 0);
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--csv", "D/run.scn"}, "cannot write D/run.scn: it is the scenario file, which this run reads"},
+        {{"--png", "D/map.dat"}, "cannot write D/map.dat: it is the map file, which this run reads"},
+        {{"--csv", "D/c.csv", "--png", "D/./c.csv"}, "cannot write D/./c.csv: the --csv table goes there already"},
+        {{"--csv", "D/pipe"}, "cannot write D/pipe: it is a FIFO; only regular files are replaced"},
+        {{"--png", "D/folder"}, "cannot write D/folder: it is a directory; only regular files are replaced"},
+        {{"--csv", "D/dangling"}, "cannot write D/dangling: it is a symbolic link to nothing; only regular files are replaced"},
+        {{"--timelapse", "10", "D/frames"}, "cannot write D/frames/frame-00000.png: it is the map file, which this run reads"},
+        {{"--runs", "2", "--summary", "D/map.dat"}, "cannot write D/map.dat: it is the map file, which this run reads"},
+    };
+    const auto before = treeOf(dir);
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {dir + "run.scn", "--quiet"};
+        for (const std::string& a : c.args) args.push_back(inDir(a, dir));
+        SCOPED_TRACE(args[2] + " " + args[3]);
+        ChildOutcome r = simInChild(args);
+        EXPECT_TRUE(r.exited) << r.describe();
+        if (!r.exited) continue;
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.err.find(inDir(c.message, dir)), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(treeOf(dir), before);
+    }
+}
+
+// The timelapse folder is made before the other outputs are, so they may go
+// into it; after a failure the folder is gone again.
+TEST(SimOutputs, OutputsMayGoIntoANewTimelapseFolder) {
+    const std::string dir = freshDir();
+    writeText(dir + "run.scn", mapLine() + SHORT_RUN);
+    ChildOutcome ok = simInChild({dir + "run.scn", "--quiet", "--timelapse", "5", dir + "new", "--csv", dir + "new/c.csv"});
+    ASSERT_TRUE(ok.exited && ok.code == 0) << ok.describe();
+    EXPECT_EQ(csvRows(readText(dir + "new/c.csv")).size(), 6u);
+    EXPECT_TRUE(std::filesystem::exists(dir + "new/frame-00005.png"));
+    ChildOutcome refused = simInChild({dir + "run.scn", "--quiet", "--timelapse", "5", dir + "other", "--csv", dir + "run.scn"});
+    ASSERT_TRUE(refused.exited && refused.code == 1) << refused.describe();
+    EXPECT_FALSE(std::filesystem::exists(dir + "other"));
+}
+
+// A symbolic link to a regular file is written through: the link stays, the
+// file it names gets the new bytes.
+TEST(SimOutputs, SymbolicLinkToAFileIsWrittenThrough) {
+    const std::string dir = freshDir();
+    writeText(dir + "run.scn", mapLine() + SHORT_RUN);
+    ASSERT_EQ(::mkdir((dir + "real").c_str(), 0755), 0);
+    writeText(dir + "real/c.csv", "the old table\n");
+    ASSERT_EQ(::symlink("real/c.csv", (dir + "link.csv").c_str()), 0);
+    ChildOutcome r = simInChild({dir + "run.scn", "--quiet", "--csv", dir + "link.csv"});
+    ASSERT_TRUE(r.exited && r.code == 0) << r.describe();
+    EXPECT_TRUE(std::filesystem::is_symlink(dir + "link.csv"));
+    EXPECT_EQ(csvRows(readText(dir + "real/c.csv")).size(), 6u);
+    EXPECT_EQ(treeOf(dir + "real/").size(), 1u);
+}
+
+// The wind set by hand takes whatever a click of the speed arrow costs: here
+// four crews arrive together and beep in the same passes while an air unit
+// flies and two fires burn, so a step of the arrow may take several times
+// its usual time.
+TEST(SimRun, ManualWindTakesWhileUnitsMoveAndFiresBurn) {
+    const std::string base = mapLine() +
+                             "seed 1\n"
+                             "options crew=fast\n"
+                             "fire 520 250\n"
+                             "fire 300 160\n"
+                             "wind manual N 40\n"
+                             "at 5 crew 1 goto 478 165\n"
+                             "at 5 crew 2 goto 266 250\n"
+                             "at 5 crew 3 goto 198 117\n"
+                             "at 5 crew 4 goto 130 34\n"
+                             "at 8 air 1 run 300 100 400 100\n"
+                             "stop minutes 14\n";
+    for (const char* direction : {"N", "E", "S", "W"})
+        for (int speed : {1, 20, 33, 60}) {
+            const std::string order = std::string(direction) + " " + std::to_string(speed);
+            SCOPED_TRACE(order);
+            RunResult r = runScenario(parse(base + "at 11 wind manual " + order + "\n"), 1, RunSettings{});
+            EXPECT_TRUE(r.ok) << r.error;
+            auto rows = csvRows(r.csv);
+            if (!r.ok || rows.size() != 15u) continue;
+            EXPECT_NE(rows[11][3], "0");  // fire still burning when the order is given
+            EXPECT_EQ(rows[14][6] + " " + rows[14][7], order);
+        }
+}
+
+// --runs hands each run on in seed order as soon as it is done and keeps
+// none of a run's outputs, so that its memory does not grow with the number
+// of runs; the one that refuses more stops the rest. In a child process, so
+// that threads that wait on each other for ever fail the test.
+TEST(SimRuns, ResultsComeInSeedOrderWithoutTheirOutputs) {
+    const Scenario sc = parse(mapLine() + "fires random 1\nstop minutes 3\n");
+    bw::tooltest::ChildOutcome r = bw::tooltest::runInChild([&] {
+        std::string seeds;
+        bool bare = true;
+        runMany(
+            sc, 12, 3,
+            [&](const RunResult& result) {
+                bare = bare && result.ok && result.csv.empty() && result.png.empty() && result.frames.empty();
+                seeds += std::to_string(result.seed) + " ";
+                return result.seed < 7;
+            },
+            nullptr);
+        std::fprintf(stderr, "%s%s", seeds.c_str(), bare ? "" : "with outputs");
+        return 0;
+    });
+    ASSERT_TRUE(r.exited) << r.describe();
+    EXPECT_EQ(r.err, "1 2 3 4 5 6 7 ");
 }

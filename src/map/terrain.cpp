@@ -20,7 +20,6 @@ namespace {
 
 // What a cell the file does not supply is drawn as: plain water.
 constexpr CellWord MISSING_CELL = 0x0001;
-constexpr int STRUCTURE_CODE = 14;
 constexpr int MAP_CELLS = MAP_ROWS * MAP_COLUMNS;
 
 uint8_t fillColourOf(int code) {
@@ -109,7 +108,7 @@ bool drawPassFromFile(Game& g, int fd, Pass pass) {
 }  // namespace
 
 void drawCellTerrain(Surface& sf, CellWord word, int x0, int y0) {
-    const int code = word & 0x000F;
+    const int code = word & CELL_CODE_MASK;
     const int x1 = x0 + MAP_CELL_WIDTH;
     const int y1 = y0 + MAP_CELL_HEIGHT;
 
@@ -125,19 +124,19 @@ void drawCellTerrain(Surface& sf, CellWord word, int x0, int y0) {
         sf.putpixel(x0 + MAP_CELL_WIDTH / 2, y0 + MAP_CELL_HEIGHT / 2, MAGENTA);
     }
 
-    if (word & 0x00F0) {
+    if (word & CELL_EDGE_MASK) {
         sf.setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
         sf.setcolor(LIGHTBLUE);
-        if (word & 0x0080) sf.line(x0, y0, x1, y0);  // top
-        if (word & 0x0040) sf.line(x1, y0, x1, y1);  // right
-        if (word & 0x0020) sf.line(x0, y1, x1, y1);  // bottom
-        if (word & 0x0010) sf.line(x0, y0, x0, y1);  // left
+        if (word & EDGE_TOP) sf.line(x0, y0, x1, y0);
+        if (word & EDGE_RIGHT) sf.line(x1, y0, x1, y1);
+        if (word & EDGE_BOTTOM) sf.line(x0, y1, x1, y1);
+        if (word & EDGE_LEFT) sf.line(x0, y0, x0, y1);
         sf.setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
     }
 }
 
 void drawCellRoads(Surface& sf, CellWord word, int x0, int y0) {
-    if ((word & 0xFF00) == 0) return;
+    if ((word & CELL_ROAD_MASK) == 0) return;
     const int x1 = x0 + MAP_CELL_WIDTH;
     const int y1 = y0 + MAP_CELL_HEIGHT;
     const int cx = x0 + MAP_CELL_WIDTH / 2;
@@ -145,14 +144,14 @@ void drawCellRoads(Surface& sf, CellWord word, int x0, int y0) {
 
     sf.setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
     sf.setcolor(WHITE);
-    if (word & 0x8000) sf.line(cx, cy, cx, y0);      // north
-    if (word & 0x4000) sf.line(cx, cy, x1, cy);      // east
-    if (word & 0x2000) sf.line(cx, cy, cx, y1);      // south
-    if (word & 0x1000) sf.line(cx, cy, x0, cy);      // west
-    if (word & 0x0800) sf.line(cx, cy, x1, y0);      // north-east
-    if (word & 0x0400) sf.line(cx, cy + 1, x1, y1);  // south-east, from below the centre
-    if (word & 0x0200) sf.line(cx, cy, x0, y1);      // south-west
-    if (word & 0x0100) sf.line(cx, cy + 1, x0, y0);  // north-west, from below the centre
+    if (word & ROAD_N) sf.line(cx, cy, cx, y0);
+    if (word & ROAD_E) sf.line(cx, cy, x1, cy);
+    if (word & ROAD_S) sf.line(cx, cy, cx, y1);
+    if (word & ROAD_W) sf.line(cx, cy, x0, cy);
+    if (word & ROAD_NE) sf.line(cx, cy, x1, y0);
+    if (word & ROAD_SE) sf.line(cx, cy + 1, x1, y1);  // from below the centre
+    if (word & ROAD_SW) sf.line(cx, cy, x0, y1);
+    if (word & ROAD_NW) sf.line(cx, cy + 1, x0, y0);  // from below the centre
 }
 
 void drawTerrainBytes(Surface& sf, const uint8_t* bytes, size_t length) {

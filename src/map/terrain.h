@@ -17,6 +17,18 @@ constexpr size_t MAP_FILE_BYTES = 2u * MAP_ROWS * MAP_COLUMNS;  // 37,120
 
 using CellWord = uint16_t;
 
+// The parts of a cell word: the terrain code, the edge lines along the
+// cell's sides, and the road segments from its centre.
+constexpr CellWord CELL_CODE_MASK = 0x000F;
+constexpr CellWord CELL_EDGE_MASK = 0x00F0;
+constexpr CellWord CELL_ROAD_MASK = 0xFF00;
+constexpr CellWord EDGE_LEFT = 0x0010, EDGE_BOTTOM = 0x0020, EDGE_RIGHT = 0x0040, EDGE_TOP = 0x0080;
+// Diagonals to the cell's corners, then straight roads to its sides' middles.
+constexpr CellWord ROAD_NW = 0x0100, ROAD_SW = 0x0200, ROAD_SE = 0x0400, ROAD_NE = 0x0800;
+constexpr CellWord ROAD_W = 0x1000, ROAD_S = 0x2000, ROAD_E = 0x4000, ROAD_N = 0x8000;
+// The terrain code of a structure: GREEN with a BROWN block and a MAGENTA centre.
+constexpr int STRUCTURE_CODE = 14;
+
 enum class MapLoad { Drawn, Missing, ReadError };
 
 // Reads fmap.dat (g.mapPath) and draws it over the whole screen: fills,

@@ -2,10 +2,14 @@
 // optionally stretched to the 4:3 picture and with the arrow pointer.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "ui/surface.h"
 
 namespace bw {
+
+// The height of the picture on the 4:3 screens the game was made for.
+constexpr int ASPECT_HEIGHT = 480;
 
 struct PngOptions {
     bool aspect43 = false;  // 640 x 480, each surface row repeated as the window does
@@ -14,7 +18,11 @@ struct PngOptions {
     int16_t pointerY = 0;
 };
 
-// Returns false (and writes no file) when the PNG cannot be written.
+// The PNG bytes (8-bit RGB); empty if it cannot be encoded.
+std::vector<uint8_t> encodeSurfacePng(const Surface& surface, const PngOptions& options = {});
+
+// Returns false (and leaves the path as it was) when the PNG cannot be
+// written; replaces only a regular file.
 bool writeSurfacePng(const char* path, const Surface& surface, const PngOptions& options = {});
 
 }  // namespace bw

@@ -16,8 +16,11 @@ namespace mapgen {
 
 namespace {
 
+using bw::CellWord;
 using bw::MAP_COLUMNS;
 using bw::MAP_ROWS;
+using bw::EDGE_BOTTOM, bw::EDGE_LEFT, bw::EDGE_RIGHT, bw::EDGE_TOP;
+using bw::ROAD_E, bw::ROAD_N, bw::ROAD_NE, bw::ROAD_NW, bw::ROAD_S, bw::ROAD_SE, bw::ROAD_SW, bw::ROAD_W;
 
 // Terrain codes.
 constexpr uint8_t WATER = 1;
@@ -25,21 +28,15 @@ constexpr uint8_t FOREST = 2;
 constexpr uint8_t BARE = 7;
 constexpr uint8_t ROCK = 8;
 constexpr uint8_t GRASS = 10;
-constexpr uint8_t HOUSE = 14;
-
-// Edge bits, as they sit in bits 4-7 of the word.
-constexpr uint8_t EDGE_LEFT = 0x1, EDGE_BOTTOM = 0x2, EDGE_RIGHT = 0x4, EDGE_TOP = 0x8;
-// Road bits, as they sit in bits 8-15 of the word.
-constexpr uint8_t ROAD_NW = 0x01, ROAD_SW = 0x02, ROAD_SE = 0x04, ROAD_NE = 0x08;
-constexpr uint8_t ROAD_W = 0x10, ROAD_S = 0x20, ROAD_E = 0x40, ROAD_N = 0x80;
+constexpr uint8_t HOUSE = bw::STRUCTURE_CODE;
 
 // Columns 0..21 lie under the command panel (their pixels end at x 87).
 constexpr int PANEL_COLUMNS = 22;
 
 struct Cell {
     uint8_t code = FOREST;
-    uint8_t edges = 0;
-    uint8_t roads = 0;
+    CellWord edges = 0;  // edge bits of the cell word
+    CellWord roads = 0;  // road bits of the cell word
     bool creek = false;
 };
 
@@ -180,7 +177,7 @@ bool nearUnitSpot(int i, int r, int margin) {
 // joined from both sides so that the drawn pixels meet.
 
 void joinCells(int i, int r, int di, int dr) {
-    static constexpr uint8_t BITS[3][3] = {
+    static constexpr CellWord BITS[3][3] = {
         // dr = -1, 0, +1 for di = -1
         {ROAD_NW, ROAD_W, ROAD_SW},
         // di = 0
@@ -447,7 +444,7 @@ void designMap(uint8_t* bytes) {
     for (int r = 0; r < MAP_ROWS; ++r)
         for (int i = 0; i < MAP_COLUMNS; ++i) {
             const Cell& c = grid[r][i];
-            uint16_t word = static_cast<uint16_t>(c.code | (c.edges << 4) | (c.roads << 8));
+            CellWord word = static_cast<CellWord>(c.code | c.edges | c.roads);
             bytes[k++] = static_cast<uint8_t>(word >> 8);
             bytes[k++] = static_cast<uint8_t>(word & 0xFF);
         }

@@ -4,12 +4,16 @@
 //   mapgen OUT.dat PREVIEW.png [PREVIEW_4x3.png]
 //
 // The optional third picture is stretched to 640 x 480, the shape of the
-// picture on the screens the game was made for.
+// picture on the screens the game was made for. The files appear together
+// or not at all.
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "map/terrain.h"
 #include "map_design.h"
 #include "tools/common/surface_png.h"
+#include "tools/common/tool_files.h"
 #include "ui/surface.h"
 
 int main(int argc, char** argv) {
@@ -17,27 +21,29 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: mapgen OUT.dat PREVIEW.png [PREVIEW_4x3.png]\n");
         return 2;
     }
-    static uint8_t bytes[bw::MAP_FILE_BYTES];
-    mapgen::designMap(bytes);
-
-    FILE* f = std::fopen(argv[1], "wb");
-    if (f == nullptr || std::fwrite(bytes, 1, sizeof bytes, f) != sizeof bytes || std::fclose(f) != 0) {
-        std::fprintf(stderr, "mapgen: cannot write %s\n", argv[1]);
-        return 1;
-    }
+    std::vector<uint8_t> bytes(bw::MAP_FILE_BYTES);
+    mapgen::designMap(bytes.data());
 
     static bw::Surface sf;
     sf.setbkcolor(bw::BLACK);
     sf.cleardevice();
-    bw::drawTerrainBytes(sf, bytes, sizeof bytes);
-    if (!bw::writeSurfacePng(argv[2], sf)) {
-        std::fprintf(stderr, "mapgen: cannot write %s\n", argv[2]);
-        return 1;
-    }
+    bw::drawTerrainBytes(sf, bytes.data(), bytes.size());
     bw::PngOptions stretched;
     stretched.aspect43 = true;
-    if (argc == 4 && !bw::writeSurfacePng(argv[3], sf, stretched)) {
-        std::fprintf(stderr, "mapgen: cannot write %s\n", argv[3]);
+
+    const std::vector<uint8_t> preview = bw::encodeSurfacePng(sf);
+    const std::vector<uint8_t> tall = argc == 4 ? bw::encodeSurfacePng(sf, stretched) : std::vector<uint8_t>{1};
+    if (preview.empty() || tall.empty()) {
+        std::fprintf(stderr, "mapgen: the preview cannot be encoded\n");
+        return 1;
+    }
+
+    bw::OutputSet outputs;
+    std::string error;
+    bool ok = outputs.put(argv[1], "the map file", bytes, error) && outputs.put(argv[2], "the preview", preview, error) &&
+              (argc < 4 || outputs.put(argv[3], "the 4:3 preview", tall, error)) && outputs.commit(error);
+    if (!ok) {
+        std::fprintf(stderr, "mapgen: %s\n", error.c_str());
         return 1;
     }
     return 0;

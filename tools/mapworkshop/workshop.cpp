@@ -4,14 +4,14 @@
 #include "workshop.h"
 
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include "tools/common/png_encode.h"
+#include "tools/common/surface_png.h"
+#include "tools/common/tool_files.h"
 #include "ui/colours.h"
 #include "ui/surface.h"
 
@@ -24,15 +24,14 @@ using bw::MAP_ROWS;
 namespace {
 
 constexpr const char* PROGRAM = "burnwatch-map";
-constexpr uint8_t STRUCTURE_CODE = 14;
+using bw::STRUCTURE_CODE;
+using bw::EDGE_BOTTOM, bw::EDGE_LEFT, bw::EDGE_RIGHT, bw::EDGE_TOP;
+using bw::ROAD_E, bw::ROAD_N, bw::ROAD_NE, bw::ROAD_NW, bw::ROAD_S, bw::ROAD_SE, bw::ROAD_SW, bw::ROAD_W;
 
-// Edge and road bits of a cell word.
-constexpr CellWord EDGE_LEFT = 0x0010, EDGE_BOTTOM = 0x0020, EDGE_RIGHT = 0x0040, EDGE_TOP = 0x0080;
-constexpr CellWord ROAD_NW = 0x0100, ROAD_SW = 0x0200, ROAD_SE = 0x0400, ROAD_NE = 0x0800;
-constexpr CellWord ROAD_W = 0x1000, ROAD_S = 0x2000, ROAD_E = 0x4000, ROAD_N = 0x8000;
-
-// The height of the picture on the 4:3 screens the game was made for.
-constexpr int ASPECT_HEIGHT = 480;
+// The workshop's pictures: palette PNGs of one byte a pixel.
+constexpr int CELL_PNG_BITS = 8;
+// A cell image is 160 x 116 pixels; no honest PNG of it comes near this.
+constexpr size_t CELL_IMAGE_MAX_BYTES = 16u << 20;
 
 const char* const USAGE =
     "usage: burnwatch-map to-png MAP.dat OUT.png [--cells CELLS.png [--roads]] [--aspect OUT43.png]\n"
@@ -71,89 +70,23 @@ const char* const USAGE =
     "comes back as 2); its roads, shores and creeks do not, but from-png lines\n"
     "the shores again, and with --roads it lays the roads again.\n"
     "\n"
-    "Files are written only when the whole command succeeds. Exit codes: 0 done,\n"
-    "1 refused (the reason names the file, and the pixel for a bad cell image),\n"
-    "2 wrong usage.\n";
+    "A palette image's pixels must lie within its palette.\n"
+    "\n"
+    "Inputs must be regular files. Outputs replace only regular files (a link to\n"
+    "one is written through), never the input, and appear only when the whole\n"
+    "command succeeds; after any error every output is as it was. Exit codes:\n"
+    "0 done, 1 refused (the reason names the file, and the pixel for a bad cell\n"
+    "image), 2 wrong usage.\n";
 
 bool inGrid(int i, int r) { return i >= 0 && i < MAP_COLUMNS && r >= 0 && r < MAP_ROWS; }
 
 bool isWaterCode(uint8_t code) { return code == bw::BLUE || code == bw::LIGHTBLUE; }
 
 // ---------------------------------------------------------------------------
-// Output files appear only once every file of the command is complete: each
-// is written to a temporary file beside its target and renamed at the end.
-
-struct StagedFile {
-    std::string target;
-    std::string temp;
-    FILE* file = nullptr;
-
-    bool open(const std::string& path, FILE* err) {
-        target = path;
-        size_t slash = path.rfind('/');
-        std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-        std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-        temp = dir + "." + base + ".XXXXXX";
-        int fd = ::mkstemp(temp.data());
-        if (fd < 0) {
-            std::fprintf(err, "%s: cannot write %s: %s\n", PROGRAM, path.c_str(), std::strerror(errno));
-            temp.clear();
-            return false;
-        }
-        // mkstemp makes the file private; give it the usual permissions.
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-        file = ::fdopen(fd, "wb");
-        if (file == nullptr) {
-            std::fprintf(err, "%s: cannot write %s: %s\n", PROGRAM, path.c_str(), std::strerror(errno));
-            ::close(fd);
-            discard();
-            return false;
-        }
-        return true;
-    }
-
-    // Closes the temporary file; false (with a message) if anything failed.
-    bool close(bool wroteOk, FILE* err) {
-        bool ok = wroteOk && std::ferror(file) == 0;
-        int savedErrno = errno;
-        if (std::fclose(file) != 0 && ok) {
-            ok = false;
-            savedErrno = errno;
-        }
-        file = nullptr;
-        if (!ok)
-            std::fprintf(err, "%s: cannot write %s: %s\n", PROGRAM, target.c_str(),
-                         savedErrno != 0 ? std::strerror(savedErrno) : "write failed");
-        return ok;
-    }
-
-    bool commit(FILE* err) {
-        if (std::rename(temp.c_str(), target.c_str()) != 0) {
-            std::fprintf(err, "%s: cannot write %s: %s\n", PROGRAM, target.c_str(), std::strerror(errno));
-            discard();
-            return false;
-        }
-        temp.clear();
-        return true;
-    }
-
-    void discard() {
-        if (file != nullptr) {
-            std::fclose(file);
-            file = nullptr;
-        }
-        if (!temp.empty()) ::unlink(temp.c_str());
-        temp.clear();
-    }
-
-    ~StagedFile() { discard(); }
-};
-
-// ---------------------------------------------------------------------------
-// PNG in and out. libpng reports errors through these, which keep the message
-// for our own error line.
+// Cell images in: any PNG, decoded from memory to RGBA at 8 or 16 bits a
+// channel; a palette image's pixels are checked against its palette first.
+// libpng reports errors through these, which keep the message for our own
+// error line.
 
 struct PngErrors {
     char message[200] = "";
@@ -167,36 +100,17 @@ struct PngErrors {
 
 void pngWarning(png_structp, png_const_charp) {}
 
-// Writes an 8-bit palette PNG of the sixteen game colours.
-bool writeIndexedPng(FILE* f, const uint8_t* indices, int width, int height) {
-    PngErrors errors;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, pngError, pngWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (png == nullptr || info == nullptr) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_color palette[16];
-    for (int c = 0; c < 16; ++c) {
-        palette[c].red = static_cast<png_byte>(bw::EGA_PALETTE[c] >> 16);
-        palette[c].green = static_cast<png_byte>(bw::EGA_PALETTE[c] >> 8);
-        palette[c].blue = static_cast<png_byte>(bw::EGA_PALETTE[c]);
-    }
-    png_set_PLTE(png, info, palette, 16);
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y)
-        png_write_row(png, const_cast<png_bytep>(indices + static_cast<size_t>(y) * width));
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
+struct MemoryReader {
+    const uint8_t* data;
+    size_t size;
+    size_t at;
+};
+
+void readFromMemory(png_structp png, png_bytep out, png_size_t length) {
+    auto* in = static_cast<MemoryReader*>(png_get_io_ptr(png));
+    if (length > in->size - in->at) png_error(png, "the file ends early");
+    std::memcpy(out, in->data + in->at, length);
+    in->at += length;
 }
 
 // A decoded picture as RGBA, 8 or 16 bits a channel.
@@ -205,87 +119,113 @@ struct RgbaImage {
     int height = 0;
     int depth = 8;
     std::vector<uint16_t> channels;  // 4 per pixel, row by row
+    // Palette images: pixels whose index lies beyond the palette.
+    int paletteSize = 0;
+    long badIndexes = 0;
+    size_t firstBadIndex = 0;
+    int firstBadIndexValue = 0;
 };
 
-enum class PngRead { Ok, CannotOpen, NotPng, Corrupt, WrongSize };
+enum class PngRead { Ok, NotPng, Corrupt, WrongSize };
 
-// Reads the header, and the pixels only when the size is wantWidth x
+// Decodes the header, and the pixels only when the size is wantWidth x
 // wantHeight. why receives the reason of a failure.
-PngRead readRgbaPng(const char* path, int wantWidth, int wantHeight, RgbaImage& image, std::string& why) {
-    struct stat st;
-    if (::stat(path, &st) != 0) {
-        why = std::strerror(errno);
-        return PngRead::CannotOpen;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        why = "not a regular file";
-        return PngRead::CannotOpen;
-    }
-    FILE* f = std::fopen(path, "rb");
-    if (f == nullptr) {
-        why = std::strerror(errno);
-        return PngRead::CannotOpen;
-    }
-    png_byte signature[8];
-    if (std::fread(signature, 1, 8, f) != 8 || png_sig_cmp(signature, 0, 8) != 0) {
-        std::fclose(f);
+PngRead decodeRgbaPng(const uint8_t* bytes, size_t size, int wantWidth, int wantHeight, RgbaImage& image,
+                      std::string& why) {
+    if (size < 8 || png_sig_cmp(bytes, 0, 8) != 0) {
         why = "not a PNG file";
         return PngRead::NotPng;
     }
-
     PngErrors errors;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &errors, pngError, pngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (png == nullptr || info == nullptr) {
         png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(f);
         why = "out of memory";
         return PngRead::Corrupt;
     }
+    MemoryReader reader{bytes, size, 8};
     std::vector<png_bytep> rows;
     std::vector<png_byte> data;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(f);
         why = std::string("damaged PNG: ") + errors.message;
         return PngRead::Corrupt;
     }
-    png_init_io(png, f);
+    png_set_read_fn(png, &reader, readFromMemory);
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    // A mutated file hardly ever keeps its checksums right: the fuzzer reads
+    // past them to reach the chunks and the pixels.
+    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     png_set_sig_bytes(png, 8);
     png_read_info(png, info);
     image.width = static_cast<int>(png_get_image_width(png, info));
     image.height = static_cast<int>(png_get_image_height(png, info));
     if (image.width != wantWidth || image.height != wantHeight) {
         png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(f);
         return PngRead::WrongSize;
     }
 
     // Everything becomes RGBA at 8 or 16 bits; no gamma or colour-space
-    // conversion, so the stored values are compared as they are.
+    // conversion, so the stored values are compared as they are. A palette
+    // image is read as its indices, one byte each, and looked up here: an
+    // index the palette does not have must not pass as black.
     const int colourType = png_get_color_type(png, info);
-    png_set_expand(png);
-    if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
-    if ((colourType & PNG_COLOR_MASK_ALPHA) == 0 && !png_get_valid(png, info, PNG_INFO_tRNS))
-        png_set_add_alpha(png, 0xFFFF, PNG_FILLER_AFTER);
+    const bool paletted = colourType == PNG_COLOR_TYPE_PALETTE;
+    if (paletted) {
+        png_set_packing(png);
+    } else {
+        png_set_expand(png);
+        if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+        if ((colourType & PNG_COLOR_MASK_ALPHA) == 0 && !png_get_valid(png, info, PNG_INFO_tRNS))
+            png_set_add_alpha(png, 0xFFFF, PNG_FILLER_AFTER);
+    }
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    image.depth = png_get_bit_depth(png, info);
+    image.depth = paletted ? 8 : png_get_bit_depth(png, info);
     const size_t rowBytes = png_get_rowbytes(png, info);
-    if (png_get_channels(png, info) != 4 || (image.depth != 8 && image.depth != 16)) png_error(png, "unexpected pixel layout");
+    const size_t channels = png_get_channels(png, info);
+    if (paletted ? (channels != 1 || png_get_bit_depth(png, info) != 8)
+                 : (channels != 4 || (image.depth != 8 && image.depth != 16)))
+        png_error(png, "unexpected pixel layout");
     data.resize(rowBytes * static_cast<size_t>(image.height));
     rows.resize(static_cast<size_t>(image.height));
     for (int y = 0; y < image.height; ++y) rows[static_cast<size_t>(y)] = data.data() + rowBytes * static_cast<size_t>(y);
     png_read_image(png, rows.data());
     png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
 
-    const size_t count = static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4;
-    image.channels.resize(count);
-    for (size_t k = 0; k < count; ++k)
-        image.channels[k] = image.depth == 8 ? data[k]
-                                             : static_cast<uint16_t>((data[2 * k] << 8) | data[2 * k + 1]);
+    const size_t pixels = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
+    image.channels.resize(pixels * 4);
+    if (paletted) {
+        png_colorp palette = nullptr;
+        int entries = 0;
+        png_get_PLTE(png, info, &palette, &entries);
+        png_bytep alpha = nullptr;
+        int alphas = 0;
+        png_get_tRNS(png, info, &alpha, &alphas, nullptr);
+        image.paletteSize = entries;
+        for (size_t p = 0; p < pixels; ++p) {
+            const int index = data[p];
+            uint16_t* c = &image.channels[4 * p];
+            if (index >= entries) {
+                if (image.badIndexes++ == 0) {
+                    image.firstBadIndex = p;
+                    image.firstBadIndexValue = index;
+                }
+                continue;
+            }
+            c[0] = palette[index].red;
+            c[1] = palette[index].green;
+            c[2] = palette[index].blue;
+            c[3] = index < alphas ? alpha[index] : 0xFF;
+        }
+    } else {
+        for (size_t k = 0; k < pixels * 4; ++k)
+            image.channels[k] = image.depth == 8 ? data[k] : static_cast<uint16_t>((data[2 * k] << 8) | data[2 * k + 1]);
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
     return PngRead::Ok;
 }
 
@@ -325,53 +265,51 @@ std::string colourText(const RgbaImage& image, size_t pixel) {
     return s;
 }
 
+std::string pixelText(size_t pixel) {
+    return "pixel (" + std::to_string(pixel % MAP_COLUMNS) + ", " + std::to_string(pixel / MAP_COLUMNS) + ")";
+}
+
+std::string andMore(long count) {
+    return count > 1 ? " (and " + std::to_string(count - 1) + " more such pixels)" : "";
+}
+
 // ---------------------------------------------------------------------------
 // The commands.
 
-bool readMapFile(const char* path, std::vector<uint8_t>& bytes, FILE* err) {
-    struct stat st;
-    if (::stat(path, &st) != 0) {
-        std::fprintf(err, "%s: cannot read %s: %s\n", PROGRAM, path, std::strerror(errno));
+// Reads as much of a map file as the game does: no further than the last
+// cell. Notes on stderr when its size is not the map's.
+bool readMapFile(const std::string& path, std::vector<uint8_t>& bytes, FILE* err) {
+    bw::InputFile in;
+    bool longer = false;
+    if (!in.open(path) || !in.read(bw::MAP_FILE_BYTES, bytes, longer)) {
+        std::fprintf(err, "%s: cannot read %s: %s\n", PROGRAM, path.c_str(), in.reason().c_str());
         return false;
     }
-    if (!S_ISREG(st.st_mode)) {
-        std::fprintf(err, "%s: cannot read %s: not a regular file\n", PROGRAM, path);
-        return false;
-    }
-    FILE* f = std::fopen(path, "rb");
-    if (f == nullptr) {
-        std::fprintf(err, "%s: cannot read %s: %s\n", PROGRAM, path, std::strerror(errno));
-        return false;
-    }
-    // The game reads no further than the last cell: neither do we.
-    bytes.resize(bw::MAP_FILE_BYTES);
-    size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
-    bool failed = std::ferror(f) != 0;
-    int readErrno = errno;
-    std::fclose(f);
-    if (failed) {
-        std::fprintf(err, "%s: cannot read %s: %s\n", PROGRAM, path, std::strerror(readErrno));
-        return false;
-    }
-    bytes.resize(got);
-    if (static_cast<uintmax_t>(st.st_size) != bw::MAP_FILE_BYTES)
-        std::fprintf(err, "%s: note: %s has %jd bytes, not %zu; %s\n", PROGRAM, path,
-                     static_cast<intmax_t>(st.st_size), bw::MAP_FILE_BYTES,
-                     got < bw::MAP_FILE_BYTES ? "the cells it does not supply are drawn as water"
-                                              : "the bytes after the last cell are not drawn");
+    if (in.size != bw::MAP_FILE_BYTES)
+        std::fprintf(err, "%s: note: %s has %ju bytes, not %zu; %s\n", PROGRAM, path.c_str(),
+                     static_cast<uintmax_t>(in.size), bw::MAP_FILE_BYTES,
+                     bytes.size() < bw::MAP_FILE_BYTES ? "the cells it does not supply are drawn as water"
+                                                       : "the bytes after the last cell are not drawn");
     return true;
 }
 
-bool writeStagedPng(StagedFile& staged, const std::string& path, const uint8_t* indices, int width,
-                    int height, FILE* err) {
-    if (!staged.open(path, err)) return false;
-    return staged.close(writeIndexedPng(staged.file, indices, width, height), err);
+int failed(const std::string& error, FILE* err) {
+    std::fprintf(err, "%s: %s\n", PROGRAM, error.c_str());
+    return 1;
 }
 
 int toPng(const std::string& mapPath, const std::string& outPath, const std::string& cellsPath,
           bool roadsWhite, const std::string& aspectPath, FILE* out, FILE* err) {
     std::vector<uint8_t> bytes;
-    if (!readMapFile(mapPath.c_str(), bytes, err)) return 1;
+    if (!readMapFile(mapPath, bytes, err)) return 1;
+
+    bw::OutputSet outputs;
+    outputs.addInput(mapPath, "the map file, which this command reads");
+    std::string error;
+    const int picture = outputs.plan(outPath, "the picture OUT.png", error);
+    const int cells = picture >= 0 && !cellsPath.empty() ? outputs.plan(cellsPath, "the --cells image", error) : 0;
+    const int aspect = cells >= 0 && !aspectPath.empty() ? outputs.plan(aspectPath, "the --aspect picture", error) : 0;
+    if (picture < 0 || cells < 0 || aspect < 0) return failed(error, err);
 
     // The screen as the game leaves it after drawing the map.
     auto sf = std::make_unique<bw::Surface>();
@@ -379,82 +317,60 @@ int toPng(const std::string& mapPath, const std::string& outPath, const std::str
     sf->cleardevice();
     bw::drawTerrainBytes(*sf, bytes.data(), bytes.size());
 
-    StagedFile picture, cells, aspect;
-    if (!writeStagedPng(picture, outPath, sf->pixels(), bw::SCREEN_WIDTH, bw::SCREEN_HEIGHT, err)) return 1;
+    auto write = [&](int output, const std::vector<uint8_t>& png) {
+        if (png.empty()) {
+            error = "cannot write " + outPath + ": the picture cannot be encoded";
+            return false;
+        }
+        return outputs.open(output, error) && outputs.write(output, png.data(), png.size(), error);
+    };
+    if (!write(picture, bw::encodeIndexedPng(sf->pixels(), bw::SCREEN_WIDTH, bw::SCREEN_HEIGHT, CELL_PNG_BITS)))
+        return failed(error, err);
     if (!cellsPath.empty()) {
         std::vector<CellWord> words = wordsFromMapBytes(bytes.data(), bytes.size());
         long code15 = 0;
-        for (CellWord w : words) code15 += (w & 0x000F) == ROAD_CODE;
+        for (CellWord w : words) code15 += (w & bw::CELL_CODE_MASK) == ROAD_CODE;
         if (code15 > 0)
             std::fprintf(err, "%s: note: %ld cells have terrain code 15, drawn like code 2; the cell image "
                               "shows them GREEN (code 2), since WHITE there means a road\n",
                          PROGRAM, code15);
         std::vector<uint8_t> image = cellImageOfWords(words, roadsWhite);
-        if (!writeStagedPng(cells, cellsPath, image.data(), MAP_COLUMNS, MAP_ROWS, err)) return 1;
+        if (!write(cells, bw::encodeIndexedPng(image.data(), MAP_COLUMNS, MAP_ROWS, CELL_PNG_BITS)))
+            return failed(error, err);
     }
     if (!aspectPath.empty()) {
-        std::vector<uint8_t> tall(static_cast<size_t>(bw::SCREEN_WIDTH) * ASPECT_HEIGHT);
-        for (int y = 0; y < ASPECT_HEIGHT; ++y) {
-            int sy = y * bw::SCREEN_HEIGHT / ASPECT_HEIGHT;  // nearest source row
+        std::vector<uint8_t> tall(static_cast<size_t>(bw::SCREEN_WIDTH) * bw::ASPECT_HEIGHT);
+        for (int y = 0; y < bw::ASPECT_HEIGHT; ++y) {
+            int sy = y * bw::SCREEN_HEIGHT / bw::ASPECT_HEIGHT;  // nearest source row
             std::memcpy(&tall[static_cast<size_t>(y) * bw::SCREEN_WIDTH],
                         sf->pixels() + static_cast<size_t>(sy) * bw::SCREEN_WIDTH, bw::SCREEN_WIDTH);
         }
-        if (!writeStagedPng(aspect, aspectPath, tall.data(), bw::SCREEN_WIDTH, ASPECT_HEIGHT, err)) return 1;
+        if (!write(aspect, bw::encodeIndexedPng(tall.data(), bw::SCREEN_WIDTH, bw::ASPECT_HEIGHT, CELL_PNG_BITS)))
+            return failed(error, err);
     }
-
-    if (!picture.commit(err)) return 1;
-    if (!cellsPath.empty() && !cells.commit(err)) return 1;
-    if (!aspectPath.empty() && !aspect.commit(err)) return 1;
+    if (!outputs.commit(error)) return failed(error, err);
     std::fprintf(out, "wrote %s%s%s%s%s\n", outPath.c_str(), cellsPath.empty() ? "" : ", ", cellsPath.c_str(),
                  aspectPath.empty() ? "" : ", ", aspectPath.c_str());
     return 0;
 }
 
 int fromPng(const std::string& cellsPath, const std::string& outPath, FILE* out, FILE* err) {
-    RgbaImage image;
-    std::string why;
-    switch (readRgbaPng(cellsPath.c_str(), MAP_COLUMNS, MAP_ROWS, image, why)) {
-        case PngRead::Ok: break;
-        case PngRead::WrongSize:
-            std::fprintf(err, "%s: %s is %d x %d pixels; a cell image must be %d x %d, one pixel per cell\n",
-                         PROGRAM, cellsPath.c_str(), image.width, image.height, MAP_COLUMNS, MAP_ROWS);
-            return 1;
-        default:
-            std::fprintf(err, "%s: cannot read %s: %s\n", PROGRAM, cellsPath.c_str(), why.c_str());
-            return 1;
-    }
-
-    std::vector<uint8_t> indices(MAP_CELLS);
-    long badPixels = 0;
-    size_t firstBad = 0;
-    for (size_t p = 0; p < indices.size(); ++p) {
-        int index = paletteIndexOf(image, p);
-        if (index < 0) {
-            if (badPixels++ == 0) firstBad = p;
-            continue;
-        }
-        indices[p] = static_cast<uint8_t>(index);
-    }
-    if (badPixels > 0) {
-        std::fprintf(err, "%s: %s: pixel (%zu, %zu) has colour %s, which is not one of the 16 game colours",
-                     PROGRAM, cellsPath.c_str(), firstBad % MAP_COLUMNS, firstBad / MAP_COLUMNS,
-                     colourText(image, firstBad).c_str());
-        if (badPixels > 1) std::fprintf(err, " (and %ld more such pixels)", badPixels - 1);
-        std::fprintf(err, "; see --help for the colours\n");
-        return 1;
-    }
+    std::vector<uint8_t> png;
+    std::string error;
+    if (!bw::readWholeInput(cellsPath, CELL_IMAGE_MAX_BYTES, "a cell image", png, error)) return failed(error, err);
+    std::vector<uint8_t> indices;
+    if (!cellImageFromPng(png.data(), png.size(), cellsPath, indices, error)) return failed(error, err);
 
     std::vector<CellWord> words = wordsFromCellImage(indices);
     std::vector<uint8_t> bytes = mapBytesOfWords(words);
-    StagedFile map;
-    if (!map.open(outPath, err)) return 1;
-    bool wrote = std::fwrite(bytes.data(), 1, bytes.size(), map.file) == bytes.size();
-    if (!map.close(wrote, err) || !map.commit(err)) return 1;
+    bw::OutputSet outputs;
+    outputs.addInput(cellsPath, "the cell image, which this command reads");
+    if (!outputs.put(outPath, "the map file OUT.dat", bytes, error) || !outputs.commit(error)) return failed(error, err);
 
     int roads = 0, shores = 0;
     for (CellWord w : words) {
-        roads += (w & 0xFF00) != 0;
-        shores += (w & 0x00F0) != 0;
+        roads += (w & bw::CELL_ROAD_MASK) != 0;
+        shores += (w & bw::CELL_EDGE_MASK) != 0;
     }
     std::fprintf(out, "wrote %s: %d cells, %d road cells, %d water cells with shore lines\n", outPath.c_str(),
                  MAP_CELLS, roads, shores);
@@ -468,6 +384,47 @@ int usageError(const char* message, const char* what, FILE* err) {
 
 }  // namespace
 
+bool cellImageFromPng(const uint8_t* bytes, size_t size, const std::string& name, std::vector<uint8_t>& indices,
+                      std::string& error) {
+    RgbaImage image;
+    std::string why;
+    switch (decodeRgbaPng(bytes, size, MAP_COLUMNS, MAP_ROWS, image, why)) {
+        case PngRead::Ok: break;
+        case PngRead::WrongSize:
+            error = name + " is " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+                    " pixels; a cell image must be " + std::to_string(MAP_COLUMNS) + " x " + std::to_string(MAP_ROWS) +
+                    ", one pixel per cell";
+            return false;
+        default:
+            error = "cannot read " + name + ": " + why;
+            return false;
+    }
+    if (image.badIndexes > 0) {
+        error = name + ": " + pixelText(image.firstBadIndex) + " has palette index " +
+                std::to_string(image.firstBadIndexValue) + ", beyond the " + std::to_string(image.paletteSize) +
+                " colours of its palette" + andMore(image.badIndexes);
+        return false;
+    }
+    indices.assign(MAP_CELLS, 0);
+    long badPixels = 0;
+    size_t firstBad = 0;
+    for (size_t p = 0; p < indices.size(); ++p) {
+        int index = paletteIndexOf(image, p);
+        if (index < 0) {
+            if (badPixels++ == 0) firstBad = p;
+            continue;
+        }
+        indices[p] = static_cast<uint8_t>(index);
+    }
+    if (badPixels > 0) {
+        error = name + ": " + pixelText(firstBad) + " has colour " + colourText(image, firstBad) +
+                ", which is not one of the 16 game colours" + andMore(badPixels) + "; see --help for the colours";
+        indices.clear();
+        return false;
+    }
+    return true;
+}
+
 std::vector<CellWord> wordsFromMapBytes(const uint8_t* bytes, size_t length) {
     std::vector<CellWord> words(MAP_CELLS, bw::BLUE);
     for (size_t k = 0; k < words.size() && 2 * k + 1 < length; ++k)
@@ -478,9 +435,9 @@ std::vector<CellWord> wordsFromMapBytes(const uint8_t* bytes, size_t length) {
 std::vector<uint8_t> cellImageOfWords(const std::vector<CellWord>& words, bool roadsWhite) {
     std::vector<uint8_t> image(words.size());
     for (size_t k = 0; k < words.size(); ++k) {
-        uint8_t code = static_cast<uint8_t>(words[k] & 0x000F);
+        uint8_t code = static_cast<uint8_t>(words[k] & bw::CELL_CODE_MASK);
         if (code == ROAD_CODE) code = bw::GREEN;  // drawn the same; WHITE would read back as a road
-        image[k] = roadsWhite && (words[k] & 0xFF00) != 0 ? ROAD_CODE : code;
+        image[k] = roadsWhite && (words[k] & bw::CELL_ROAD_MASK) != 0 ? ROAD_CODE : code;
     }
     return image;
 }
@@ -536,7 +493,7 @@ std::vector<CellWord> wordsFromCellImage(const std::vector<uint8_t>& indices) {
                 if (road(i + 1, r + 1) && !s && !e) w |= ROAD_SE;
                 if (road(i - 1, r + 1) && !s && !west) w |= ROAD_SW;
                 if (road(i - 1, r - 1) && !n && !west) w |= ROAD_NW;
-                if ((w & 0xFF00) == 0) w |= ROAD_W | ROAD_E;  // a lone road cell: a short stub
+                if ((w & bw::CELL_ROAD_MASK) == 0) w |= ROAD_W | ROAD_E;  // a lone road cell: a short stub
             }
             if (isWaterCode(ground[k])) {
                 if (land(i, r - 1)) w |= EDGE_TOP;

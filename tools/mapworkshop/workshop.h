@@ -41,8 +41,15 @@ std::vector<bw::CellWord> wordsFromCellImage(const std::vector<uint8_t>& indices
 // The fmap.dat bytes of the cell words, high byte first.
 std::vector<uint8_t> mapBytesOfWords(const std::vector<bw::CellWord>& words);
 
+// The cell image in PNG bytes as game colour indices (MAP_CELLS of them, row
+// by row). Any PNG of the right size whose pixels are all exactly game
+// colours and opaque; a palette PNG's pixels must lie within its palette. On
+// failure, error is one line naming `name` (and the first pixel at fault).
+bool cellImageFromPng(const uint8_t* bytes, size_t size, const std::string& name, std::vector<uint8_t>& indices,
+                      std::string& error);
+
 // The whole command line; messages go to out and err. Returns the exit code:
-// 0 done, 1 refused or failed (nothing written), 2 wrong usage.
+// 0 done, 1 refused or failed (every output as it was), 2 wrong usage.
 int runMapWorkshop(int argc, const char* const* argv, FILE* out, FILE* err);
 
 }  // namespace mapworkshop

@@ -4,8 +4,9 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
+
+#include "tools/common/tool_files.h"
 
 namespace bw::sim {
 
@@ -21,6 +22,16 @@ constexpr int FIRE_X1 = 83, FIRE_X2 = 610, FIRE_Y1 = 11, FIRE_Y2 = 330;  // manu
 struct Fail {
     std::string what;
 };
+
+// Why a map file cannot serve, as the end of a sentence naming it; empty
+// when it can. Only a regular file is a map, and a FIFO is refused without
+// waiting for a writer.
+std::string mapProblem(const std::string& path) {
+    InputFile in;
+    if (in.open(path)) return "";
+    if (in.problem == InputProblem::NotRegular) return "is " + in.detail + ", not a regular file";
+    return "cannot be opened";
+}
 
 std::string lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -200,8 +211,8 @@ bool parseScenario(const std::string& text, const std::string& folder, Scenario&
                 t.end();
                 std::filesystem::path p(path);
                 if (p.is_relative() && !folder.empty()) p = std::filesystem::path(folder) / p;
-                std::ifstream probe(p, std::ios::binary);
-                if (!probe) throw Fail{"map file " + p.string() + " cannot be opened"};
+                std::string problem = mapProblem(p.string());
+                if (!problem.empty()) throw Fail{"map file " + p.string() + " " + problem};
                 sc.mapPath = p.string();
             } else if (key == "seed") {
                 once(seedLine, "seed");
@@ -276,10 +287,9 @@ bool parseScenario(const std::string& text, const std::string& folder, Scenario&
         return false;
     }
     if (mapLine == 0) {
-        std::filesystem::path p(sc.mapPath);
-        std::ifstream probe(p, std::ios::binary);
-        if (!probe) {
-            error = "no map line, and fmap.dat in the working directory cannot be opened";
+        std::string problem = mapProblem(sc.mapPath);
+        if (!problem.empty()) {
+            error = "no map line, and fmap.dat in the working directory " + problem;
             return false;
         }
     }
@@ -289,15 +299,10 @@ bool parseScenario(const std::string& text, const std::string& folder, Scenario&
 }
 
 bool loadScenario(const std::string& path, Scenario& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be opened";
-        return false;
-    }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
+    std::vector<uint8_t> bytes;
+    if (!readWholeInput(path, SCENARIO_MAX_BYTES, "a scenario file", bytes, error)) return false;
     std::string folder = std::filesystem::path(path).parent_path().string();
-    if (!parseScenario(buffer.str(), folder, out, error)) {
+    if (!parseScenario(std::string(bytes.begin(), bytes.end()), folder, out, error)) {
         error = path + ": " + error;
         return false;
     }

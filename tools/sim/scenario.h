@@ -2,6 +2,7 @@
 // and the orders a player gives at given game minutes, read from a small
 // line-based text file.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -60,7 +61,12 @@ struct Scenario {
 // On failure returns false and sets `error` to "line N: what is wrong" (or
 // just what is wrong when no one line is at fault).
 bool parseScenario(const std::string& text, const std::string& folder, Scenario& out, std::string& error);
-// Reads and parses a scenario file; errors are prefixed with the file name.
+// The most a scenario file may have; a longer one is refused unread.
+constexpr size_t SCENARIO_MAX_BYTES = 1u << 20;
+
+// Reads and parses a scenario file: a regular file of at most
+// SCENARIO_MAX_BYTES. Errors are one line: "cannot read PATH: why", or the
+// parse error after "PATH: ".
 bool loadScenario(const std::string& path, Scenario& out, std::string& error);
 
 // The compass label of a direction code (0 "SE" .. 7 "E").

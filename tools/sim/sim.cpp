@@ -7,22 +7,23 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
 
 #include "map/colour_classes.h"
 #include "platform/headless/headless_platform.h"
-#include "png_writer.h"
 #include "shell/game_loop.h"
 #include "shell/reset.h"
 #include "state/game.h"
+#include "tools/common/png_encode.h"
+#include "tools/common/tool_files.h"
 #include "wind/wind.h"
 
 namespace bw::sim {
@@ -58,9 +59,10 @@ constexpr int16_t OPTION_VALUE_Y[4] = {0, 295, 307, 319};
 constexpr int16_t FIRES_Y = 315, MANUAL_Y = 303, RANDOM_Y = 291, GO_Y = 279;
 
 constexpr uint32_t CLICK_HOLD_MS = 20;
-// Passes without a new game minute (about 23 game minutes) after which a
-// running game with nothing on fire is taken as out.
-constexpr long STALL_PASSES = 20000;
+// The runner's pictures: palette PNGs of half a byte a pixel.
+constexpr int PNG_BITS = 4;
+
+std::vector<uint8_t> screenPng(const Surface& sf) { return encodeIndexedPng(sf.pixels(), SCREEN_WIDTH, SCREEN_HEIGHT, PNG_BITS); }
 
 const char* colourName(int c) {
     static constexpr const char* NAMES[16] = {
@@ -79,6 +81,8 @@ struct RunError {
 // The run reached its end (the fire is out, or the stop minute) in the middle
 // of an order.
 struct RunOver {};
+// An output of the run cannot be written: the run stops at once.
+struct OutputFailed {};
 
 class Runner {
 public:
@@ -90,8 +94,8 @@ public:
     }
 
     RunResult run(uint64_t seed) {
-        result_.csv = CSV_HEADER;
         try {
+            csv(CSV_HEADER);
             mouseReset(g_);
             resetSimulation(g_);
             if (g_.s.mapMissing) throw RunError{"map file " + sc_.mapPath + " cannot be opened"};
@@ -120,16 +124,20 @@ public:
             result_.ok = false;
             result_.error = "the game kept waiting (virtual clock limit)";
             return result_;
+        } catch (const OutputFailed&) {
+            result_.ok = false;
+            result_.error = "an output cannot be written";
+            return result_;
         }
         result_.ok = true;
         result_.minutes = minutes();
-        result_.fireOut = g_.s.fireOut || stalled_;
+        result_.fireOut = g_.s.fireOut;
         result_.acresBurned = g_.s.acresBurned;
         result_.acresOnFire = g_.s.acresOnFire;
         result_.structuresLost = g_.s.structuresLost;
         result_.passes = platform_.passes();
         result_.virtualUs = platform_.nowUs();
-        if (settings_.wantPng) result_.png = encodePng(g_.surface.pixels(), SCREEN_WIDTH, SCREEN_HEIGHT);
+        if (settings_.wantPng) result_.png = screenPng(g_.surface);
         return std::move(result_);
     }
 
@@ -140,7 +148,7 @@ private:
         return (static_cast<int>(s.gameDay) - 1) * 1440 + s.gameHour * 60 + s.gameMinute;
     }
     bool over() const {
-        return started_ && (g_.s.fireOut || stalled_ || (sc_.stopMinutes >= 0 && minutes() >= sc_.stopMinutes));
+        return started_ && (g_.s.fireOut || (sc_.stopMinutes >= 0 && minutes() >= sc_.stopMinutes));
     }
 
     // One pass of the main loop and its pacing step, then what the runner
@@ -155,16 +163,6 @@ private:
             if (settings_.timelapseEvery > 0) frame(0);
         }
         int m = minutes();
-        // When the last burning pixel burns out within the same tick count
-        // unit as the last status line, the status line never comes again:
-        // the clock stands still and FIRE OUT is never shown. With nothing
-        // left on fire the run is over.
-        stalledPasses_ = m == lastMinute_ ? stalledPasses_ + 1 : 0;
-        if (g_.s.running && g_.s.acresOnFire == 0 && stalledPasses_ > STALL_PASSES && !stalled_) {
-            stalled_ = true;
-            result_.warnings.push_back("minute " + std::to_string(m) +
-                                       ": nothing burns any more but the game's clock stopped without FIRE OUT; the run ends here");
-        }
         while (lastMinute_ < m) {
             ++lastMinute_;
             row(lastMinute_);
@@ -179,28 +177,84 @@ private:
         std::snprintf(line, sizeof line, "%d,%d,%02d:%02d,%d,%ld,%d,%s,%d\n", minute, s.gameDay, s.gameHour, s.gameMinute,
                       s.acresOnFire, static_cast<long>(s.acresBurned), s.structuresLost,
                       compassLabel(s.wind.windDirection), s.wind.windSpeed);
-        result_.csv += line;
+        csv(line);
     }
 
-    void frame(int minute) { result_.frames.push_back({minute, encodePng(g_.surface.pixels(), SCREEN_WIDTH, SCREEN_HEIGHT)}); }
+    void csv(const std::string& text) {
+        if (!settings_.wantCsv) return;
+        if (!settings_.onCsv) {
+            result_.csv += text;
+        } else if (!settings_.onCsv(text)) {
+            throw OutputFailed{};
+        }
+    }
 
-    // A press at (x, y), released holdMs later, taken by the next pass.
-    void click(int x, int y, uint32_t holdMs = CLICK_HOLD_MS) {
+    void frame(int minute) {
+        if (!settings_.onFrame) {
+            result_.frames.push_back({minute, screenPng(g_.surface)});
+        } else if (!settings_.onFrame(minute, screenPng(g_.surface))) {
+            throw OutputFailed{};
+        }
+    }
+
+    // The pointer brought to (x, y) for a press there: the game's pointer
+    // follows the machine's only when that moves.
+    void aim(int x, int y) {
         const Mouse& m = g_.mouse;
         if (x < m.xMin || x > m.xMax || y < m.yMin || y > m.yMax)
             throw RunError{"the pointer is held in x " + std::to_string(m.xMin) + ".." + std::to_string(m.xMax) + ", y " +
                            std::to_string(m.yMin) + ".." + std::to_string(m.yMax) + " and cannot reach " + pointText(x, y)};
-        // The game's pointer follows the machine's only when that moves.
         if (platform_.physicalX() == x && platform_.physicalY() == y && (m.x != x || m.y != y)) {
             platform_.moveTo(static_cast<int16_t>(x > m.xMin ? x - 1 : x + 1), static_cast<int16_t>(y));
             step();
         }
-        platform_.click(static_cast<int16_t>(x), static_cast<int16_t>(y), holdMs);
+    }
+    // The pass that takes the press just scheduled at (x, y).
+    void takePress(int x, int y) {
         uint64_t before = platform_.passes();
         step();
         if (platform_.passes() != before + 1 || g_.s.clickX != x || g_.s.clickY != y)
             throw RunError{"a click at " + pointText(x, y) + " was taken at " + pointText(g_.s.clickX, g_.s.clickY)};
     }
+
+    // A press at (x, y), released holdMs later, taken by the next pass.
+    void click(int x, int y, uint32_t holdMs = CLICK_HOLD_MS) {
+        aim(x, y);
+        platform_.click(static_cast<int16_t>(x), static_cast<int16_t>(y), holdMs);
+        takePress(x, y);
+    }
+
+    // The speed arrow held until the speed reads `speed`. The arrow steps
+    // the speed once at the press and once more each time its repeat finds
+    // the button still down; the runner lets go as soon as a step brings the
+    // wanted speed, so the hold fits whatever a step costs.
+    struct ArrowWatch {
+        Runner* runner;
+        int speed;
+        uint64_t deadlineUs;  // lets go in any case: an arrow that does not step
+        bool released;
+    };
+    static void watchArrow(void* context, uint64_t nowUs) {
+        auto* w = static_cast<ArrowWatch*>(context);
+        if (w->released || (w->runner->g_.s.wind.windSpeed != w->speed && nowUs < w->deadlineUs)) return;
+        w->runner->platform_.releaseAt(nowUs);
+        w->released = true;
+    }
+    void holdArrow(Spot arrow, int speed, int steps) {
+        aim(arrow.x, arrow.y);
+        platform_.moveTo(arrow.x, arrow.y);
+        platform_.pressAt(platform_.nowUs());
+        ArrowWatch watch{this, speed, platform_.nowUs() + static_cast<uint64_t>(steps + 1) * 1000000u, false};
+        platform_.setClockHook(&Runner::watchArrow, &watch);
+        try {
+            takePress(arrow.x, arrow.y);
+        } catch (...) {
+            platform_.setClockHook(nullptr, nullptr);
+            throw;
+        }
+        platform_.setClockHook(nullptr, nullptr);
+    }
+
     // A click during an order: the order ends quietly if the run ends.
     void orderClick(int x, int y, uint32_t holdMs = CLICK_HOLD_MS) {
         click(x, y, holdMs);
@@ -248,30 +302,20 @@ private:
         if (!g_.s.simStarted) throw RunError{"GO was not taken"};
     }
 
-    // " WIND", " MANUAL" if the wind is in AUTO, the compass label, then the
-    // speed arrow held for as many repeats as the change needs.
+    // " WIND", " MANUAL" if the wind is in AUTO, the compass label, then a
+    // tap on the speed arrow and, for the rest of the change, the arrow held
+    // until the speed reads the wanted one.
     void setManualWind(int code, int speed) {
         click(COLUMN_X, WIND_BUTTON_Y);
         if (g_.s.wind.windAuto) click(MANUAL_BOX.x, MANUAL_BOX.y);
         if (g_.s.wind.windDirection != code) click(COMPASS_SPOTS[code].x, COMPASS_SPOTS[code].y);
-        // The arrow changes the speed once at the press and once more each
-        // time its repeat finds the button still down. A short click gives
-        // one step and shows how long a repeat takes (its wait and its click
-        // cue); the rest is one hold of that many repeats, and single clicks
-        // mend any step too many or too few.
-        uint32_t period = 0;
-        for (int attempt = 0; attempt < 2 * MAX_WIND_SPEED && g_.s.wind.windSpeed != speed; ++attempt) {
+        for (int attempt = 0; attempt < 4 && g_.s.wind.windSpeed != speed; ++attempt) {
             int change = speed - g_.s.wind.windSpeed;
-            int steps = change > 0 ? change : -change;
             Spot arrow = change > 0 ? SPEED_UP : SPEED_DOWN;
-            uint64_t before = platform_.nowUs();
-            if (period == 0 || steps == 1) {
+            if (attempt == 0)
                 click(arrow.x, arrow.y);
-                uint64_t took = (platform_.nowUs() - before) / 1000;
-                if (took > 1) period = static_cast<uint32_t>(took - 1);
-            } else {
-                click(arrow.x, arrow.y, period * static_cast<uint32_t>(steps - 1) + period / 2);
-            }
+            else
+                holdArrow(arrow, speed, change > 0 ? change : -change);
         }
         if (g_.s.wind.windAuto || g_.s.wind.windDirection != code || g_.s.wind.windSpeed != speed)
             throw RunError{"the wind panel did not take the wind " + std::string(compassLabel(code)) + " " + std::to_string(speed)};
@@ -373,19 +417,6 @@ private:
     RunResult result_;
     bool started_ = false;
     int lastMinute_ = 0;
-    long stalledPasses_ = 0;
-    bool stalled_ = false;
-};
-
-struct Stats {
-    double sum = 0, min = 0, max = 0;
-    int n = 0;
-    void add(double v) {
-        if (n == 0 || v < min) min = v;
-        if (n == 0 || v > max) max = v;
-        sum += v;
-        ++n;
-    }
 };
 
 std::string number(double v) {
@@ -457,44 +488,86 @@ RunResult runScenario(const Scenario& scenario, uint64_t seed, const RunSettings
     return runner.run(seed);
 }
 
-std::vector<RunResult> runMany(const Scenario& scenario, int runs, int jobs,
-                               const std::function<void(int, int)>& progress) {
-    std::vector<RunResult> results(static_cast<size_t>(runs));
+void runMany(const Scenario& scenario, int runs, int jobs, const std::function<bool(const RunResult&)>& take,
+             const std::function<void(int, int)>& progress) {
+    if (runs <= 0) return;
     if (jobs <= 0) jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     jobs = std::min(jobs, runs);
-    std::atomic<int> nextSeed{1}, done{0};
+    // Seeds are handed out in order, but no further ahead of the next one to
+    // be taken than this: the results waiting their turn stay few.
+    const int ahead = 4 * jobs;
     RunSettings settings;
     settings.wantPng = false;
+    settings.wantCsv = false;
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::map<int, RunResult> done;  // finished, not yet taken
+    int nextSeed = 1, nextToTake = 1;
+    bool stop = false;
     auto worker = [&]() {
-        for (int seed = nextSeed++; seed <= runs; seed = nextSeed++) {
-            results[static_cast<size_t>(seed - 1)] = runScenario(scenario, static_cast<uint64_t>(seed), settings);
-            int d = ++done;
-            if (progress) progress(d, runs);
+        for (;;) {
+            int seed;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                changed.wait(lock, [&] { return stop || nextSeed > runs || nextSeed < nextToTake + ahead; });
+                if (stop || nextSeed > runs) return;
+                seed = nextSeed++;
+            }
+            RunResult r = runScenario(scenario, static_cast<uint64_t>(seed), settings);
+            std::lock_guard<std::mutex> lock(mutex);
+            done.emplace(seed, std::move(r));
+            changed.notify_all();
         }
     };
     std::vector<std::thread> threads;
-    for (int j = 1; j < jobs; ++j) threads.emplace_back(worker);
-    worker();
+    for (int j = 0; j < jobs; ++j) threads.emplace_back(worker);
+    for (int seed = 1; seed <= runs; ++seed) {
+        RunResult r;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [&] { return done.count(seed) != 0; });
+            auto it = done.find(seed);
+            r = std::move(it->second);
+            done.erase(it);
+        }
+        bool more = take(r);
+        if (progress) progress(seed, runs);
+        std::lock_guard<std::mutex> lock(mutex);
+        nextToTake = seed + 1;
+        stop = !more;
+        changed.notify_all();
+        if (stop) break;
+    }
     for (std::thread& t : threads) t.join();
-    return results;
 }
 
-std::string summaryCsv(const std::vector<RunResult>& results) {
-    std::string out = "run,seed,minutes,fire_out,acres_burned,structures_lost\n";
-    Stats minutes, fireOut, burned, lost;
-    for (size_t i = 0; i < results.size(); ++i) {
-        const RunResult& r = results[i];
-        out += std::to_string(i + 1) + "," + std::to_string(r.seed) + "," + std::to_string(r.minutes) + "," +
-               (r.fireOut ? "1" : "0") + "," + std::to_string(r.acresBurned) + "," + std::to_string(r.structuresLost) + "\n";
-        minutes.add(r.minutes);
-        fireOut.add(r.fireOut ? 1 : 0);
-        burned.add(r.acresBurned);
-        lost.add(r.structuresLost);
-    }
+void SummaryTable::Stats::add(double v) {
+    if (n == 0 || v < min) min = v;
+    if (n == 0 || v > max) max = v;
+    sum += v;
+    ++n;
+}
+
+const char* SummaryTable::header() { return "run,seed,minutes,fire_out,acres_burned,structures_lost\n"; }
+
+std::string SummaryTable::row(const RunResult& r) {
+    ++runs_;
+    minutes_.add(r.minutes);
+    fireOut_.add(r.fireOut ? 1 : 0);
+    burned_.add(r.acresBurned);
+    lost_.add(r.structuresLost);
+    return std::to_string(runs_) + "," + std::to_string(r.seed) + "," + std::to_string(r.minutes) + "," +
+           (r.fireOut ? "1" : "0") + "," + std::to_string(r.acresBurned) + "," + std::to_string(r.structuresLost) + "\n";
+}
+
+std::string SummaryTable::closing() const {
+    std::string out;
     const char* names[3] = {"mean", "min", "max"};
     for (int k = 0; k < 3; ++k) {
         auto pick = [&](const Stats& s) { return number(k == 0 ? (s.n ? s.sum / s.n : 0) : k == 1 ? s.min : s.max); };
-        out += std::string(names[k]) + ",," + pick(minutes) + "," + pick(fireOut) + "," + pick(burned) + "," + pick(lost) + "\n";
+        out += std::string(names[k]) + ",," + pick(minutes_) + "," + pick(fireOut_) + "," + pick(burned_) + "," +
+               pick(lost_) + "\n";
     }
     return out;
 }
@@ -557,73 +630,89 @@ int simMain(int argc, const char* const* argv) {
 
     Scenario scenario;
     std::string error;
-    if (!loadScenario(scenarioPath, scenario, error)) {
-        std::fprintf(stderr, "burnwatch-sim: %s\n", error.c_str());
+    auto fail = [&](const std::string& message) {
+        std::fprintf(stderr, "burnwatch-sim: %s\n", message.c_str());
         return 1;
-    }
+    };
+    if (!loadScenario(scenarioPath, scenario, error)) return fail(error);
+
+    // Every output is planned before the run: a refusal costs no run, and an
+    // output that cannot be made fails before the run too.
+    OutputSet outputs;
+    outputs.addInput(scenarioPath, "the scenario file, which this run reads");
+    outputs.addInput(scenario.mapPath, "the map file, which this run reads");
+    auto planned = [&](const std::string& path, const char* label) {
+        int id = outputs.plan(path, label, error);
+        return id >= 0 && outputs.open(id, error) ? id : -1;
+    };
 
     if (runs > 0) {
+        const int summary = planned(summaryPath, "the --summary table");
+        if (summary < 0) return fail(error);
+        SummaryTable table;
+        std::string text = SummaryTable::header();
+        bool failed = !outputs.write(summary, text.data(), text.size(), error);
+        bool cannotWrite = failed;
         Progress bar(quiet, "runs");
-        std::vector<RunResult> results =
-            runMany(scenario, static_cast<int>(runs), static_cast<int>(jobs), [&](int d, int t) { bar.show(d, t); });
+        runMany(
+            scenario, static_cast<int>(runs), static_cast<int>(jobs),
+            [&](const RunResult& r) {
+                for (const std::string& w : r.warnings)
+                    std::fprintf(stderr, "burnwatch-sim: %s: seed %llu: %s\n", scenarioPath.c_str(),
+                                 static_cast<unsigned long long>(r.seed), w.c_str());
+                if (!r.ok) {
+                    failed = true;
+                    std::fprintf(stderr, "burnwatch-sim: %s: seed %llu: %s\n", scenarioPath.c_str(),
+                                 static_cast<unsigned long long>(r.seed), r.error.c_str());
+                }
+                if (failed) return !cannotWrite;
+                std::string line = table.row(r);
+                cannotWrite = !outputs.write(summary, line.data(), line.size(), error);
+                failed = cannotWrite;
+                return !cannotWrite;
+            },
+            [&](int d, int t) { bar.show(d, t); });
         bar.finish();
-        bool failed = false;
-        for (const RunResult& r : results) {
-            for (const std::string& w : r.warnings)
-                std::fprintf(stderr, "burnwatch-sim: %s: seed %llu: %s\n", scenarioPath.c_str(),
-                             static_cast<unsigned long long>(r.seed), w.c_str());
-            if (!r.ok) {
-                failed = true;
-                std::fprintf(stderr, "burnwatch-sim: %s: seed %llu: %s\n", scenarioPath.c_str(),
-                             static_cast<unsigned long long>(r.seed), r.error.c_str());
-            }
-        }
+        if (cannotWrite) return fail(error);
         if (failed) return 1;
-        if (!writeFile(summaryPath, summaryCsv(results), error)) {
-            std::fprintf(stderr, "burnwatch-sim: %s\n", error.c_str());
-            return 1;
-        }
+        text = table.closing();
+        if (!outputs.write(summary, text.data(), text.size(), error) || !outputs.commit(error)) return fail(error);
         return 0;
     }
+
+    // The timelapse folder first: the other outputs may go into it.
+    if (!framesDir.empty() && !outputs.makeFolder(framesDir, error)) return fail(error);
+    const int csv = csvPath.empty() ? -1 : planned(csvPath, "the --csv table");
+    const int png = pngPath.empty() ? -1 : planned(pngPath, "the --png picture");
+    if ((!csvPath.empty() && csv < 0) || (!pngPath.empty() && png < 0)) return fail(error);
 
     uint64_t runSeed = seed >= 0 ? static_cast<uint64_t>(seed) : scenario.seed;
     Progress bar(quiet, "game minutes");
     RunSettings settings;
     settings.timelapseEvery = static_cast<int>(every);
     settings.wantPng = !pngPath.empty();
+    settings.wantCsv = !csvPath.empty();
     settings.progress = [&](int minute, int stop) { bar.show(minute, stop); };
+    // The CSV and the frames go to their temporary files as they come.
+    bool cannotWrite = false;
+    settings.onCsv = [&](const std::string& text) {
+        cannotWrite = !outputs.write(csv, text.data(), text.size(), error);
+        return !cannotWrite;
+    };
+    settings.onFrame = [&](int minute, const std::vector<uint8_t>& frame) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%05d.png", minute);
+        std::string path = framesDir + (framesDir.back() == '/' ? "" : "/") + name;
+        cannotWrite = !outputs.put(path, "a timelapse frame", frame, error);
+        return !cannotWrite;
+    };
     RunResult r = runScenario(scenario, runSeed, settings);
     bar.finish();
     for (const std::string& w : r.warnings) std::fprintf(stderr, "burnwatch-sim: %s: %s\n", scenarioPath.c_str(), w.c_str());
-    if (!r.ok) {
-        std::fprintf(stderr, "burnwatch-sim: %s: %s\n", scenarioPath.c_str(), r.error.c_str());
-        return 1;
-    }
-    // Everything is written only after the run succeeded.
-    if (!csvPath.empty() && !writeFile(csvPath, r.csv, error)) {
-        std::fprintf(stderr, "burnwatch-sim: %s\n", error.c_str());
-        return 1;
-    }
-    if (!pngPath.empty() && !writeFile(pngPath, r.png, error)) {
-        std::fprintf(stderr, "burnwatch-sim: %s\n", error.c_str());
-        return 1;
-    }
-    if (!framesDir.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(framesDir, ec);
-        if (ec) {
-            std::fprintf(stderr, "burnwatch-sim: %s: cannot be created (%s)\n", framesDir.c_str(), ec.message().c_str());
-            return 1;
-        }
-        for (const Frame& f : r.frames) {
-            char name[32];
-            std::snprintf(name, sizeof name, "frame-%05d.png", f.minute);
-            if (!writeFile((std::filesystem::path(framesDir) / name).string(), f.png, error)) {
-                std::fprintf(stderr, "burnwatch-sim: %s\n", error.c_str());
-                return 1;
-            }
-        }
-    }
+    if (cannotWrite) return fail(error);
+    if (!r.ok) return fail(scenarioPath + ": " + r.error);
+    if (png >= 0 && !outputs.write(png, r.png.data(), r.png.size(), error)) return fail(error);
+    if (!outputs.commit(error)) return fail(error);
     if (!quiet)
         std::fprintf(stderr, "%d game minutes%s: %d acres burned, %d on fire, %d structures lost\n", r.minutes,
                      r.fireOut ? " (FIRE OUT)" : "", r.acresBurned, r.acresOnFire, r.structuresLost);
