@@ -275,28 +275,28 @@ TEST(SectorReadout, DrawnWhenThePointerMovesAndNotWhileItRests) {
     EXPECT_TRUE(sameRect(t.sf, ref.sf, 0, 330, 100, 349));
 }
 
-// A crew prompt set up by hand: crew 1 at its home, the pointer on the map.
+// A prompt set up by hand: unit u at its home, the pointer on the map.
 void startCrewPrompt(TestGame& t, int u) {
     startOnFixtureMap(t);
     t.s.selectedPanel = static_cast<uint8_t>(u);
     t.s.choosingDestination = true;
-    t.s.bandRestart = true;
+    t.s.choosingRunStart = isAirUnit(u);  // an air unit's prompt asks for the run start first
     mouseConfine(t.game, 83, 639, 11, 348);
 }
 
 // The map beside the command panel, below the status line and above the
-// wind status box, is the same in both.
+// wind status box, shows the same in both.
 bool sameMap(const Picture& p, const Surface& sf) {
     for (int y = 11; y <= 327; ++y)
         for (int x = 87; x < SCREEN_WIDTH; ++x)
-            if (p.px[y][x] != sf.getpixel(x, y)) return false;
+            if (p.px[y][x] != sf.viewpixel(x, y)) return false;
     return true;
 }
 
-int countColour(const Surface& sf, int colour) {
+int countShown(const Surface& sf, int colour) {
     int n = 0;
     for (int y = 0; y < SCREEN_HEIGHT; ++y)
-        for (int x = 0; x < SCREEN_WIDTH; ++x) n += sf.getpixel(x, y) == colour;
+        for (int x = 0; x < SCREEN_WIDTH; ++x) n += sf.viewpixel(x, y) == colour;
     return n;
 }
 
@@ -306,11 +306,13 @@ TEST(RubberBand, CrewBandFollowsThePointerOnlyOverValidGroundAndLeavesNoTrace) {
     Picture clean(t.sf);
     t.moveTo(200, 100);  // GREEN
     t.pass();
-    EXPECT_TRUE(t.s.bandDrawn);
-    EXPECT_GT(countColour(t.sf, LIGHTRED), 100);  // YELLOW XOR GREEN
+    EXPECT_TRUE(t.s.band.shown);
+    EXPECT_GT(countShown(t.sf, LIGHTRED), 100);  // YELLOW XOR GREEN
+    EXPECT_TRUE(showsWorldWithLines(t.sf, {{470, 165, 200, 100}}));
+    EXPECT_FALSE(sameMap(clean, t.sf));
     t.moveTo(320, 100);  // over the river: no band for a crew
     t.pass();
-    EXPECT_FALSE(t.s.bandDrawn);
+    EXPECT_FALSE(t.s.band.shown);
     EXPECT_TRUE(sameMap(clean, t.sf));
     // A refused target keeps the prompt and changes nothing on the map.
     t.click(320, 100);
@@ -319,23 +321,20 @@ TEST(RubberBand, CrewBandFollowsThePointerOnlyOverValidGroundAndLeavesNoTrace) {
     EXPECT_TRUE(sameMap(clean, t.sf));
 }
 
-TEST(RubberBand, AirUnitBandShowsEverywhereAndToggleBandTwiceRestores) {
+TEST(RubberBand, AirUnitBandShowsEverywhereOverTheWorldAndNeverInIt) {
     TestGame t;
     startCrewPrompt(t, 5);  // AIR 1 at 102-309
     Picture clean(t.sf);
     t.moveTo(320, 100);  // the river
     t.pass();
-    EXPECT_TRUE(t.s.bandDrawn);
-    Picture withBand(t.sf);
-    t.s.clickX = t.s.readoutX, t.s.clickY = t.s.readoutY;
-    toggleBand(t.game);
-    EXPECT_TRUE(sameMap(clean, t.sf));
-    toggleBand(t.game);
-    EXPECT_EQ(std::memcmp(withBand.px, t.sf.pixels(), sizeof withBand.px), 0);
-    // Not at the band's end: nothing.
-    t.s.clickX = 321;
-    toggleBand(t.game);
-    EXPECT_EQ(std::memcmp(withBand.px, t.sf.pixels(), sizeof withBand.px), 0);
+    EXPECT_TRUE(t.s.band.shown);
+    EXPECT_TRUE(showsWorldWithLines(t.sf, {{102, 309, 320, 100}}));
+    // The rules read the map: nothing of the band is in the world.
+    for (int y = 11; y <= 327; ++y)
+        for (int x = 87; x < SCREEN_WIDTH; ++x) ASSERT_EQ(t.px(x, y), clean.px[y][x]) << x << "-" << y;
+    t.moveTo(200, 200);
+    t.pass();
+    EXPECT_TRUE(showsWorldWithLines(t.sf, {{102, 309, 200, 200}}));
 }
 
 TEST(RubberBand, FireOutDuringAPromptEndsItAndTakesTheBandOff) {
@@ -344,7 +343,7 @@ TEST(RubberBand, FireOutDuringAPromptEndsItAndTakesTheBandOff) {
     Picture clean(t.sf);
     t.moveTo(200, 300);
     t.pass();
-    ASSERT_TRUE(t.s.bandDrawn);
+    ASSERT_TRUE(t.s.band.shown);
     selectPanel(t.game, PANEL_STOP);
     EXPECT_FALSE(t.s.choosingDestination);
     EXPECT_TRUE(sameMap(clean, t.sf));

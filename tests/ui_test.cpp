@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "test_support.h"
+#include "ui/band.h"
 #include "ui/mouse.h"
 #include "ui/sound.h"
 #include "ui/widgets.h"
@@ -39,6 +41,51 @@ TEST(Surface, XorLineAndRectangleTwiceRestoreEveryPixel) {
     sf.rectangle(10, 10, 18, 16);
     sf.line(3, 4, 41, 27);
     EXPECT_EQ(std::memcmp(sf.pixels(), before.pixels(), 640 * 350), 0);
+}
+
+// The overlay holds what only shows the player something: the shown picture
+// is the world XOR the overlay; the world itself never sees it, and world
+// writes beneath it show through it at once.
+TEST(Surface, OverlayLinesLieOverTheWorldAndLeaveIt) {
+    auto sf = std::make_unique<Surface>();
+    sf->setfillstyle(SOLID_FILL, GREEN);
+    sf->bar(0, 0, 60, 40);
+    BandLine band, run;
+    showBandLine(*sf, band, 5, 5, 50, 30);
+    showBandLine(*sf, run, 5, 30, 50, 5);  // crosses the band
+    auto xorWorld = std::make_unique<Surface>();
+    xorWorld->setfillstyle(SOLID_FILL, GREEN);
+    xorWorld->bar(0, 0, 60, 40);
+    xorWorld->setwritemode(XOR_PUT);
+    xorWorld->setcolor(YELLOW);
+    xorWorld->line(5, 5, 50, 30);
+    xorWorld->line(5, 30, 50, 5);
+    int lineShown = 0;
+    for (int y = 0; y <= 40; ++y)
+        for (int x = 0; x <= 60; ++x) {
+            ASSERT_EQ(sf->getpixel(x, y), GREEN) << x << "-" << y;
+            ASSERT_EQ(sf->viewpixel(x, y), xorWorld->getpixel(x, y)) << x << "-" << y;
+            ASSERT_EQ(sf->pixels()[y * SCREEN_WIDTH + x], sf->viewpixel(x, y));
+            lineShown += sf->viewpixel(x, y) == LIGHTRED;
+        }
+    EXPECT_GT(lineShown, 80);
+    // The fire paints under the band, a fill covers part of it.
+    sf->putpixel(5, 5, LIGHTRED);
+    sf->setfillstyle(SOLID_FILL, LIGHTGRAY);
+    sf->bar(40, 20, 60, 40);
+    EXPECT_EQ(sf->getpixel(5, 5), LIGHTRED);
+    EXPECT_EQ(sf->viewpixel(5, 5), LIGHTRED ^ YELLOW);
+    EXPECT_EQ(sf->viewpixel(50, 30), LIGHTGRAY ^ YELLOW);
+    // Moving the band's end takes the old line off; hiding both leaves the
+    // world as it is shown.
+    ASSERT_EQ(sf->viewpixel(10, 8), LIGHTRED);
+    showBandLine(*sf, band, 5, 5, 20, 5);
+    EXPECT_EQ(sf->viewpixel(10, 8), GREEN);
+    hideBandLine(*sf, band);
+    hideBandLine(*sf, run);
+    hideBandLine(*sf, run);  // hiding twice changes nothing
+    EXPECT_TRUE(sf->overlayEmpty());
+    EXPECT_EQ(std::memcmp(sf->pixels(), sf->worldPixels(), SCREEN_WIDTH * SCREEN_HEIGHT), 0);
 }
 
 TEST(Surface, XorRectangleTouchesEachOutlinePixelOnce) {

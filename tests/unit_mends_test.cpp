@@ -60,7 +60,7 @@ TEST(UnitLoss, AUnitLostEarlierIsNotLostAgain) {
 }
 
 // The rubber band of a crew that moves while the player picks its next target
-// comes off exactly, leaving no XOR trace on the map.
+// follows the crew and comes off exactly, leaving no XOR trace on the map.
 #include "shell/dispatch.h"
 #include "shell_fixture.h"
 #include "units/crew_move.h"
@@ -79,13 +79,17 @@ TEST(RubberBand, ABandFromAMovingCrewComesOffCleanly) {
     ASSERT_TRUE(t.s.choosingDestination);
     t.moveTo(420, 250);
     t.pass();
-    ASSERT_TRUE(t.s.bandDrawn);
+    ASSERT_TRUE(t.s.band.shown);
     for (int k = 0; k < 200; ++k) {  // the crew drives on under the band for 10 s
         t.platform.advanceUs(50000);
         tick(t.game);
     }
-    ASSERT_NE(t.game.units[1].position, (Point16{470, 165}));
+    const Point16 at = t.game.units[1].position;
+    ASSERT_NE(at, (Point16{470, 165}));
+    // The band has followed the crew: it starts where the crew now stands.
+    EXPECT_TRUE(bw::test::showsWorldWithLines(t.sf, {{at.x, at.y, 420, 250}}));
     t.click(420, 250);
+    EXPECT_TRUE(t.sf.overlayEmpty());
     ASSERT_FALSE(t.s.choosingDestination);
     int stray = 0;
     for (int y = 11; y <= 326; ++y)
@@ -99,8 +103,8 @@ TEST(RubberBand, ABandFromAMovingCrewComesOffCleanly) {
                 if (std::abs(p.x - x) <= 6 && std::abs(p.y - y) <= 5) nearUnit = true;
             }
             if (nearUnit || (x >= 570 && y >= 270)) continue;  // sprites and the compass rose
-            if (t.px(x, y) != (patch ? LIGHTGREEN : GREEN)) {
-                if (stray < 5) ADD_FAILURE() << "stray colour " << int(t.px(x, y)) << " at " << x << "," << y;
+            if (t.sf.viewpixel(x, y) != (patch ? LIGHTGREEN : GREEN)) {
+                if (stray < 5) ADD_FAILURE() << "stray colour " << int(t.sf.viewpixel(x, y)) << " at " << x << "," << y;
                 ++stray;
             }
         }

@@ -116,7 +116,7 @@ void spreadFromPoint(Game& g, int p) {
     // Away from the screen's edges the block is read straight from the rows;
     // at the edges getpixel gives the colour of what lies off the screen.
     const bool inside = x >= 1 && y >= 1 && x <= SCREEN_WIDTH - 2 && y <= SCREEN_HEIGHT - 2;
-    const uint8_t* rows = sf.pixels();
+    const uint8_t* rows = sf.worldPixels();
 
     for (int j = 0; j < 9; ++j) {
         const int nx = x - 1 + j % 3;
