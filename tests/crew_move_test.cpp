@@ -418,7 +418,8 @@ TEST(CrewFire, AMovingCrewCaughtByTheFireIsDestroyedAndReported) {
     w.movePasses(20);
     EXPECT_EQ(crew.position, pt(200, 200));
     EXPECT_EQ(w.countTones(2000), 0);
-    EXPECT_TRUE(allColour(w.sf, 200, 197, 205, 204, GREEN));
+    EXPECT_TRUE(groundOrFireOnly(w, 195, 196, 205, 204, GREEN));
+    EXPECT_EQ(w.px(200, 200), YELLOW);  // the centre that caught still burns
 }
 
 }  // namespace

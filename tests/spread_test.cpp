@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "fire_support.h"
+#include "units/air_flight.h"
+#include "units/path.h"
 #include "units/sprites.h"
 
 using namespace bw;
@@ -248,8 +250,11 @@ TEST(Spread, AUnitIsDestroyedWhenItsCentrePixelCatches) {
         spreadFromPoint(g, 1);
         EXPECT_TRUE(g.units[u].destroyed);
         EXPECT_TRUE(g.units[u].stopRequested);
-        for (int y = uy - 4; y <= uy + 4; ++y)
-            for (int x = ux - 5; x <= ux + 5; ++x) ASSERT_EQ(t.px(x, y), GREEN) << x << "," << y;
+        // The sprite is replaced by the ground saved under it, and that ground
+        // keeps the fire that caught there: the start and the centre burn.
+        EXPECT_TRUE(groundOrFireOnly(t, ux - 5, uy - 4, ux + 5, uy + 4, GREEN));
+        EXPECT_EQ(t.px(ux - 1, uy), LIGHTRED);
+        EXPECT_EQ(t.px(ux, uy), YELLOW);
         const auto hz = t.toneHz();
         ASSERT_EQ(hz.size(), 101u);
         for (int i = 0; i <= 100; ++i) EXPECT_EQ(hz[i], 3000 + i);
@@ -276,4 +281,40 @@ TEST(Spread, AnAirUnitInFlightShowsNoCentreMarkAndIsNotHarmed) {
     EXPECT_FALSE(air.destroyed);
     EXPECT_FALSE(air.stopRequested);
     EXPECT_TRUE(t.platform.tones().empty());
+}
+
+// Two units stand on one pixel and the CYAN there catches: only the unit
+// whose own sprite shows that mark is lost, not an aircraft in flight beneath
+// it nor a crew hidden under it.
+TEST(Spread, OnlyTheUnitWhoseOwnMarkCatchesIsLost) {
+    struct Case {
+        const char* name;
+        int under;  // the unit on the pixel that must not be lost
+    };
+    for (const Case& c : {Case{"an aircraft in flight", 5}, Case{"a crew hidden under another", 2}}) {
+        SCOPED_TRACE(c.name);
+        TestGame t;
+        Game& g = t.game;
+        resetFire(g, 3, 50, 7);  // wind from W: the pixel east of the point is the head
+        t.fill(0, 20, 639, 349, GREEN);
+        placeUnitsAtHome(g);
+        Unit& under = g.units[c.under];
+        if (c.under == 5) {
+            makeFlyingSprite(g, 5);
+            under.flying = true;
+            under.flightLeg = 0;
+        }
+        moveUnitTo(g, c.under, 300, 200);
+        // Crew 1 comes onto the same pixel: during a prompt the aircraft
+        // stays drawn beneath it; outside one the crew passed over is hidden.
+        g.s.choosingDestination = c.under == 5;
+        moveUnitTo(g, 1, 300, 200);
+        ASSERT_EQ(t.px(300, 200), CYAN);
+        ASSERT_EQ(under.spriteHidden, c.under == 2);
+        startFireAt(g, 299, 200);
+        advanceToSimTime(t, 3);
+        spreadFromPoint(g, 1);
+        EXPECT_TRUE(g.units[1].destroyed);
+        EXPECT_FALSE(under.destroyed);
+    }
 }
