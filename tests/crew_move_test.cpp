@@ -109,13 +109,14 @@ TEST(CrewPath, ReturnStopsOnTheFirstRoadPixel) {
         EXPECT_EQ(w.unit(1).position, pt(110, 100));
         EXPECT_FALSE(w.unit(1).stopOnRoad);
         EXPECT_EQ(w.unit(1).roadDrive, 0);
-        EXPECT_EQ(dirs(w.unit(1)), "NS");
+        EXPECT_EQ(dirs(w.unit(1)), "NSW");
         w.movePasses(8);
-        // The compass offers the road both ways; west and east stay hidden.
+        // The compass offers the road both ways and the way back west; east
+        // stays hidden.
         EXPECT_TRUE(textShown(w.sf, 2, 227, "ROAD  DIR.", WHITE));
         EXPECT_TRUE(textShown(w.sf, 37, 240, "N", WHITE));
         EXPECT_TRUE(textShown(w.sf, 37, 254, "S", WHITE));
-        EXPECT_TRUE(textShown(w.sf, 26, 247, "W", RED));
+        EXPECT_TRUE(textShown(w.sf, 26, 247, "W", WHITE));
         EXPECT_TRUE(textShown(w.sf, 48, 247, "E", RED));
         EXPECT_EQ(w.px(110, 81), road);  // no fire line on a RETURN
     }
