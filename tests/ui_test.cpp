@@ -244,6 +244,39 @@ TEST(Mouse, ConfinementHoldsThePointerEdgesIncluded) {
     EXPECT_EQ(t.game.mouse.y, 300);
 }
 
+// The arrow is where the mouse is: while the machine's pointer is over the
+// window it is put where the game holds its own, so that moving the mouse
+// back moves the arrow at once. Outside the window it is left free.
+TEST(Mouse, TheMachinesPointerFollowsTheGamesWhileOverTheWindow) {
+    TestGame t;
+    mouseReset(t.game);
+    mouseConfine(t.game, 0, 86, 10, 330);
+    t.moveTo(400, 100);  // dragged far over the map
+    mousePoll(t.game);
+    EXPECT_EQ(t.game.mouse.x, 86);
+    EXPECT_EQ(t.platform.physicalX(), 86);
+    EXPECT_EQ(t.platform.physicalY(), 100);
+    t.moveTo(76, 100);  // ten pixels back from there
+    mousePoll(t.game);
+    EXPECT_EQ(t.game.mouse.x, 76);
+    // A new range that moves the game's pointer takes the machine's along.
+    mouseConfine(t.game, 83, 639, 11, 348);
+    EXPECT_EQ(t.platform.physicalX(), 83);
+    // Out of the window the mouse is free: nothing is warped.
+    t.platform.leaveWindowAt(t.platform.nowUs());
+    t.moveTo(700, 20);
+    mousePoll(t.game);
+    EXPECT_EQ(t.game.mouse.x, 639);
+    EXPECT_EQ(t.platform.physicalX(), 700);
+    mouseConfine(t.game, 0, 86, 10, 330);
+    EXPECT_EQ(t.platform.physicalX(), 700);
+    t.platform.enterWindowAt(t.platform.nowUs());
+    t.moveTo(600, 30);
+    mousePoll(t.game);
+    EXPECT_EQ(t.platform.physicalX(), 86);
+    EXPECT_EQ(t.platform.physicalY(), 30);
+}
+
 TEST(Mouse, PressAndReleaseBetweenPollsIsOneClickAtThePressPosition) {
     TestGame t;
     mouseReset(t.game);

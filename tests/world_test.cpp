@@ -339,3 +339,24 @@ TEST(WorldLoss, AnAircraftIsNotLostAtItsRunStart) {
     t.click(420, 100);
     EXPECT_TRUE(t.game.units[5].flying);
 }
+
+// After NEW and YES the arrow stands where the new simulation puts it, and
+// the machine's pointer with it: the first small movement of the mouse moves
+// the arrow a little from there, it does not jump to where the mouse was.
+TEST(WorldPointer, AfterNewAndYesTheArrowMovesOnFromWhereItStands) {
+    TestGame t;
+    static const std::string map = writeFixtureMapFile("world_pointer.dat");
+    t.game.mapPath = map.c_str();
+    startGame(t, 7, 252, 215, 250);
+    t.click(40, 199);  // STOP
+    t.click(40, 228);  // NEW
+    t.click(20, 317);  // YES
+    ASSERT_FALSE(t.s.simStarted);
+    const int16_t x = t.game.mouse.x, y = t.game.mouse.y;
+    EXPECT_EQ(t.platform.physicalX(), x);
+    EXPECT_EQ(t.platform.physicalY(), y);
+    t.moveTo(t.platform.physicalX() - 2, t.platform.physicalY() + 3);
+    t.pass();
+    EXPECT_EQ(t.game.mouse.x, x - 2);
+    EXPECT_EQ(t.game.mouse.y, y + 3);
+}

@@ -24,6 +24,7 @@ struct PointerInput {
     int16_t x = 0;
     int16_t y = 0;
     bool moved = false;   // the physical pointer moved since the last poll
+    bool overWindow = true;  // the physical pointer is over the game's window
 };
 
 class Platform {
@@ -44,7 +45,8 @@ public:
     // Buttons down and pointer position. A press and release that both fall
     // between two polls still read as one press at the press position.
     virtual PointerInput pollInput() = 0;
-    // Move the physical pointer to a surface pixel.
+    // Move the physical pointer to a surface pixel. The game warps it only
+    // while the pointer is over the window (overWindow), or to begin a prompt.
     virtual void warpPointer(int16_t x, int16_t y) = 0;
 
     // Time-of-day tick count since local midnight (0 .. TICKS_PER_DAY - 1).

@@ -11,6 +11,11 @@ namespace bw {
 struct PointerLatch {
     int16_t x = 320, y = 175;  // surface pixels, possibly beside the picture
     uint8_t buttonsDown = 0;
+    bool overWindow = true;    // the pointer is over the window
+
+    // The pointer came into the window or left it.
+    void enter() { overWindow = true; }
+    void leave() { overWindow = false; }
 
     void moveTo(int16_t nx, int16_t ny) {
         x = nx;
@@ -44,6 +49,7 @@ struct PointerLatch {
         in.x = px;
         in.y = py;
         in.moved = px != reportedX_ || py != reportedY_;
+        in.overWindow = overWindow;
         reportedX_ = px;
         reportedY_ = py;
         return in;

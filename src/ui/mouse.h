@@ -1,6 +1,10 @@
 // The mouse driver's services: presence and reset, a nesting visibility
 // counter, poll, wait for release, move, confine, and the hit test of the last
 // click. The pointer is our own arrow, shown by the platform at presentation.
+// While the machine's pointer is over the window it follows the game's: when
+// the game holds its pointer in a range or moves it, the machine's pointer is
+// put there too, so that the arrow is always where the mouse is. Outside the
+// window the mouse is left free.
 #pragma once
 #include <cstdint>
 
@@ -14,6 +18,10 @@ struct Mouse {
     int16_t x = 320, y = 175;
     int16_t xMin = 0, xMax = 639, yMin = 0, yMax = 349;
     uint8_t buttons = 0;
+    // The machine's pointer as last seen or put: over the window or not, and
+    // where, so that it can follow the game's pointer.
+    bool overWindow = true;
+    int16_t machineX = 320, machineY = 175;
 };
 
 struct MouseReading {

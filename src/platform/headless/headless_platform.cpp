@@ -45,6 +45,8 @@ void HeadlessPlatform::moveAt(uint64_t atUs, int16_t x, int16_t y) { schedule({a
 void HeadlessPlatform::pressAt(uint64_t atUs, uint8_t buttons) { schedule({atUs, EventType::Press, 0, 0, buttons}); }
 void HeadlessPlatform::releaseAt(uint64_t atUs) { schedule({atUs, EventType::Release, 0, 0, 0}); }
 void HeadlessPlatform::keyAt(uint64_t atUs) { schedule({atUs, EventType::Key, 0, 0, 0}); }
+void HeadlessPlatform::leaveWindowAt(uint64_t atUs) { schedule({atUs, EventType::Leave, 0, 0, 0}); }
+void HeadlessPlatform::enterWindowAt(uint64_t atUs) { schedule({atUs, EventType::Enter, 0, 0, 0}); }
 
 void HeadlessPlatform::clickAt(uint64_t atUs, int16_t x, int16_t y, uint32_t holdMs, uint8_t buttons) {
     moveAt(atUs, x, y);
@@ -72,6 +74,12 @@ void HeadlessPlatform::applyDueEvents() {
                 break;
             case EventType::Key:
                 keyPending_ = true;
+                break;
+            case EventType::Leave:
+                pointer_.leave();
+                break;
+            case EventType::Enter:
+                pointer_.enter();
                 break;
         }
     }

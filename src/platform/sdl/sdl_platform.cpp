@@ -252,6 +252,8 @@ bool SdlPlatform::open(char* error, size_t errorSize) {
     }
     SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
     SDL_ShowCursor(SDL_DISABLE);
+    // The pointer is over the window once it enters it.
+    if (SDL_GetMouseFocus() != window_) pointer_.leave();
     relayout();
     openAudio();
     return true;
@@ -385,6 +387,10 @@ void SdlPlatform::handle(const SDL_Event& e) {
             else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_RESTORED ||
                      e.window.event == SDL_WINDOWEVENT_SHOWN)
                 dirty_ = true;
+            else if (e.window.event == SDL_WINDOWEVENT_ENTER)
+                pointer_.enter();  // the game's pointer may lead the machine's again
+            else if (e.window.event == SDL_WINDOWEVENT_LEAVE)
+                pointer_.leave();
             break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
