@@ -293,6 +293,38 @@ TEST(Mouse, PressAndReleaseBetweenPollsIsOneClickAtThePressPosition) {
     EXPECT_EQ(r.x, 70);
 }
 
+// While a tone or a sweep plays the game takes no input: a press and release
+// both inside are dropped; a press made before it, or one still held after
+// it, is read by the next poll.
+TEST(Mouse, AClickInsideATonePlayingIsDropped) {
+    struct Case {
+        const char* name;
+        void (*sound)(Game&);
+        int64_t pressMs, releaseMs;  // from the start of the sound
+        bool read;
+    };
+    auto beep = [](Game& g) { tone(g, 2000, 50); };
+    const Case cases[] = {
+        {"inside a tone", beep, 10, 60, false},
+        {"inside the unit-lost sweep", cueUnitLost, 100, 600, false},
+        {"inside the fire-out sweep", cueFireOut, 5, 990, false},
+        {"pressed before the tone", beep, -5, 20, true},
+        {"still held after the sweep", cueFireOut, 500, 1500, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestGame t;
+        mouseReset(t.game);
+        t.platform.moveTo(50, 60);
+        const int64_t start = static_cast<int64_t>(t.platform.nowUs()) + 10000;
+        t.platform.pressAt(static_cast<uint64_t>(start + c.pressMs * 1000));
+        t.platform.releaseAt(static_cast<uint64_t>(start + c.releaseMs * 1000));
+        t.platform.advanceUs(10000);
+        c.sound(t.game);
+        EXPECT_EQ(mousePoll(t.game).buttons != 0, c.read);
+    }
+}
+
 TEST(Mouse, WaitReleaseWaitsForTheRelease) {
     TestGame t;
     mouseReset(t.game);

@@ -360,3 +360,64 @@ TEST(WorldPointer, AfterNewAndYesTheArrowMovesOnFromWhereItStands) {
     EXPECT_EQ(t.game.mouse.x, x - 2);
     EXPECT_EQ(t.game.mouse.y, y + 3);
 }
+
+namespace {
+
+// Schedules a click once the fire-out sweep has begun.
+struct ClickInSweep {
+    HeadlessPlatform* platform;
+    uint32_t holdMs;
+    bool done = false;
+};
+void clickWhenTheSweepBegins(void* context, uint64_t nowUs) {
+    auto* c = static_cast<ClickInSweep*>(context);
+    const auto& tones = c->platform->tones();
+    if (c->done || tones.empty() || tones.back().hz < 800 || tones.back().hz > 900) return;
+    c->platform->clickAt(nowUs, 40, 228, c->holdMs);  // on the stop panel's NEW
+    c->done = true;
+}
+
+}  // namespace
+
+// A click pressed and released while the game takes no input (the fire-out
+// sweep, the marker blink) is dropped; one still held when the game listens
+// again is taken.
+TEST(WorldInput, AClickMadeWhileTheGameTakesNoInputIsDropped) {
+    for (uint32_t holdMs : {20u, 1500u}) {
+        SCOPED_TRACE(holdMs);
+        const bool held = holdMs > 1000;
+        // The fire-out sweep: the stop panel opens after it.
+        {
+            TestGame t;
+            startOnFixtureMap(t);
+            t.fill(87, 11, 639, 327, BLUE);
+            t.fill(449, 59, 451, 61, GREEN);  // a fire with nothing around it
+            t.pass();
+            t.click(40, 199);
+            t.click(40, 315);
+            t.click(40, 303);
+            t.click(450, 60);
+            ClickInSweep sweep{&t.platform, holdMs};
+            t.platform.setClockHook(clickWhenTheSweepBegins, &sweep);
+            t.click(40, 279);  // GO
+            ASSERT_TRUE(t.runUntil([&] { return t.s.selectedPanel == PANEL_STOP; }, 200000));
+            t.passes(2000);
+            t.platform.setClockHook(nullptr, nullptr);
+            ASSERT_TRUE(sweep.done);
+            EXPECT_EQ(t.s.newPending, held) << "the fire-out sweep";
+        }
+        // The blink of the markers while GO is awaited: a click on the GO box.
+        {
+            TestGame t;
+            startOnFixtureMap(t);
+            t.pass();
+            t.click(40, 199);
+            t.click(40, 315);
+            t.click(40, 291);  // RANDOM
+            ASSERT_TRUE(t.s.firesPlaced);
+            t.platform.clickAt(t.platform.nowUs() + 50000, 40, 279, held ? 250 : 30);
+            t.passes(10);
+            EXPECT_EQ(t.s.simStarted, held) << "the marker blink";
+        }
+    }
+}

@@ -58,6 +58,11 @@ public:
 
     // Block for ms milliseconds, keeping the window alive meanwhile.
     virtual void waitMs(uint32_t ms) = 0;
+    // The game takes no input from blockInput(true) to blockInput(false) (a
+    // tone, a pause): a press and release that both fall inside are dropped,
+    // not read by the next poll; a press still held at the end is read as
+    // usual.
+    virtual void blockInput(bool blocked) { (void)blocked; }
     // End of a main-loop pass: wait for the next pass slot (1 / PASSES_PER_SECOND
     // after the previous one). Slots missed during a long wait are not made up.
     virtual void endPass() = 0;

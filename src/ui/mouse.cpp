@@ -96,6 +96,14 @@ void mouseConfine(Game& g, int xMin, int xMax, int yMin, int yMax) {
     syncPointer(g);
 }
 
+void beginInputPause(Game& g) {
+    if (g.mouse.inputPauses++ == 0) g.platform.blockInput(true);
+}
+
+void endInputPause(Game& g) {
+    if (g.mouse.inputPauses > 0 && --g.mouse.inputPauses == 0) g.platform.blockInput(false);
+}
+
 bool clickInRect(const Game& g, int x1, int x2, int y1, int y2) {
     return x1 <= g.s.clickX && g.s.clickX <= x2 && y1 <= g.s.clickY && g.s.clickY <= y2;
 }

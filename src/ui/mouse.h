@@ -22,6 +22,7 @@ struct Mouse {
     // where, so that it can follow the game's pointer.
     bool overWindow = true;
     int16_t machineX = 320, machineY = 175;
+    int16_t inputPauses = 0;  // nested stretches without input (tones, pauses)
 };
 
 struct MouseReading {
@@ -36,6 +37,18 @@ MouseReading mousePoll(Game& g);
 void mouseWaitRelease(Game& g);
 void mouseMoveTo(Game& g, int x, int y);
 void mouseConfine(Game& g, int xMin, int xMax, int yMin, int yMax);
+// A stretch in which the game takes no input: a tone, the fire-out sweep, the
+// pauses of random placement, the marker blink. A click pressed and released
+// inside it is dropped. Stretches nest; the outermost one counts.
+void beginInputPause(Game& g);
+void endInputPause(Game& g);
+struct InputPause {
+    explicit InputPause(Game& g) : game(g) { beginInputPause(g); }
+    ~InputPause() { endInputPause(game); }
+    InputPause(const InputPause&) = delete;
+    InputPause& operator=(const InputPause&) = delete;
+    Game& game;
+};
 // True when x1 <= clickX <= x2 and y1 <= clickY <= y2 (note: both x bounds first).
 bool clickInRect(const Game& g, int x1, int x2, int y1, int y2);
 

@@ -124,6 +124,16 @@ void HeadlessPlatform::advanceUs(uint64_t us) {
 
 void HeadlessPlatform::waitMs(uint32_t ms) { advanceUs(ms * 1000ull); }
 
+// Events of the script that fall inside a stretch without input are taken at
+// its end, as having happened during it.
+void HeadlessPlatform::blockInput(bool blocked) {
+    applyDueEvents();
+    if (blocked)
+        pointer_.beginBlock();
+    else
+        pointer_.endBlock();
+}
+
 void HeadlessPlatform::endPass() {
     ++passes_;
     advanceUs(1000000ull / PASSES_PER_SECOND);

@@ -39,6 +39,7 @@ public:
     void speaker(uint16_t hz) override;
     void speakerOff() override;
     void waitMs(uint32_t ms) override;
+    void blockInput(bool blocked) override;
     void endPass() override;
     bool keyPressed() override;
     void clearKeys() override;

@@ -125,6 +125,14 @@ public:
     void speaker(uint16_t hz) override { audioHz_.store(hz, std::memory_order_relaxed); }
     void speakerOff() override { audioHz_.store(0, std::memory_order_relaxed); }
     void waitMs(uint32_t ms) override;
+    // Events pumped in between happened while the game took no input.
+    void blockInput(bool blocked) override {
+        pump();
+        if (blocked)
+            pointer_.beginBlock();
+        else
+            pointer_.endBlock();
+    }
     void endPass() override;
     bool keyPressed() override {
         pumpIfDue(monotonicNs());
