@@ -154,3 +154,14 @@ e2e_click_surface() {
     sleep 0.05
     xdotool mouseup 1
 }
+
+# Presses the left button at a surface pixel of the window and holds it for
+# SECONDS: a click the game takes even when it falls while the game takes no
+# input for a moment (the marker blink while GO is awaited).
+e2e_hold_click_surface() {
+    local p
+    p=$(e2e_surface_to_screen "$1" "$2")
+    xdotool mousemove ${p% *} ${p#* } mousedown 1
+    sleep "$3"
+    xdotool mouseup 1
+}
