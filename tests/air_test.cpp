@@ -3,6 +3,7 @@
 // parked and flying looks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -204,6 +205,22 @@ TEST(AirFlight, HundredPixelRunEndsWhenTheLoadIsSpentAndTurnsHome) {
         for (int k = 0; k < c.steps - 1; ++k) positions.push_back({300 + k, 200});
         EXPECT_EQ(pixelsOf(t.sf, BORATE_COLOUR), trailOf(positions));
     }
+}
+
+// A shallow slanted run: x is the major axis and y steps every fifth step.
+// Each y pixel counts 3 and each x pixel 2, so the NORMAL load of 65 is spent
+// after 25 steps (25 x 2 + 5 x 3), borate laid at the 24 positions before.
+TEST(AirFlight, AShallowSlantedRunCountsThreeForEachPixelInY) {
+    AirGame t;
+    t.s.options.bombTime = 65;
+    t.takeOff(5, 300, 200, 400, 220);
+    EXPECT_EQ(t.flyRun(5), 25);
+    EXPECT_EQ(t.air1.borateUsed, 65);
+    t.land(5);
+    // The last L laid is that of the 24th position, x 323.
+    int east = 0;
+    for (const auto& [x, y] : pixelsOf(t.sf, BORATE_COLOUR)) east = std::max(east, x);
+    EXPECT_EQ(east, 324);
 }
 
 TEST(AirFlight, ShortRunEndsOnRunEndWithBorateOverTheTwentyPositionsBeforeIt) {
@@ -428,6 +445,40 @@ TEST(AirRunClicks, EnterThenStartAndEndClicksLaunchTheRunAndLeaveNoBandBehind) {
     EXPECT_EQ(t.px(42, 107), LIGHTCYAN);
     t.click(40, 230);  // ENTER again
     EXPECT_TRUE(t.s.choosingDestination);
+}
+
+// STOP in the middle of a run leaves the aircraft where it is; RESUME goes
+// on with the run from there, and it lays the same trail as a run never
+// stopped.
+TEST(AirRunClicks, ResumeContinuesARunStoppedHalfway) {
+    for (bool stopHalfway : {true, false}) {
+        SCOPED_TRACE(stopHalfway ? "stopped halfway" : "never stopped");
+        TestGame t;
+        startGameWithOneFire(t);
+        t.click(40, 110);  // AIR 1
+        t.click(40, 230);  // ENTER
+        t.click(150, 260);
+        t.click(250, 260);
+        const Unit& air = t.game.units[5];
+        ASSERT_TRUE(air.flying);
+        ASSERT_TRUE(t.runUntil([&] { return air.flightLeg == 1 && air.position.x >= 165; }, 400000));
+        if (stopHalfway) {
+            t.click(40, 199);  // STOP
+            ASSERT_EQ(t.s.selectedPanel, PANEL_STOP);
+            const Point16 stoppedAt = air.position;
+            t.passes(5000);
+            EXPECT_EQ(air.position, stoppedAt);
+            t.click(40, 217);  // RESUME
+            ASSERT_TRUE(t.s.running);
+            ASSERT_TRUE(t.runUntil([&] { return !(air.position == stoppedAt); }, 100000));
+            EXPECT_LE(std::abs(air.position.x - stoppedAt.x), 1);  // one step on from where it stood
+            EXPECT_EQ(air.flightLeg, 1);
+        }
+        ASSERT_TRUE(t.runUntil([&] { return !air.flying; }, 400000));
+        std::vector<std::pair<int, int>> positions;
+        for (int k = 0; k < 32; ++k) positions.push_back({150 + k, 260});
+        EXPECT_EQ(pixelsOf(t.sf, BORATE_COLOUR), trailOf(positions));
+    }
 }
 
 // ---------------------------------------------------------------------------

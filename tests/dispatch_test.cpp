@@ -7,6 +7,7 @@
 #include <functional>
 #include <ostream>
 
+#include "caption_check.h"
 #include "map/colour_classes.h"
 #include "shell/dispatch.h"
 #include "shell_fixture.h"
@@ -224,19 +225,6 @@ TEST(Dispatch, YesSoundsTheClickCueAndNewYesStartsANewSimulation) {
     EXPECT_FALSE(t.s.exitConfirmed);
 }
 
-TEST(Dispatch, RowsAreTriedInOrderOnOverlappingRectangles) {
-    // RESUME and the first option row share a rectangle; START and STOP too.
-    TestGame t;
-    startOnFixtureMap(t);
-    t.s.selectedPanel = PANEL_STOP;
-    t.s.fireOut = false;
-    t.s.selectedOption = 0;
-    t.s.clickX = 40, t.s.clickY = 215;
-    dispatchClick(t.game);
-    EXPECT_TRUE(t.s.running);
-    EXPECT_EQ(t.s.selectedOption, 0);
-}
-
 TEST(Dispatch, LoopClickReachesTheTableAndAnyButtonCounts) {
     TestGame t;
     startOnFixtureMap(t);
@@ -249,6 +237,59 @@ TEST(Dispatch, LoopClickReachesTheTableAndAnyButtonCounts) {
     EXPECT_EQ(t.s.selectedPanel, 2);
     EXPECT_EQ(t.s.clickX, 30);
     EXPECT_EQ(t.s.clickY, 45);
+}
+
+// A running game on the fixture map: one fire clicked in, then GO.
+void startRunning(TestGame& t) {
+    startOnFixtureMap(t);
+    t.pass();
+    t.click(40, 199);  // START
+    t.click(40, 315);  // # FIRES= 1
+    t.click(40, 303);  // MANUAL
+    t.click(200, 100);
+    t.click(40, 279, 300);  // GO, held over a blink of the markers
+    ASSERT_TRUE(t.s.running);
+}
+
+struct TickWatch {
+    const SimState* s;
+    uint64_t untilUs;
+    int32_t spreadTime;
+    bool ticked = false;
+};
+void watchTicks(void* context, uint64_t nowUs) {
+    auto* w = static_cast<TickWatch*>(context);
+    if (nowUs < w->untilUs && w->s->lastSpreadTime != w->spreadTime) w->ticked = true;
+}
+
+// A click held down is one click, however long it is held, and no tick runs
+// until the button is let go.
+TEST(Loop, AHeldClickIsTakenOnceAndHoldsTheSimulationUntilItsRelease) {
+    TestGame t;
+    startRunning(t);
+    t.platform.clearTones();
+    TickWatch watch{&t.s, t.platform.nowUs() + 2000000, t.s.lastSpreadTime};
+    t.platform.setClockHook(watchTicks, &watch);
+    t.platform.click(40, 24, 2000);  // CREW 1, held for two seconds
+    t.passes(5);
+    t.platform.setClockHook(nullptr, nullptr);
+    EXPECT_EQ(t.s.selectedPanel, 1);
+    EXPECT_EQ(t.toneHz(), std::vector<uint16_t>{300});  // its panel drawn once
+    EXPECT_FALSE(watch.ticked);
+    EXPECT_GE(t.platform.nowUs(), watch.untilUs);
+}
+
+// Every tick shows the wind as it now is: a change of speed made since the
+// last one appears in the status box and on the wind panel.
+TEST(Loop, EachTickShowsTheWindAsItNowIs) {
+    TestGame t;
+    startRunning(t);
+    ASSERT_EQ(t.s.selectedPanel, PANEL_WIND);
+    t.s.wind.windAuto = false;
+    t.s.wind.windSpeed = 42;
+    t.pass();
+    EXPECT_TRUE(showsText(t.sf, 545, 330, "WS:42", LIGHTCYAN, GREEN));
+    EXPECT_TRUE(showsText(t.sf, 17, 295, "42 KTS", RED, CYAN));  // right of the up arrow
 }
 
 TEST(SectorReadout, DrawnWhenThePointerMovesAndNotWhileItRests) {

@@ -42,6 +42,16 @@ const ThresholdCase THRESHOLD_CASES[] = {
     {"head band 20-29", 7, 1, 25, GREEN, 2, {1}, 6, YELLOW, LIGHTGRAY, LIGHTGRAY, 1, 0},
     {"head band 40-49", 7, 1, 45, GREEN, 2, {1}, 4, YELLOW, LIGHTGRAY, LIGHTGRAY, 1, 0},
     {"head band 50-99", 7, 1, 55, GREEN, 2, {0}, 2, YELLOW, LIGHTGRAY, LIGHTGRAY, 1, 0},
+    // The edges of the wind bands: 19/20, 29/30, 39/40, 49/50 knots.
+    {"head at 19 knots", 7, 1, 19, GREEN, 2, {1}, 7, YELLOW, LIGHTGRAY, LIGHTGRAY, 1, 0},
+    {"head at 20 knots", 7, 1, 20, GREEN, 2, {1}, 6, YELLOW, LIGHTGRAY, LIGHTGRAY, 1, 0},
+    {"head at 29 knots", 7, 1, 29, GREEN, 2, {1}, 6, YELLOW, LIGHTGRAY, LIGHTGRAY, 1, 0},
+    {"head at 30 knots", 7, 1, 30, GREEN, 2, {1}, 5, YELLOW, LIGHTGRAY, LIGHTGRAY, 1, 0},
+    {"head at 39 knots", 7, 1, 39, GREEN, 2, {1}, 5, YELLOW, LIGHTGRAY, LIGHTGRAY, 1, 0},
+    {"head at 40 knots", 7, 1, 40, GREEN, 2, {1}, 4, YELLOW, LIGHTGRAY, LIGHTGRAY, 1, 0},
+    {"head at 49 knots", 7, 1, 49, GREEN, 2, {1}, 4, YELLOW, LIGHTGRAY, LIGHTGRAY, 1, 0},
+    {"head at 50 knots", 7, 1, 50, GREEN, 2, {1}, 3, YELLOW, LIGHTGRAY, LIGHTGRAY, 1, 0},
+    {"head at 60 knots", 7, 1, 60, GREEN, 2, {1}, 3, YELLOW, LIGHTGRAY, LIGHTGRAY, 1, 0},
     {"beside the head", 7, 1, 35, GREEN, 3, {1, 0}, 8, LIGHTRED, LIGHTGRAY, LIGHTGRAY, 2, 0},
     {"beside the head, one in ten", 7, 1, 35, GREEN, 1, {0, 3}, 6, LIGHTRED, LIGHTGRAY, LIGHTGRAY, 2, 0},
     // SLOW: no delay equals 7, so nothing is a head and the wind band is unused.
@@ -201,30 +211,47 @@ TEST(Spread, APointIgnitedAt50IsRetiredByTheFirstStepReading59) {
     EXPECT_EQ(findFreeSlot(g), 1);
 }
 
-TEST(Spread, FireOutOrAFreeSlotLeavesEverythingAsItWas) {
-    for (bool fireOut : {true, false}) {
-        SCOPED_TRACE(fireOut ? "fire out" : "free slot");
+// With the fire out nothing at all happens; a free slot lets the wind drift
+// in AUTO (one draw, which here veers it) and does nothing else; in MANUAL
+// not even that.
+TEST(Spread, FireOutOrAFreeSlotLeavesEverythingButTheDriftAsItWas) {
+    struct Case {
+        const char* name;
+        bool fireOut, windAuto;
+        uint64_t draws;
+        int directionAfter;
+    };
+    const Case cases[] = {
+        {"fire out", true, true, 0, 2},
+        {"free slot, AUTO", false, true, 1, 3},
+        {"free slot, MANUAL", false, false, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         TestGame t;
         Game& g = t.game;
-        resetFire(g);
-        t.s.wind.windAuto = true;
+        resetFire(g, 2, 10);
+        t.s.wind.windAuto = c.windAuto;
         t.fill(PX - 1, PY - 1, PX + 1, PY + 1, GREEN);
         startFireAt(g, PX, PY);
         int slot = 1;
-        if (fireOut)
+        if (c.fireOut)
             t.s.fireOut = true;
         else
             slot = 2;  // a free slot
         advanceToSimTime(t, 8);
         t.s.lastSpreadTime = 1234;
         uint64_t version = t.sf.version();
+        const uint32_t veer[] = {100};  // the drift's draw that veers the wind
+        g.rng.script(veer, 1);
+        const uint64_t before = g.rng.draws();
         spreadFromPoint(g, slot);
+        g.rng.clearScript();
         EXPECT_EQ(t.s.lastSpreadTime, 1234);
         EXPECT_EQ(t.sf.version(), version);
         EXPECT_EQ(t.s.acresOnFire, 1);
-        if (fireOut) {
-            EXPECT_EQ(g.rng.draws(), 0u);  // not even the wind drift
-        }
+        EXPECT_EQ(g.rng.draws() - before, c.draws);
+        EXPECT_EQ(t.s.wind.windDirection, c.directionAfter);
     }
 }
 
