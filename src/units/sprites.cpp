@@ -117,9 +117,15 @@ uint8_t groundColour(const Game& g, int x, int y) {
     return g.surface.getpixel(x, y);
 }
 
+// Called for every pixel the fire paints.
 void paintUnderSprites(Game& g, int x, int y, uint8_t colour) {
-    for (int j = 1; j <= UNIT_COUNT; ++j)
-        if (holdsGround(g, j) && inSpriteBox(g, j, x, y)) savedAt(g.units[j], x, y) = colour;
+    for (int j = 1; j <= UNIT_COUNT; ++j) {
+        if (!holdsGround(g, j)) continue;
+        Unit& unit = g.units[j];
+        const unsigned c = static_cast<unsigned>(x - unit.position.x + HALF_WIDTH);
+        const unsigned r = static_cast<unsigned>(y - unit.position.y + HALF_HEIGHT);
+        if (c <= 2 * HALF_WIDTH && r <= 2 * HALF_HEIGHT) unit.backgroundImage.px[r][c] = colour;
+    }
 }
 
 void clearRoadOpen(Game& g, int u) {
