@@ -38,8 +38,8 @@ namespace {
 
 constexpr int HALF_WIDTH = 5, HALF_HEIGHT = 4;
 
-// The saved ground of unit u at the screen pixel (x, y) of its box.
-uint8_t& savedAt(Unit& unit, int x, int y) {
+// The saved ground of a unit at the screen pixel (x, y) of its box.
+uint8_t savedAt(const Unit& unit, int x, int y) {
     return unit.backgroundImage.px[y - (unit.position.y - HALF_HEIGHT)][x - (unit.position.x - HALF_WIDTH)];
 }
 
@@ -113,7 +113,7 @@ bool holdsGround(const Game& g, int u) {
 
 uint8_t groundColour(const Game& g, int x, int y) {
     for (int j = 1; j <= UNIT_COUNT; ++j)
-        if (holdsGround(g, j) && inSpriteBox(g, j, x, y)) return savedAt(const_cast<Unit&>(g.units[j]), x, y);
+        if (holdsGround(g, j) && inSpriteBox(g, j, x, y)) return savedAt(g.units[j], x, y);
     return g.surface.getpixel(x, y);
 }
 
