@@ -23,18 +23,29 @@ TEST(UnitTrails, AFireLineThroughAParkedCrewSurvivesItsMoves) {
     for (bool hiddenWhileCut : {true, false}) {
         TestGame t;
         t.fill(0, 0, 639, 349, GREEN);
+        t.fill(198, 100, 202, 101, WHITE);  // a piece of road under crew 1
         parkCrew(t, 1, 200, 100);
         parkCrew(t, 2, 170, 100);
         t.s.choosingDestination = !hiddenWhileCut;  // during a prompt sprites stay drawn
         t.game.units[2].cuttingLine = true;
         for (int x = 171; x <= 230; ++x) moveUnitTo(t.game, 2, x, 100);
+        // The line went under crew 1's sprite, not over it: the sprite shows
+        // whole on the screen.
+        Image shown;
+        t.sf.getimage(195, 96, 205, 104, shown);
+        for (int r = 0; r < 9; ++r)
+            for (int c = 0; c < 11; ++c)
+                ASSERT_EQ(shown.px[r][c], t.game.units[1].spriteImage.px[r][c]) << c << "," << r;
         t.s.choosingDestination = false;
         t.game.units[2].cuttingLine = false;
         moveUnitTo(t.game, 2, 230, 200);  // the cutter leaves
         moveUnitTo(t.game, 1, 200, 160);  // the parked crew moves away
+        // The line over the road under the sprite turns it BLACK, as over any
+        // road: it is judged by the ground, not by the sprite's colours.
         for (int x = 170; x <= 229; ++x) {
-            EXPECT_EQ(t.px(x, 100), LIGHTGRAY) << "gap at x " << x << (hiddenWhileCut ? " (hidden)" : " (drawn)");
-            EXPECT_EQ(t.px(x, 101), LIGHTGRAY) << "gap below x " << x;
+            const uint8_t line = x >= 198 && x <= 202 ? BLACK : LIGHTGRAY;
+            EXPECT_EQ(t.px(x, 100), line) << "gap at x " << x << (hiddenWhileCut ? " (hidden)" : " (drawn)");
+            EXPECT_EQ(t.px(x, 101), line) << "gap below x " << x;
         }
         EXPECT_EQ(t.px(200, 97), GREEN);  // nothing else painted
     }

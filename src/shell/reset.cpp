@@ -4,7 +4,6 @@
 #include "fire/spread.h"
 #include "map/terrain.h"
 #include "state/game.h"
-#include "ui/band.h"
 #include "ui/widgets.h"
 #include "units/sprites.h"
 
@@ -107,8 +106,6 @@ void resetOnDrawnMap(Game& g) {
     s.readoutX = 0;
     s.readoutY = 0;
     s.choosingDestination = false;
-    hideBandLine(sf, s.band);
-    hideBandLine(sf, s.runLine);
     s.firesPlaced = false;
     s.choosingRunStart = false;
     for (int u = 5; u <= UNIT_COUNT; ++u) {

@@ -65,15 +65,12 @@ namespace {
 // Paints one trail pixel into the world. Under another unit's sprite the
 // ground lives in that unit's saved background: the trail is judged by that
 // ground and goes into it, so that putting the background back never takes a
-// fire line or borate away; the screen takes the trail only where no sprite
-// on it covers the pixel.
-void paintTrailPixel(Game& g, int u, int x, int y, bool borate) {
-    bool covered = false;
-    for (int j = 1; j <= UNIT_COUNT; ++j)
-        covered = covered || (j != u && g.units[j].spriteDrawn && inSpriteBox(g, j, x, y));
+// fire line or borate away. (On the screen the moving sprite, drawn next one
+// pixel on, covers the spot; taking it off shows any sprite beneath again.)
+void paintTrailPixel(Game& g, int x, int y, bool borate) {
     const uint8_t trail = trailColour(groundColour(g, x, y), borate);
     paintUnderSprites(g, x, y, trail);
-    if (!covered) g.surface.putpixel(x, y, trail);
+    g.surface.putpixel(x, y, trail);
 }
 }  // namespace
 
@@ -82,14 +79,14 @@ void moveUnitTo(Game& g, int u, int nx, int ny) {
     eraseUnit(g, u);
     int x = unit.position.x, y = unit.position.y;
     if (unit.cuttingLine) {
-        paintTrailPixel(g, u, x, y, false);
-        paintTrailPixel(g, u, x + 1, y, false);
-        paintTrailPixel(g, u, x, y + 1, false);
+        paintTrailPixel(g, x, y, false);
+        paintTrailPixel(g, x + 1, y, false);
+        paintTrailPixel(g, x, y + 1, false);
     }
     if (isAirUnit(u) && unit.flightLeg == 1 && unit.borateUsed < g.s.options.bombTime) {
-        paintTrailPixel(g, u, x, y, true);
-        paintTrailPixel(g, u, x + 1, y, true);
-        paintTrailPixel(g, u, x, y + 1, true);
+        paintTrailPixel(g, x, y, true);
+        paintTrailPixel(g, x + 1, y, true);
+        paintTrailPixel(g, x, y + 1, true);
     }
     unit.previousPosition = unit.position;
     unit.position = {static_cast<int16_t>(nx), static_cast<int16_t>(ny)};

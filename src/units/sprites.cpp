@@ -108,7 +108,7 @@ bool inSpriteBox(const Game& g, int u, int x, int y) {
 
 bool holdsGround(const Game& g, int u) {
     const Unit& unit = g.units[u];
-    return (unit.spriteDrawn || unit.spriteHidden) && !unit.destroyed;
+    return unit.spriteDrawn || unit.spriteHidden;
 }
 
 uint8_t groundColour(const Game& g, int x, int y) {

@@ -24,8 +24,8 @@ void placeUnitsAtHome(Game& g);
 
 // Whether the pixel lies in the box of unit u's sprite at its position.
 bool inSpriteBox(const Game& g, int u, int x, int y);
-// Units whose ground the sprite saves: on the screen, or hidden under
-// another unit's sprite, and not lost.
+// Units whose sprite holds the ground it covers: on the screen, or hidden
+// under another unit's sprite (a lost unit's sprite is off for good).
 bool holdsGround(const Game& g, int u);
 // The ground at a pixel: what a sprite covering it has saved, else the screen.
 uint8_t groundColour(const Game& g, int x, int y);
