@@ -3,6 +3,7 @@
 // parked and flying looks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -27,12 +28,6 @@ using bw::test::TestGame;
 namespace {
 
 using PixelSet = std::set<std::pair<int, int>>;
-
-bool fontDrawn() {
-    for (int row = 0; row < 8; ++row)
-        if (FONT8X8['A'][row] != 0) return true;
-    return false;
-}
 
 // Reads back up to maxChars characters written at (x, y) in the given colour,
 // matching each 8 x 8 cell against the font; trailing blanks are dropped.
@@ -64,6 +59,14 @@ int countColour(const Surface& sf, int x1, int y1, int x2, int y2, int colour) {
     int n = 0;
     for (int y = y1; y <= y2; ++y)
         for (int x = x1; x <= x2; ++x) n += sf.getpixel(x, y) == colour;
+    return n;
+}
+
+// The same, in the picture as the player sees it.
+int countShown(const Surface& sf, int x1, int y1, int x2, int y2, int colour) {
+    int n = 0;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x) n += sf.viewpixel(x, y) == colour;
     return n;
 }
 
@@ -204,6 +207,22 @@ TEST(AirFlight, HundredPixelRunEndsWhenTheLoadIsSpentAndTurnsHome) {
     }
 }
 
+// A shallow slanted run: x is the major axis and y steps every fifth step.
+// Each y pixel counts 3 and each x pixel 2, so the NORMAL load of 65 is spent
+// after 25 steps (25 x 2 + 5 x 3), borate laid at the 24 positions before.
+TEST(AirFlight, AShallowSlantedRunCountsThreeForEachPixelInY) {
+    AirGame t;
+    t.s.options.bombTime = 65;
+    t.takeOff(5, 300, 200, 400, 220);
+    EXPECT_EQ(t.flyRun(5), 25);
+    EXPECT_EQ(t.air1.borateUsed, 65);
+    t.land(5);
+    // The last L laid is that of the 24th position, x 323.
+    int east = 0;
+    for (const auto& [x, y] : pixelsOf(t.sf, BORATE_COLOUR)) east = std::max(east, x);
+    EXPECT_EQ(east, 324);
+}
+
 TEST(AirFlight, ShortRunEndsOnRunEndWithBorateOverTheTwentyPositionsBeforeIt) {
     for (uint8_t bombTime : {45, 65, 85}) {
         SCOPED_TRACE(bombTime);
@@ -334,9 +353,7 @@ TEST(AirFlight, TakeOffGivesTheFlyingLookOverTheAirport) {
     EXPECT_EQ(t.px(hx - 5, hy - 4), DARKGRAY);
     EXPECT_EQ(t.px(hx + 5, hy + 4), DARKGRAY);
     EXPECT_EQ(t.px(hx - 4, hy), BLUE);
-    if (fontDrawn()) {
-        EXPECT_GT(countColour(t.sf, hx - 3, hy - 3, hx + 4, hy + 4, LIGHTRED), 0);
-    }
+    EXPECT_GT(countColour(t.sf, hx - 3, hy - 3, hx + 4, hy + 4, LIGHTRED), 0);
     // No CYAN mark: the fire cannot take an aircraft in flight.
     EXPECT_EQ(countColour(t.sf, hx - 5, hy - 4, hx + 5, hy + 4, CYAN), 0);
     // The saved ground is the airport's: flying off restores it.
@@ -373,22 +390,21 @@ TEST(AirRunClicks, EnterThenStartAndEndClicksLaunchTheRunAndLeaveNoBandBehind) {
     t.click(40, 230);  // ENTER
     EXPECT_TRUE(t.s.choosingDestination);
     EXPECT_TRUE(t.s.choosingRunStart);
-    if (fontDrawn()) {
-        EXPECT_EQ(readText(t.sf, 2, 270, BLACK), "START");
-    }
+    EXPECT_EQ(readText(t.sf, 2, 270, BLACK), "START");
     t.moveTo(200, 150);
     t.pass();  // the band follows the pointer
-    EXPECT_GT(countColour(t.sf, 100, 150, 200, 309, LIGHTRED), 0);
+    EXPECT_GT(countShown(t.sf, 100, 150, 200, 309, LIGHTRED), 0);
     t.click(200, 150);
     EXPECT_EQ(t.game.units[5].runStart, (Point16{200, 150}));
     EXPECT_TRUE(t.s.choosingDestination);
     EXPECT_FALSE(t.s.choosingRunStart);
     EXPECT_FALSE(t.game.units[5].flying);
-    if (fontDrawn()) {
-        EXPECT_EQ(readText(t.sf, 2, 270, BLACK), "END");
-    }
+    EXPECT_EQ(readText(t.sf, 2, 270, BLACK), "END");
     t.moveTo(260, 120);
     t.pass();
+    // The line from the airport to the run start stays, the band of the END
+    // prompt starts at the run start: both over the map, not in it.
+    EXPECT_TRUE(bw::test::showsWorldWithLines(t.sf, {{102, 309, 200, 150}, {200, 150, 260, 120}}));
     t.click(260, 120);
 
     const Unit& air = t.game.units[5];
@@ -429,6 +445,40 @@ TEST(AirRunClicks, EnterThenStartAndEndClicksLaunchTheRunAndLeaveNoBandBehind) {
     EXPECT_EQ(t.px(42, 107), LIGHTCYAN);
     t.click(40, 230);  // ENTER again
     EXPECT_TRUE(t.s.choosingDestination);
+}
+
+// STOP in the middle of a run leaves the aircraft where it is; RESUME goes
+// on with the run from there, and it lays the same trail as a run never
+// stopped.
+TEST(AirRunClicks, ResumeContinuesARunStoppedHalfway) {
+    for (bool stopHalfway : {true, false}) {
+        SCOPED_TRACE(stopHalfway ? "stopped halfway" : "never stopped");
+        TestGame t;
+        startGameWithOneFire(t);
+        t.click(40, 110);  // AIR 1
+        t.click(40, 230);  // ENTER
+        t.click(150, 260);
+        t.click(250, 260);
+        const Unit& air = t.game.units[5];
+        ASSERT_TRUE(air.flying);
+        ASSERT_TRUE(t.runUntil([&] { return air.flightLeg == 1 && air.position.x >= 165; }, 400000));
+        if (stopHalfway) {
+            t.click(40, 199);  // STOP
+            ASSERT_EQ(t.s.selectedPanel, PANEL_STOP);
+            const Point16 stoppedAt = air.position;
+            t.passes(5000);
+            EXPECT_EQ(air.position, stoppedAt);
+            t.click(40, 217);  // RESUME
+            ASSERT_TRUE(t.s.running);
+            ASSERT_TRUE(t.runUntil([&] { return !(air.position == stoppedAt); }, 100000));
+            EXPECT_LE(std::abs(air.position.x - stoppedAt.x), 1);  // one step on from where it stood
+            EXPECT_EQ(air.flightLeg, 1);
+        }
+        ASSERT_TRUE(t.runUntil([&] { return !air.flying; }, 400000));
+        std::vector<std::pair<int, int>> positions;
+        for (int k = 0; k < 32; ++k) positions.push_back({150 + k, 260});
+        EXPECT_EQ(pixelsOf(t.sf, BORATE_COLOUR), trailOf(positions));
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -499,7 +549,6 @@ TEST(AirPanel, OnlyTheReadyStateOffersTheEnterBox) {
 }
 
 TEST(AirPanel, TextsOfEveryDisplayState) {
-    if (!fontDrawn()) GTEST_SKIP() << "the 8 x 8 font has no glyphs in this build";
     for (const PanelCase& c : panelCases()) {
         SCOPED_TRACE(c.name);
         AirGame t;
@@ -572,10 +621,8 @@ TEST(AirPanel, PanelFollowsTheFlightFromTakeOffToRefuelling) {
     t.land(5);
     EXPECT_EQ(t.toneHz(), (std::vector<uint16_t>{300, 300, 300}));
     EXPECT_EQ(t.px(60, 227), LIGHTCYAN);  // no ENTER while refuelling
-    if (fontDrawn()) {
-        EXPECT_EQ(readText(t.sf, 2, 222, DARKGRAY), "REFUELING");
-        EXPECT_EQ(readText(t.sf, 2, 242, DARKGRAY), "GO IN 30");
-    }
+    EXPECT_EQ(readText(t.sf, 2, 222, DARKGRAY), "REFUELING");
+    EXPECT_EQ(readText(t.sf, 2, 242, DARKGRAY), "GO IN 30");
 }
 
 // ---------------------------------------------------------------------------
@@ -604,19 +651,15 @@ TEST(AirRefuelling, CountdownShowsOneAMinuteBeforeReadyAndNeverLeavesZero) {
     t.s.clickX = 40;
     t.s.clickY = 230;
     EXPECT_FALSE(airPanelClick(t.game));
-    if (fontDrawn()) {
-        EXPECT_EQ(readText(t.sf, 2, 222, DARKGRAY), "REFUELING");
-        EXPECT_EQ(readText(t.sf, 2, 242, DARKGRAY), "GO IN 1");
-    }
+    EXPECT_EQ(readText(t.sf, 2, 222, DARKGRAY), "REFUELING");
+    EXPECT_EQ(readText(t.sf, 2, 242, DARKGRAY), "GO IN 1");
     gameMinute(t);
     EXPECT_EQ(t.air1.refuelMinutes, 0);
     // Ready: the whole panel is drawn again, the 0 does not stay.
     EXPECT_EQ(t.px(42, 107), LIGHTCYAN);
     EXPECT_EQ(t.px(60, 227), LIGHTGREEN);
-    if (fontDrawn()) {
-        EXPECT_EQ(readText(t.sf, 2, 240, DARKGRAY), "  START");
-        EXPECT_EQ(countColour(t.sf, 1, 238, 85, 239, DARKGRAY), 0);
-    }
+    EXPECT_EQ(readText(t.sf, 2, 240, DARKGRAY), "  START");
+    EXPECT_EQ(countColour(t.sf, 1, 238, 85, 239, DARKGRAY), 0);
     EXPECT_TRUE(airPanelClick(t.game));
 }
 
@@ -638,13 +681,11 @@ TEST(AirRefuelling, ParkedAircraftIsLostToTheFireAndTakesNoMoreOrders) {
     ASSERT_TRUE(t.air2.destroyed);
     // The panel shows the loss: no ENTER box, no refuelling lines.
     EXPECT_NE(t.px(60, 227), LIGHTGREEN);
-    if (fontDrawn()) {
-        EXPECT_EQ(readText(t.sf, 2, 214, RED), "AIR CREW 2");
-        EXPECT_EQ(countColour(t.sf, 1, 222, 85, 325, DARKGRAY), 0);
-        EXPECT_EQ(readText(t.sf, 2, 225, YELLOW), "HAS BEEN");
-        EXPECT_EQ(readText(t.sf, 2, 235, YELLOW), "DESTROYED");
-        EXPECT_EQ(readText(t.sf, 2, 245, YELLOW), "BY FIRE!");
-    }
+    EXPECT_EQ(readText(t.sf, 2, 214, RED), "AIR CREW 2");
+    EXPECT_EQ(countColour(t.sf, 1, 222, 85, 325, DARKGRAY), 0);
+    EXPECT_EQ(readText(t.sf, 2, 225, YELLOW), "HAS BEEN");
+    EXPECT_EQ(readText(t.sf, 2, 235, YELLOW), "DESTROYED");
+    EXPECT_EQ(readText(t.sf, 2, 245, YELLOW), "BY FIRE!");
     // The countdown stops and ENTER is refused even at 0.
     uint16_t left = t.air2.refuelMinutes;
     gameMinute(t);

@@ -109,16 +109,33 @@ TEST(CrewPath, ReturnStopsOnTheFirstRoadPixel) {
         EXPECT_EQ(w.unit(1).position, pt(110, 100));
         EXPECT_FALSE(w.unit(1).stopOnRoad);
         EXPECT_EQ(w.unit(1).roadDrive, 0);
-        EXPECT_EQ(dirs(w.unit(1)), "NS");
+        EXPECT_EQ(dirs(w.unit(1)), "NSW");
         w.movePasses(8);
-        // The compass offers the road both ways; west and east stay hidden.
+        // The compass offers the road both ways and the way back west; east
+        // stays hidden.
         EXPECT_TRUE(textShown(w.sf, 2, 227, "ROAD  DIR.", WHITE));
         EXPECT_TRUE(textShown(w.sf, 37, 240, "N", WHITE));
         EXPECT_TRUE(textShown(w.sf, 37, 254, "S", WHITE));
-        EXPECT_TRUE(textShown(w.sf, 26, 247, "W", RED));
+        EXPECT_TRUE(textShown(w.sf, 26, 247, "W", WHITE));
         EXPECT_TRUE(textShown(w.sf, 48, 247, "E", RED));
         EXPECT_EQ(w.px(110, 81), road);  // no fire line on a RETURN
     }
+}
+
+// A crew that leaves a road spot across country keeps its road directions
+// on the way and has none once it arrives: its panel says where it stopped.
+TEST(CrewPath, AnArrivalClearsTheRoadDirections) {
+    CrewWorld w;
+    w.placeCrew(1, 100, 100);
+    w.unit(1).roadOpen[ROAD_NORTH] = true;
+    w.s.selectedPanel = 1;
+    w.sendCrew(1, 106, 100);
+    w.movePasses(2);
+    EXPECT_EQ(dirs(w.unit(1)), "N");
+    runPath(w, 1);
+    EXPECT_EQ(dirs(w.unit(1)), "");
+    w.movePasses(8);
+    EXPECT_TRUE(messageShows(w.sf, {{225, " STOPPED"}, {235, "AT SECTOR"}, {245, " 106-100"}}));
 }
 
 TEST(CrewPath, CrewStopGivesOneMoreStepAndNoBlink) {
@@ -235,6 +252,40 @@ TEST(CrewRoad, DrivingNorthFromHome) {
         eraseUnit(w.game, 1);
         EXPECT_EQ(w.px(200, 199), GREEN);
         for (auto& r : c.roads) EXPECT_TRUE(allColour(w.sf, r[0], r[1], r[2], r[3], WHITE));
+    }
+}
+
+// Driving east or west, a road that meets the crew's at right angles is a
+// junction too: the crew stops on it, with the road's directions offered.
+// A stop still pending from an earlier CREW STOP does not end a new drive:
+// the drive's first step clears it.
+TEST(CrewRoad, DrivingEastOrWestHaltsAtACrossroadsAndAnOldStopIsForgotten) {
+    struct Case {
+        const char* name;
+        int x, from, arrowX;
+        uint8_t drive;
+        bool oldStop;
+        Point16 stop;
+    };
+    const Case cases[] = {
+        {"east", 200, 199, 62, ROAD_EAST, false, pt(230, 200)},
+        {"west", 260, 261, 18, ROAD_WEST, false, pt(230, 200)},
+        {"east after an earlier stop", 200, 199, 62, ROAD_EAST, true, pt(230, 200)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CrewWorld w;
+        w.fill(190, 200, 270, 200, WHITE);  // the road the crew drives
+        w.fill(230, 180, 230, 220, WHITE);  // a road across it
+        w.placeCrew(1, c.x, 200, c.from, 200);
+        w.unit(1).roadOpen[c.drive] = true;
+        w.unit(1).stopRequested = c.oldStop;
+        w.s.selectedPanel = 1;
+        w.s.running = true;
+        ASSERT_TRUE(w.panelClick(c.arrowX, 250));
+        runDrive(w, 1);
+        EXPECT_EQ(w.unit(1).position, c.stop);
+        EXPECT_EQ(dirs(w.unit(1)), "NSWE");
     }
 }
 
@@ -418,7 +469,8 @@ TEST(CrewFire, AMovingCrewCaughtByTheFireIsDestroyedAndReported) {
     w.movePasses(20);
     EXPECT_EQ(crew.position, pt(200, 200));
     EXPECT_EQ(w.countTones(2000), 0);
-    EXPECT_TRUE(allColour(w.sf, 200, 197, 205, 204, GREEN));
+    EXPECT_TRUE(groundOrFireOnly(w, 195, 196, 205, 204, GREEN));
+    EXPECT_EQ(w.px(200, 200), YELLOW);  // the centre that caught still burns
 }
 
 }  // namespace

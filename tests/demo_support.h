@@ -57,6 +57,7 @@ struct PassWatch : Platform {
         inner.waitMs(ms);
         playMs += ms;
     }
+    void blockInput(bool blocked) override { inner.blockInput(blocked); }
     void endPass() override {
         inner.endPass();
         playMs += 1000 / PASSES_PER_SECOND;

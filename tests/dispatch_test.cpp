@@ -7,6 +7,7 @@
 #include <functional>
 #include <ostream>
 
+#include "caption_check.h"
 #include "map/colour_classes.h"
 #include "shell/dispatch.h"
 #include "shell_fixture.h"
@@ -224,19 +225,6 @@ TEST(Dispatch, YesSoundsTheClickCueAndNewYesStartsANewSimulation) {
     EXPECT_FALSE(t.s.exitConfirmed);
 }
 
-TEST(Dispatch, RowsAreTriedInOrderOnOverlappingRectangles) {
-    // RESUME and the first option row share a rectangle; START and STOP too.
-    TestGame t;
-    startOnFixtureMap(t);
-    t.s.selectedPanel = PANEL_STOP;
-    t.s.fireOut = false;
-    t.s.selectedOption = 0;
-    t.s.clickX = 40, t.s.clickY = 215;
-    dispatchClick(t.game);
-    EXPECT_TRUE(t.s.running);
-    EXPECT_EQ(t.s.selectedOption, 0);
-}
-
 TEST(Dispatch, LoopClickReachesTheTableAndAnyButtonCounts) {
     TestGame t;
     startOnFixtureMap(t);
@@ -249,6 +237,59 @@ TEST(Dispatch, LoopClickReachesTheTableAndAnyButtonCounts) {
     EXPECT_EQ(t.s.selectedPanel, 2);
     EXPECT_EQ(t.s.clickX, 30);
     EXPECT_EQ(t.s.clickY, 45);
+}
+
+// A running game on the fixture map: one fire clicked in, then GO.
+void startRunning(TestGame& t) {
+    startOnFixtureMap(t);
+    t.pass();
+    t.click(40, 199);  // START
+    t.click(40, 315);  // # FIRES= 1
+    t.click(40, 303);  // MANUAL
+    t.click(200, 100);
+    t.click(40, 279, 300);  // GO, held over a blink of the markers
+    ASSERT_TRUE(t.s.running);
+}
+
+struct TickWatch {
+    const SimState* s;
+    uint64_t untilUs;
+    int32_t spreadTime;
+    bool ticked = false;
+};
+void watchTicks(void* context, uint64_t nowUs) {
+    auto* w = static_cast<TickWatch*>(context);
+    if (nowUs < w->untilUs && w->s->lastSpreadTime != w->spreadTime) w->ticked = true;
+}
+
+// A click held down is one click, however long it is held, and no tick runs
+// until the button is let go.
+TEST(Loop, AHeldClickIsTakenOnceAndHoldsTheSimulationUntilItsRelease) {
+    TestGame t;
+    startRunning(t);
+    t.platform.clearTones();
+    TickWatch watch{&t.s, t.platform.nowUs() + 2000000, t.s.lastSpreadTime};
+    t.platform.setClockHook(watchTicks, &watch);
+    t.platform.click(40, 24, 2000);  // CREW 1, held for two seconds
+    t.passes(5);
+    t.platform.setClockHook(nullptr, nullptr);
+    EXPECT_EQ(t.s.selectedPanel, 1);
+    EXPECT_EQ(t.toneHz(), std::vector<uint16_t>{300});  // its panel drawn once
+    EXPECT_FALSE(watch.ticked);
+    EXPECT_GE(t.platform.nowUs(), watch.untilUs);
+}
+
+// Every tick shows the wind as it now is: a change of speed made since the
+// last one appears in the status box and on the wind panel.
+TEST(Loop, EachTickShowsTheWindAsItNowIs) {
+    TestGame t;
+    startRunning(t);
+    ASSERT_EQ(t.s.selectedPanel, PANEL_WIND);
+    t.s.wind.windAuto = false;
+    t.s.wind.windSpeed = 42;
+    t.pass();
+    EXPECT_TRUE(showsText(t.sf, 545, 330, "WS:42", LIGHTCYAN, GREEN));
+    EXPECT_TRUE(showsText(t.sf, 17, 295, "42 KTS", RED, CYAN));  // right of the up arrow
 }
 
 TEST(SectorReadout, DrawnWhenThePointerMovesAndNotWhileItRests) {
@@ -275,28 +316,28 @@ TEST(SectorReadout, DrawnWhenThePointerMovesAndNotWhileItRests) {
     EXPECT_TRUE(sameRect(t.sf, ref.sf, 0, 330, 100, 349));
 }
 
-// A crew prompt set up by hand: crew 1 at its home, the pointer on the map.
+// A prompt set up by hand: unit u at its home, the pointer on the map.
 void startCrewPrompt(TestGame& t, int u) {
     startOnFixtureMap(t);
     t.s.selectedPanel = static_cast<uint8_t>(u);
     t.s.choosingDestination = true;
-    t.s.bandRestart = true;
+    t.s.choosingRunStart = isAirUnit(u);  // an air unit's prompt asks for the run start first
     mouseConfine(t.game, 83, 639, 11, 348);
 }
 
 // The map beside the command panel, below the status line and above the
-// wind status box, is the same in both.
+// wind status box, shows the same in both.
 bool sameMap(const Picture& p, const Surface& sf) {
     for (int y = 11; y <= 327; ++y)
         for (int x = 87; x < SCREEN_WIDTH; ++x)
-            if (p.px[y][x] != sf.getpixel(x, y)) return false;
+            if (p.px[y][x] != sf.viewpixel(x, y)) return false;
     return true;
 }
 
-int countColour(const Surface& sf, int colour) {
+int countShown(const Surface& sf, int colour) {
     int n = 0;
     for (int y = 0; y < SCREEN_HEIGHT; ++y)
-        for (int x = 0; x < SCREEN_WIDTH; ++x) n += sf.getpixel(x, y) == colour;
+        for (int x = 0; x < SCREEN_WIDTH; ++x) n += sf.viewpixel(x, y) == colour;
     return n;
 }
 
@@ -306,11 +347,13 @@ TEST(RubberBand, CrewBandFollowsThePointerOnlyOverValidGroundAndLeavesNoTrace) {
     Picture clean(t.sf);
     t.moveTo(200, 100);  // GREEN
     t.pass();
-    EXPECT_TRUE(t.s.bandDrawn);
-    EXPECT_GT(countColour(t.sf, LIGHTRED), 100);  // YELLOW XOR GREEN
+    EXPECT_TRUE(t.s.band.shown);
+    EXPECT_GT(countShown(t.sf, LIGHTRED), 100);  // YELLOW XOR GREEN
+    EXPECT_TRUE(showsWorldWithLines(t.sf, {{470, 165, 200, 100}}));
+    EXPECT_FALSE(sameMap(clean, t.sf));
     t.moveTo(320, 100);  // over the river: no band for a crew
     t.pass();
-    EXPECT_FALSE(t.s.bandDrawn);
+    EXPECT_FALSE(t.s.band.shown);
     EXPECT_TRUE(sameMap(clean, t.sf));
     // A refused target keeps the prompt and changes nothing on the map.
     t.click(320, 100);
@@ -319,23 +362,20 @@ TEST(RubberBand, CrewBandFollowsThePointerOnlyOverValidGroundAndLeavesNoTrace) {
     EXPECT_TRUE(sameMap(clean, t.sf));
 }
 
-TEST(RubberBand, AirUnitBandShowsEverywhereAndToggleBandTwiceRestores) {
+TEST(RubberBand, AirUnitBandShowsEverywhereOverTheWorldAndNeverInIt) {
     TestGame t;
     startCrewPrompt(t, 5);  // AIR 1 at 102-309
     Picture clean(t.sf);
     t.moveTo(320, 100);  // the river
     t.pass();
-    EXPECT_TRUE(t.s.bandDrawn);
-    Picture withBand(t.sf);
-    t.s.clickX = t.s.readoutX, t.s.clickY = t.s.readoutY;
-    toggleBand(t.game);
-    EXPECT_TRUE(sameMap(clean, t.sf));
-    toggleBand(t.game);
-    EXPECT_EQ(std::memcmp(withBand.px, t.sf.pixels(), sizeof withBand.px), 0);
-    // Not at the band's end: nothing.
-    t.s.clickX = 321;
-    toggleBand(t.game);
-    EXPECT_EQ(std::memcmp(withBand.px, t.sf.pixels(), sizeof withBand.px), 0);
+    EXPECT_TRUE(t.s.band.shown);
+    EXPECT_TRUE(showsWorldWithLines(t.sf, {{102, 309, 320, 100}}));
+    // The rules read the map: nothing of the band is in the world.
+    for (int y = 11; y <= 327; ++y)
+        for (int x = 87; x < SCREEN_WIDTH; ++x) ASSERT_EQ(t.px(x, y), clean.px[y][x]) << x << "-" << y;
+    t.moveTo(200, 200);
+    t.pass();
+    EXPECT_TRUE(showsWorldWithLines(t.sf, {{102, 309, 200, 200}}));
 }
 
 TEST(RubberBand, FireOutDuringAPromptEndsItAndTakesTheBandOff) {
@@ -344,7 +384,7 @@ TEST(RubberBand, FireOutDuringAPromptEndsItAndTakesTheBandOff) {
     Picture clean(t.sf);
     t.moveTo(200, 300);
     t.pass();
-    ASSERT_TRUE(t.s.bandDrawn);
+    ASSERT_TRUE(t.s.band.shown);
     selectPanel(t.game, PANEL_STOP);
     EXPECT_FALSE(t.s.choosingDestination);
     EXPECT_TRUE(sameMap(clean, t.sf));

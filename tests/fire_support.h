@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include <gtest/gtest.h>
+
 #include "caption_check.h"
 #include "fire/fire_table.h"
 #include "fire/spread.h"
@@ -56,6 +58,24 @@ inline void fireTick(TestGame& t) {
     spreadFromPoint(t.game, t.s.currentFirePoint);
     updateStatusLine(t.game);
     t.platform.endPass();
+}
+
+// Every pixel of the rectangle shows the ground colour, or burns: it shows a
+// fire colour and a fire point of the table holds it. Where a sprite was
+// taken off, this is all that may be left.
+inline ::testing::AssertionResult groundOrFireOnly(const TestGame& t, int x1, int y1, int x2, int y2, int ground) {
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x) {
+            const uint8_t c = t.px(x, y);
+            if (c == ground) continue;
+            bool held = false;
+            for (int k = 1; k <= t.s.highestFirePoint && !held; ++k)
+                held = t.game.fire.slot[k].row == y && t.game.fire.slot[k].column == x;
+            if (!held || (c != LIGHTRED && c != YELLOW))
+                return ::testing::AssertionFailure() << "pixel " << x << "," << y << " is " << int(c)
+                                                     << (held ? " on a burning point" : ", and no point burns there");
+        }
+    return ::testing::AssertionSuccess();
 }
 
 inline int gameMinutes(const SimState& s) {

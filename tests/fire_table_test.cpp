@@ -177,10 +177,12 @@ TEST(SimClock, CrewAndAirClocksDivideTheLowWordOfTheTickCount) {
 
 // SimTime steps by one every 16 ticks of the count, on the same tick
 // boundaries as the count itself, and runs on through the hourly turn of
-// the count's low word without starting over.
-TEST(SimClock, SimTimeRunsOnThroughTheHourlyTurnOfTheLowWord) {
-    // The second start has a low word of 65526 (tick value 4095).
-    const uint32_t starts[] = {2 * 65536 - 40, 4 * 65536 - 10, 7 * 65536 + 15, 100};
+// the count's low word and through midnight, tick for tick, without
+// starting over.
+TEST(SimClock, SimTimeRunsOnThroughTheHourlyTurnOfTheLowWordAndMidnight) {
+    // The second start has a low word of 65526 (tick value 4095); the last
+    // is 40 ticks before midnight.
+    const uint32_t starts[] = {2 * 65536 - 40, 4 * 65536 - 10, 7 * 65536 + 15, 100, TICKS_PER_DAY - 40};
     for (uint32_t k0 : starts) {
         TestGame t;
         setTick(t.platform, k0);

@@ -8,6 +8,7 @@
 #include "fire/fire_table.h"
 #include "fire/ignition.h"
 #include "shell/dispatch.h"
+#include "caption_check.h"
 #include "shell_fixture.h"
 #include "ui/widgets.h"
 
@@ -78,6 +79,71 @@ void expectMapPlusStarts(const Picture& base, const Surface& sf, const std::vect
         }
     }
     EXPECT_EQ(wrong, 0);
+}
+
+// The START panel in its three forms, as the player sees it: a RED panel in
+// a LIGHTGRAY outline, the YELLOW title, the WHITE lines, and the boxes of the
+// form, each a DARKGRAY outline around its fill with its caption.
+TEST(StartPanel, ItsThreeFormsInTheirColoursAndTexts) {
+    struct Box {
+        int y, fill, ink;
+        const char* caption;
+    };
+    struct Form {
+        const char* name;
+        uint8_t firesToPlace;
+        bool placed;
+        std::vector<const char*> lines;  // at y 225, 235, ...
+        std::vector<Box> boxes;
+    };
+    const std::vector<const char*> choose = {"SELECT", "NUMBER OF", "FIRES-THEN", "RANDOM OR", "MANUAL", "LOCATION"};
+    const Form forms[] = {
+        {"no fires chosen", 0, false, choose, {{310, LIGHTMAGENTA, DARKGRAY, "# FIRES=0"}}},
+        {"three fires chosen", 3, false, choose,
+         {{286, LIGHTCYAN, RED, "  RANDOM"}, {298, YELLOW, RED, "  MANUAL"}, {310, LIGHTMAGENTA, DARKGRAY, "# FIRES=3"}}},
+        {"placed", 0, true, {"PUSH GO TO", "START FIRE", "SIMULATION"}, {{274, LIGHTGREEN, RED, "    GO"}}},
+    };
+    for (const Form& f : forms) {
+        SCOPED_TRACE(f.name);
+        TestGame t;
+        t.s.selectedPanel = PANEL_START;
+        t.s.firesToPlace = f.firesToPlace;
+        t.s.firesPlaced = f.placed;
+        showStartPanel(t.game);
+        auto ref = std::make_unique<Surface>();
+        ref->setcolor(LIGHTGRAY);
+        ref->setfillstyle(SOLID_FILL, RED);
+        ref->bar3d(0, 212, 86, 326, 0, true);
+        ref->setcolor(YELLOW);
+        ref->outtextxy(2, 214, "BURNWATCH!");
+        ref->setcolor(WHITE);
+        for (size_t i = 0; i < f.lines.size(); ++i) ref->outtextxy(2, 225 + 10 * static_cast<int>(i), f.lines[i]);
+        for (const Box& b : f.boxes) {
+            ref->setcolor(DARKGRAY);
+            ref->setfillstyle(SOLID_FILL, b.fill);
+            ref->bar3d(0, b.y, 86, b.y + 12, 0, true);
+            ref->setcolor(b.ink);
+            ref->outtextxy(4, b.y + 3, b.caption);
+        }
+        EXPECT_TRUE(sameRect(t.sf, *ref, 0, 212, 86, 326));
+    }
+}
+
+// A fire start's marker is the outline of a box nine pixels wide and seven
+// high around it, XORed in YELLOW: GREEN shows LIGHTRED there and nowhere
+// else, and drawing it again puts the ground back.
+TEST(StartPanel, AMarkerIsANineBySevenOutline) {
+    TestGame t;
+    t.fill(150, 60, 250, 140, GREEN);
+    toggleFireMarker(t.game, 200, 100);
+    for (int y = 90; y <= 110; ++y)
+        for (int x = 190; x <= 210; ++x) {
+            const bool outline = (x >= 196 && x <= 204 && (y == 97 || y == 103)) ||
+                                 (y >= 97 && y <= 103 && (x == 196 || x == 204));
+            ASSERT_EQ(t.px(x, y), outline ? LIGHTRED : GREEN) << x << "-" << y;
+        }
+    toggleFireMarker(t.game, 200, 100);
+    EXPECT_TRUE(allColour(t.sf, 150, 60, 250, 140, GREEN));
 }
 
 TEST(StartPanel, FiresCountCyclesOneToFiveThenOne) {

@@ -41,7 +41,6 @@ struct Monkey {
     long pass = 0;
     long runningPasses = 0;
     long passesWithNothingBurning = 0;
-    bool promptSeen = false;  // a rubber band has been drawn in this simulation
     int32_t lastBurned = 0;
     std::string failure;
 
@@ -56,27 +55,50 @@ struct Monkey {
         return false;
     }
 
-    // Every active slot's pixel still shows fire, unless a fire line, borate,
-    // a sprite or a panel lies over it. Checked only before any rubber band of
-    // this simulation (the band is drawn into the world with XOR).
+    // Whether a unit's sprite is on the screen over the pixel.
+    bool underSprite(int x, int y) const {
+        for (int u = 1; u <= UNIT_COUNT; ++u) {
+            const Unit& unit = t.game.units[u];
+            if (unit.spriteDrawn && std::abs(x - unit.position.x) <= 5 && std::abs(y - unit.position.y) <= 4)
+                return true;
+        }
+        return false;
+    }
+    static bool onMap(int x, int y) { return x > 86 && y > 10 && y <= 327; }
+
+    // The map and the fire table agree: every active slot's pixel shows fire
+    // unless a fire line, borate or a sprite lies over it, and every fire
+    // colour on the map outside the sprites is a burning point of the table.
     bool fireColoursHold() {
         const Game& g = t.game;
+        ++heldStamp;
         for (int p = 1; p <= MAX_FIRE_POINTS; ++p) {
             const FirePoint& fp = g.fire.slot[p];
             if (fp.row == FREE_SLOT) continue;
+            held[fp.row][fp.column] = heldStamp;
             uint8_t c = g.surface.getpixel(fp.column, fp.row);
             if (c == LIGHTRED || c == YELLOW) continue;
             if (c == LIGHTGRAY || c == LIGHTMAGENTA || c == BLACK || c == BLUE) continue;
-            if (fp.column <= 86 || fp.row <= 10) continue;
-            if (fp.column >= 543 && fp.row >= 328) continue;
-            // A sprite's own pixels burn like the ground; when the unit moves
-            // on, its saved ground comes back over them.
+            if (!onMap(fp.column, fp.row) || underSprite(fp.column, fp.row)) continue;
+            // A sprite's own pixels burn like the ground and show the sprite
+            // again when it is redrawn, so they can catch twice; the first
+            // point's burn-out then shows while the second still burns.
             if (spriteTouched[fp.row][fp.column]) continue;
-                return fail("slot " + std::to_string(p) + " at " + std::to_string(fp.column) + "-" +
-                            std::to_string(fp.row) + " shows colour " + std::to_string(c));
+            return fail("slot " + std::to_string(p) + " at " + std::to_string(fp.column) + "-" +
+                        std::to_string(fp.row) + " shows colour " + std::to_string(c));
         }
+        const uint8_t* world = g.surface.worldPixels();
+        for (int y = 11; y <= 327; ++y)
+            for (int x = 87; x < SCREEN_WIDTH; ++x) {
+                uint8_t c = world[y * SCREEN_WIDTH + x];
+                if ((c == LIGHTRED || c == YELLOW) && held[y][x] != heldStamp && !underSprite(x, y))
+                    return fail("fire colour " + std::to_string(c) + " at " + std::to_string(x) + "-" +
+                                std::to_string(y) + " where nothing burns");
+            }
         return true;
     }
+    uint32_t held[SCREEN_HEIGHT][SCREEN_WIDTH] = {};  // heldStamp: a point burns there
+    uint32_t heldStamp = 0;
 
     // Every pixel a sprite has covered in this simulation.
     bool spriteTouched[SCREEN_HEIGHT][SCREEN_WIDTH] = {};
@@ -91,7 +113,6 @@ struct Monkey {
             if (markedAt[u] == p) continue;  // already marked there
             markedAt[u] = p;
             mark(p.x, p.y);
-            if (isAirUnit(u)) mark(UNIT_HOMES[u].x, UNIT_HOMES[u].y);
         }
     }
     Point16 markedAt[UNIT_COUNT + 1];
@@ -118,7 +139,7 @@ struct Monkey {
             int active = 0;
             for (int p = 1; p <= MAX_FIRE_POINTS; ++p) active += g.fire.slot[p].row != FREE_SLOT;
             if (active != s.acresOnFire) return fail("acresOnFire differs from a count of the table");
-            if (s.simStarted && !promptSeen && !fireColoursHold()) return false;
+            if (s.simStarted && !fireColoursHold()) return false;
         }
         return true;
     }
@@ -151,19 +172,14 @@ struct Monkey {
                 return fail("the pass never ended");
             }
             const SimState& s = t.s;
-            if (s.choosingDestination) promptSeen = true;
             if (s.exitConfirmed || s.mapMissing || s.mapReadFailed) {
                 // The program would end here; the monkey starts another run.
                 resetSimulation(t.game);
-                promptSeen = false;
                 lastBurned = 0;
                 forgetSprites();
                 continue;
             }
-            if (!s.simStarted) {
-                promptSeen = false;
-                lastBurned = 0;
-            }
+            if (!s.simStarted) lastBurned = 0;
             if (!s.simStarted && wasStarted) forgetSprites();  // a new simulation
             wasStarted = s.simStarted;
             markSprites();

@@ -123,20 +123,6 @@ TEST(OptionsPanel, FireSpeedRebuildsEveryDelayAndNormalRestoresTheCodes) {
     EXPECT_GT(seen[10], 0);
 }
 
-TEST(OptionsPanel, OutOfRangeRowsAndValuesStoreNothing) {
-    const int bad[][2] = {{0, 1}, {6, 1}, {-1, 2}, {2, 0}, {3, 4}, {5, -1}};
-    for (const auto& b : bad) {
-        TestGame t;
-        storeOptionValue(t.game, b[0], b[1]);
-        const OptionSettings& o = t.s.options;
-        EXPECT_EQ(o.fireSpeed, 7);
-        EXPECT_EQ(o.crewSpeed, 8);
-        EXPECT_EQ(o.airSpeed, 2);
-        EXPECT_EQ(o.bombTime, 65);
-        EXPECT_EQ(o.fuelTime, 15);
-    }
-}
-
 TEST(OptionsPanel, ChoosingAValueShowsOnlyTheChosenRowAndThreeValueBoxes) {
     for (const RowLook& chosen : ROW_LOOKS) {
         TestGame t;

@@ -55,7 +55,7 @@ TEST(CrewPrompts, TextsPointerRangeAndFields) {
         EXPECT_EQ(m.y, 250);
         EXPECT_EQ(m.counter, counter);
         EXPECT_TRUE(w.s.choosingDestination);
-        EXPECT_TRUE(w.s.bandRestart);
+        EXPECT_FALSE(w.s.band.shown);  // no band before the pointer moves
         EXPECT_EQ(crew.cuttingLine, c.cutting);
         EXPECT_EQ(crew.stopOnRoad, c.stopOnRoad);
         EXPECT_FALSE(crew.moving);
@@ -67,7 +67,11 @@ TEST(AirPrompt, RunStartThenRunEnd) {
     for (bool start : {true, false}) {
         SCOPED_TRACE(start ? "start" : "end");
         CrewWorld w;
-        w.unit(6).position = start ? pt(362, 42) : pt(400, 120);
+        // The band of the START prompt begins at the airport, that of the END
+        // prompt at the run start; the unit stays at its airport.
+        w.unit(6).position = pt(362, 42);
+        w.unit(6).runStart = pt(400, 120);
+        const Point16 origin = start ? pt(362, 42) : pt(400, 120);
         w.unit(6).cuttingLine = true;
         w.s.selectedPanel = 6;
         w.s.choosingRunStart = start;
@@ -78,8 +82,9 @@ TEST(AirPrompt, RunStartThenRunEnd) {
                                {270, start ? "START" : "END"}, {282, "BOMBING "}, {294, "RUN"},
                                {306, "THEN CLICK"}, {318, "  MOUSE."}}));
         EXPECT_EQ(crewButtonFace(w.sf, 1), LIGHTRED);  // no crew button is touched
-        EXPECT_EQ(w.game.mouse.x, w.unit(6).position.x);
-        EXPECT_EQ(w.game.mouse.y, w.unit(6).position.y);
+        EXPECT_EQ(w.game.mouse.x, origin.x);
+        EXPECT_EQ(w.game.mouse.y, origin.y);
+        EXPECT_EQ(w.unit(6).position, pt(362, 42));
         EXPECT_EQ(w.game.mouse.xMin, 83);
         EXPECT_TRUE(w.s.choosingDestination);
         EXPECT_FALSE(w.unit(6).cuttingLine);

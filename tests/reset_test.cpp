@@ -5,6 +5,7 @@
 #include <cstring>
 #include <set>
 
+#include "caption_check.h"
 #include "fire/fire_table.h"
 #include "shell/dispatch.h"
 #include "shell_fixture.h"
@@ -39,6 +40,7 @@ void dirtyState(Game& g) {
         unit.roadDrive = 2, unit.active = unit.moving = unit.cuttingLine = unit.stopRequested = true;
         unit.stopOnRoad = unit.destroyed = unit.spriteHidden = unit.flying = true;
         unit.refuelMinutes = 12;
+        for (bool& open : unit.roadOpen) open = true;
     }
 }
 
@@ -83,6 +85,11 @@ TEST(Reset, GivesEveryFieldItsStartingValue) {
                      unit.destroyed || unit.spriteHidden)
             << u;
         EXPECT_EQ(unit.position, (Point16{UNIT_HOMES[u].x, UNIT_HOMES[u].y})) << u;
+        if (isCrew(u)) {
+            // At home only the road north is open.
+            EXPECT_TRUE(unit.roadOpen[ROAD_NORTH]) << u;
+            EXPECT_FALSE(unit.roadOpen[ROAD_SOUTH] || unit.roadOpen[ROAD_WEST] || unit.roadOpen[ROAD_EAST]) << u;
+        }
     }
     for (int u = 5; u <= UNIT_COUNT; ++u) {
         EXPECT_FALSE(t.game.units[u].flying);
@@ -131,25 +138,39 @@ struct ButtonRow {
 TEST(Reset, DrawsTheMainScreen) {
     TestGame t;
     startOnFixtureMap(t);
-    // The same screen built from its parts over the same terrain.
-    TestGame ref;
-    paintFixtureMap(ref.sf);
+    // The nine buttons of the column, each a bevel around its face with its
+    // caption: LIGHTGRAY edges, a WHITE upper and left rim, a DARKGRAY lower
+    // and right rim.
     const ButtonRow buttons[] = {
         {15, RED, LIGHTCYAN, "CREW 1"},  {37, RED, LIGHTCYAN, "CREW 2"},  {59, RED, LIGHTCYAN, "CREW 3"},
         {81, RED, LIGHTCYAN, "CREW 4"},  {103, LIGHTCYAN, RED, "AIR  1"}, {125, LIGHTCYAN, RED, "AIR  2"},
         {147, WHITE, BLACK, " WIND"},    {169, YELLOW, BLACK, "OPTION"},  {190, LIGHTRED, BLACK, "START"},
     };
     for (const ButtonRow& b : buttons) {
-        drawBevelButton(ref.game, 12, b.y, b.fill, b.text, b.caption);
-        EXPECT_TRUE(sameRect(t.sf, ref.sf, 12, b.y, 68, b.y + 18)) << b.caption;
-        EXPECT_EQ(t.px(62, b.y + 5), b.fill) << b.caption;  // the face, right of the caption
+        SCOPED_TRACE(b.caption);
+        EXPECT_TRUE(showsText(t.sf, 17, b.y + 6, b.caption, b.text, b.fill));
+        EXPECT_TRUE(allColour(t.sf, 16, b.y + 4, 64, b.y + 5, b.fill));  // the face above the caption
+        EXPECT_EQ(t.px(12, b.y), LIGHTGRAY);
+        EXPECT_EQ(t.px(68, b.y + 18), LIGHTGRAY);
+        EXPECT_EQ(t.px(30, b.y + 1), WHITE);
+        EXPECT_EQ(t.px(13, b.y + 9), WHITE);
+        EXPECT_EQ(t.px(30, b.y + 17), DARKGRAY);
+        EXPECT_EQ(t.px(67, b.y + 9), DARKGRAY);
+        EXPECT_EQ(t.px(15, b.y + 9), LIGHTGRAY);  // the face's outline
     }
-    ref.sf.setcolor(YELLOW);
-    ref.sf.outtextxy(12, 330, "SECTOR");
-    EXPECT_TRUE(sameRect(t.sf, ref.sf, 12, 330, 59, 337));
-    ref.sf.setcolor(LIGHTGREEN);
-    ref.sf.outtextxy(102, 341, "BURNWATCH 1.1");
-    EXPECT_TRUE(sameRect(t.sf, ref.sf, 102, 341, 205, 348));
+    EXPECT_TRUE(showsText(t.sf, 12, 330, "SECTOR", YELLOW, GREEN));  // over the map
+    // The title line's glyphs, over the map.
+    Surface title;
+    title.setcolor(LIGHTGREEN);
+    title.outtextxy(102, 341, "BURNWATCH 1.1");
+    int glyphs = 0;
+    for (int y = 341; y <= 348; ++y)
+        for (int x = 102; x < 102 + 13 * 8; ++x)
+            if (title.getpixel(x, y) == LIGHTGREEN) {
+                ++glyphs;
+                ASSERT_EQ(t.px(x, y), LIGHTGREEN) << x << "-" << y;
+            }
+    EXPECT_GT(glyphs, 100);
     // The lower command area is plain blue.
     for (int y = 209; y <= 326; ++y)
         for (int x = 0; x <= 86; ++x) ASSERT_EQ(t.px(x, y), BLUE) << x << "-" << y;
@@ -228,17 +249,17 @@ TEST(Reset, MissingMapEndsTheProgramWithItsMessage) {
     EXPECT_EQ(t.platform.consoleLines().back(), "Program terminated - Map file missing");
 }
 
-// These need the map reader: the reset reads the fixture file itself.
-bool mapReaderBuilt(TestGame& t) {
+// A new simulation that reads the fixture map file itself.
+void resetFromFixtureFile(TestGame& t) {
     static std::string path = writeFixtureMapFile("burnwatch_reset_fixture.dat");
     t.game.mapPath = path.c_str();
     resetSimulation(t.game);
-    return !t.s.mapMissing;
+    ASSERT_FALSE(t.s.mapMissing);
 }
 
 TEST(Reset, ReadsTheMapFileAndDrawsTheSameScreen) {
     TestGame t;
-    if (!mapReaderBuilt(t)) GTEST_SKIP() << "the map reader is not built yet";
+    resetFromFixtureFile(t);
     TestGame painted;
     startOnFixtureMap(painted);
     // The map reader draws what the fixture paints.
@@ -247,7 +268,7 @@ TEST(Reset, ReadsTheMapFileAndDrawsTheSameScreen) {
 
 TEST(Reset, NewYesPutsEveryOptionBackToItsDefault) {
     TestGame t;
-    if (!mapReaderBuilt(t)) GTEST_SKIP() << "the map reader is not built yet";
+    resetFromFixtureFile(t);
     t.s.options = {8, 10, 3, 85, 30};
     t.s.simStarted = true;
     t.s.selectedPanel = PANEL_STOP;
@@ -260,10 +281,9 @@ TEST(Reset, NewYesPutsEveryOptionBackToItsDefault) {
     EXPECT_EQ(t.s.options.airSpeed, 2);
     EXPECT_EQ(t.s.options.bombTime, 65);
     EXPECT_EQ(t.s.options.fuelTime, 15);
-    TestGame ref;
-    paintFixtureMap(ref.sf);
-    drawBevelButton(ref.game, 12, 190, LIGHTRED, BLACK, "START");
-    EXPECT_TRUE(sameRect(t.sf, ref.sf, 12, 190, 68, 208));
+    EXPECT_EQ(t.s.options.fireSpeed, 7);
+    // STOP is START again.
+    EXPECT_TRUE(showsText(t.sf, 17, 196, "START", BLACK, LIGHTRED));
 }
 
 }  // namespace

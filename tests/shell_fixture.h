@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <memory>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -62,10 +64,31 @@ inline std::string writeFixtureMapFile(const char* name) {
     return path;
 }
 
-// A copy of the whole picture, to compare against later.
+// A copy of the whole picture as shown, to compare against later.
 struct Picture {
     uint8_t px[SCREEN_HEIGHT][SCREEN_WIDTH];
     explicit Picture(const Surface& sf) { std::memcpy(px, sf.pixels(), sizeof px); }
 };
+
+struct XorLine {
+    int x1, y1, x2, y2;
+};
+
+// The picture shown is the world with exactly these lines XORed over it in
+// YELLOW, as an XOR line drawn into a copy of the world would leave it.
+inline ::testing::AssertionResult showsWorldWithLines(const Surface& sf, std::initializer_list<XorLine> lines) {
+    auto expected = std::make_unique<Surface>();
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+        for (int x = 0; x < SCREEN_WIDTH; ++x) expected->putpixel(x, y, sf.getpixel(x, y));
+    expected->setwritemode(XOR_PUT);
+    expected->setcolor(YELLOW);
+    for (const XorLine& l : lines) expected->line(l.x1, l.y1, l.x2, l.y2);
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+        for (int x = 0; x < SCREEN_WIDTH; ++x)
+            if (sf.viewpixel(x, y) != expected->getpixel(x, y))
+                return ::testing::AssertionFailure() << "pixel " << x << "-" << y << " shows " << int(sf.viewpixel(x, y))
+                                                     << ", expected " << int(expected->getpixel(x, y));
+    return ::testing::AssertionSuccess();
+}
 
 }  // namespace bw::test

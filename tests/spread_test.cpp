@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "fire_support.h"
+#include "units/air_flight.h"
+#include "units/path.h"
 #include "units/sprites.h"
 
 using namespace bw;
@@ -40,6 +42,16 @@ const ThresholdCase THRESHOLD_CASES[] = {
     {"head band 20-29", 7, 1, 25, GREEN, 2, {1}, 6, YELLOW, LIGHTGRAY, LIGHTGRAY, 1, 0},
     {"head band 40-49", 7, 1, 45, GREEN, 2, {1}, 4, YELLOW, LIGHTGRAY, LIGHTGRAY, 1, 0},
     {"head band 50-99", 7, 1, 55, GREEN, 2, {0}, 2, YELLOW, LIGHTGRAY, LIGHTGRAY, 1, 0},
+    // The edges of the wind bands: 19/20, 29/30, 39/40, 49/50 knots.
+    {"head at 19 knots", 7, 1, 19, GREEN, 2, {1}, 7, YELLOW, LIGHTGRAY, LIGHTGRAY, 1, 0},
+    {"head at 20 knots", 7, 1, 20, GREEN, 2, {1}, 6, YELLOW, LIGHTGRAY, LIGHTGRAY, 1, 0},
+    {"head at 29 knots", 7, 1, 29, GREEN, 2, {1}, 6, YELLOW, LIGHTGRAY, LIGHTGRAY, 1, 0},
+    {"head at 30 knots", 7, 1, 30, GREEN, 2, {1}, 5, YELLOW, LIGHTGRAY, LIGHTGRAY, 1, 0},
+    {"head at 39 knots", 7, 1, 39, GREEN, 2, {1}, 5, YELLOW, LIGHTGRAY, LIGHTGRAY, 1, 0},
+    {"head at 40 knots", 7, 1, 40, GREEN, 2, {1}, 4, YELLOW, LIGHTGRAY, LIGHTGRAY, 1, 0},
+    {"head at 49 knots", 7, 1, 49, GREEN, 2, {1}, 4, YELLOW, LIGHTGRAY, LIGHTGRAY, 1, 0},
+    {"head at 50 knots", 7, 1, 50, GREEN, 2, {1}, 3, YELLOW, LIGHTGRAY, LIGHTGRAY, 1, 0},
+    {"head at 60 knots", 7, 1, 60, GREEN, 2, {1}, 3, YELLOW, LIGHTGRAY, LIGHTGRAY, 1, 0},
     {"beside the head", 7, 1, 35, GREEN, 3, {1, 0}, 8, LIGHTRED, LIGHTGRAY, LIGHTGRAY, 2, 0},
     {"beside the head, one in ten", 7, 1, 35, GREEN, 1, {0, 3}, 6, LIGHTRED, LIGHTGRAY, LIGHTGRAY, 2, 0},
     // SLOW: no delay equals 7, so nothing is a head and the wind band is unused.
@@ -199,30 +211,47 @@ TEST(Spread, APointIgnitedAt50IsRetiredByTheFirstStepReading59) {
     EXPECT_EQ(findFreeSlot(g), 1);
 }
 
-TEST(Spread, FireOutOrAFreeSlotLeavesEverythingAsItWas) {
-    for (bool fireOut : {true, false}) {
-        SCOPED_TRACE(fireOut ? "fire out" : "free slot");
+// With the fire out nothing at all happens; a free slot lets the wind drift
+// in AUTO (one draw, which here veers it) and does nothing else; in MANUAL
+// not even that.
+TEST(Spread, FireOutOrAFreeSlotLeavesEverythingButTheDriftAsItWas) {
+    struct Case {
+        const char* name;
+        bool fireOut, windAuto;
+        uint64_t draws;
+        int directionAfter;
+    };
+    const Case cases[] = {
+        {"fire out", true, true, 0, 2},
+        {"free slot, AUTO", false, true, 1, 3},
+        {"free slot, MANUAL", false, false, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         TestGame t;
         Game& g = t.game;
-        resetFire(g);
-        t.s.wind.windAuto = true;
+        resetFire(g, 2, 10);
+        t.s.wind.windAuto = c.windAuto;
         t.fill(PX - 1, PY - 1, PX + 1, PY + 1, GREEN);
         startFireAt(g, PX, PY);
         int slot = 1;
-        if (fireOut)
+        if (c.fireOut)
             t.s.fireOut = true;
         else
             slot = 2;  // a free slot
         advanceToSimTime(t, 8);
         t.s.lastSpreadTime = 1234;
         uint64_t version = t.sf.version();
+        const uint32_t veer[] = {100};  // the drift's draw that veers the wind
+        g.rng.script(veer, 1);
+        const uint64_t before = g.rng.draws();
         spreadFromPoint(g, slot);
+        g.rng.clearScript();
         EXPECT_EQ(t.s.lastSpreadTime, 1234);
         EXPECT_EQ(t.sf.version(), version);
         EXPECT_EQ(t.s.acresOnFire, 1);
-        if (fireOut) {
-            EXPECT_EQ(g.rng.draws(), 0u);  // not even the wind drift
-        }
+        EXPECT_EQ(g.rng.draws() - before, c.draws);
+        EXPECT_EQ(t.s.wind.windDirection, c.directionAfter);
     }
 }
 
@@ -248,8 +277,11 @@ TEST(Spread, AUnitIsDestroyedWhenItsCentrePixelCatches) {
         spreadFromPoint(g, 1);
         EXPECT_TRUE(g.units[u].destroyed);
         EXPECT_TRUE(g.units[u].stopRequested);
-        for (int y = uy - 4; y <= uy + 4; ++y)
-            for (int x = ux - 5; x <= ux + 5; ++x) ASSERT_EQ(t.px(x, y), GREEN) << x << "," << y;
+        // The sprite is replaced by the ground saved under it, and that ground
+        // keeps the fire that caught there: the start and the centre burn.
+        EXPECT_TRUE(groundOrFireOnly(t, ux - 5, uy - 4, ux + 5, uy + 4, GREEN));
+        EXPECT_EQ(t.px(ux - 1, uy), LIGHTRED);
+        EXPECT_EQ(t.px(ux, uy), YELLOW);
         const auto hz = t.toneHz();
         ASSERT_EQ(hz.size(), 101u);
         for (int i = 0; i <= 100; ++i) EXPECT_EQ(hz[i], 3000 + i);
@@ -276,4 +308,40 @@ TEST(Spread, AnAirUnitInFlightShowsNoCentreMarkAndIsNotHarmed) {
     EXPECT_FALSE(air.destroyed);
     EXPECT_FALSE(air.stopRequested);
     EXPECT_TRUE(t.platform.tones().empty());
+}
+
+// Two units stand on one pixel and the CYAN there catches: only the unit
+// whose own sprite shows that mark is lost, not an aircraft in flight beneath
+// it nor a crew hidden under it.
+TEST(Spread, OnlyTheUnitWhoseOwnMarkCatchesIsLost) {
+    struct Case {
+        const char* name;
+        int under;  // the unit on the pixel that must not be lost
+    };
+    for (const Case& c : {Case{"an aircraft in flight", 5}, Case{"a crew hidden under another", 2}}) {
+        SCOPED_TRACE(c.name);
+        TestGame t;
+        Game& g = t.game;
+        resetFire(g, 3, 50, 7);  // wind from W: the pixel east of the point is the head
+        t.fill(0, 20, 639, 349, GREEN);
+        placeUnitsAtHome(g);
+        Unit& under = g.units[c.under];
+        if (c.under == 5) {
+            makeFlyingSprite(g, 5);
+            under.flying = true;
+            under.flightLeg = 0;
+        }
+        moveUnitTo(g, c.under, 300, 200);
+        // Crew 1 comes onto the same pixel: during a prompt the aircraft
+        // stays drawn beneath it; outside one the crew passed over is hidden.
+        g.s.choosingDestination = c.under == 5;
+        moveUnitTo(g, 1, 300, 200);
+        ASSERT_EQ(t.px(300, 200), CYAN);
+        ASSERT_EQ(under.spriteHidden, c.under == 2);
+        startFireAt(g, 299, 200);
+        advanceToSimTime(t, 3);
+        spreadFromPoint(g, 1);
+        EXPECT_TRUE(g.units[1].destroyed);
+        EXPECT_FALSE(under.destroyed);
+    }
 }

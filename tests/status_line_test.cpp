@@ -47,6 +47,7 @@ TEST(StatusLine, GameClockRollsOverMinutesHoursAndDays) {
     const Case cases[] = {
         {1, 0, 0, 1, 0, 1, "DAY: 1 TIME 00:01"},
         {1, 7, 4, 1, 7, 5, "DAY: 1 TIME 07:05"},
+        {1, 0, 8, 1, 0, 9, "DAY: 1 TIME 00:09"},
         {1, 9, 9, 1, 9, 10, "DAY: 1 TIME 09:10"},
         {1, 0, 59, 1, 1, 0, "DAY: 1 TIME 01:00"},
         {3, 10, 5, 3, 10, 6, "DAY: 3 TIME 10:06"},

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "test_support.h"
+#include "ui/band.h"
 #include "ui/mouse.h"
 #include "ui/sound.h"
 #include "ui/widgets.h"
@@ -39,6 +41,51 @@ TEST(Surface, XorLineAndRectangleTwiceRestoreEveryPixel) {
     sf.rectangle(10, 10, 18, 16);
     sf.line(3, 4, 41, 27);
     EXPECT_EQ(std::memcmp(sf.pixels(), before.pixels(), 640 * 350), 0);
+}
+
+// The overlay holds what only shows the player something: the shown picture
+// is the world XOR the overlay; the world itself never sees it, and world
+// writes beneath it show through it at once.
+TEST(Surface, OverlayLinesLieOverTheWorldAndLeaveIt) {
+    auto sf = std::make_unique<Surface>();
+    sf->setfillstyle(SOLID_FILL, GREEN);
+    sf->bar(0, 0, 60, 40);
+    BandLine band, run;
+    showBandLine(*sf, band, 5, 5, 50, 30);
+    showBandLine(*sf, run, 5, 30, 50, 5);  // crosses the band
+    auto xorWorld = std::make_unique<Surface>();
+    xorWorld->setfillstyle(SOLID_FILL, GREEN);
+    xorWorld->bar(0, 0, 60, 40);
+    xorWorld->setwritemode(XOR_PUT);
+    xorWorld->setcolor(YELLOW);
+    xorWorld->line(5, 5, 50, 30);
+    xorWorld->line(5, 30, 50, 5);
+    int lineShown = 0;
+    for (int y = 0; y <= 40; ++y)
+        for (int x = 0; x <= 60; ++x) {
+            ASSERT_EQ(sf->getpixel(x, y), GREEN) << x << "-" << y;
+            ASSERT_EQ(sf->viewpixel(x, y), xorWorld->getpixel(x, y)) << x << "-" << y;
+            ASSERT_EQ(sf->pixels()[y * SCREEN_WIDTH + x], sf->viewpixel(x, y));
+            lineShown += sf->viewpixel(x, y) == LIGHTRED;
+        }
+    EXPECT_GT(lineShown, 80);
+    // The fire paints under the band, a fill covers part of it.
+    sf->putpixel(5, 5, LIGHTRED);
+    sf->setfillstyle(SOLID_FILL, LIGHTGRAY);
+    sf->bar(40, 20, 60, 40);
+    EXPECT_EQ(sf->getpixel(5, 5), LIGHTRED);
+    EXPECT_EQ(sf->viewpixel(5, 5), LIGHTRED ^ YELLOW);
+    EXPECT_EQ(sf->viewpixel(50, 30), LIGHTGRAY ^ YELLOW);
+    // Moving the band's end takes the old line off; hiding both leaves the
+    // world as it is shown.
+    ASSERT_EQ(sf->viewpixel(10, 8), LIGHTRED);
+    showBandLine(*sf, band, 5, 5, 20, 5);
+    EXPECT_EQ(sf->viewpixel(10, 8), GREEN);
+    hideBandLine(*sf, band);
+    hideBandLine(*sf, run);
+    hideBandLine(*sf, run);  // hiding twice changes nothing
+    EXPECT_TRUE(sf->overlayEmpty());
+    EXPECT_EQ(std::memcmp(sf->pixels(), sf->worldPixels(), SCREEN_WIDTH * SCREEN_HEIGHT), 0);
 }
 
 TEST(Surface, XorRectangleTouchesEachOutlinePixelOnce) {
@@ -197,6 +244,39 @@ TEST(Mouse, ConfinementHoldsThePointerEdgesIncluded) {
     EXPECT_EQ(t.game.mouse.y, 300);
 }
 
+// The arrow is where the mouse is: while the machine's pointer is over the
+// window it is put where the game holds its own, so that moving the mouse
+// back moves the arrow at once. Outside the window it is left free.
+TEST(Mouse, TheMachinesPointerFollowsTheGamesWhileOverTheWindow) {
+    TestGame t;
+    mouseReset(t.game);
+    mouseConfine(t.game, 0, 86, 10, 330);
+    t.moveTo(400, 100);  // dragged far over the map
+    mousePoll(t.game);
+    EXPECT_EQ(t.game.mouse.x, 86);
+    EXPECT_EQ(t.platform.physicalX(), 86);
+    EXPECT_EQ(t.platform.physicalY(), 100);
+    t.moveTo(76, 100);  // ten pixels back from there
+    mousePoll(t.game);
+    EXPECT_EQ(t.game.mouse.x, 76);
+    // A new range that moves the game's pointer takes the machine's along.
+    mouseConfine(t.game, 83, 639, 11, 348);
+    EXPECT_EQ(t.platform.physicalX(), 83);
+    // Out of the window the mouse is free: nothing is warped.
+    t.platform.leaveWindowAt(t.platform.nowUs());
+    t.moveTo(700, 20);
+    mousePoll(t.game);
+    EXPECT_EQ(t.game.mouse.x, 639);
+    EXPECT_EQ(t.platform.physicalX(), 700);
+    mouseConfine(t.game, 0, 86, 10, 330);
+    EXPECT_EQ(t.platform.physicalX(), 700);
+    t.platform.enterWindowAt(t.platform.nowUs());
+    t.moveTo(600, 30);
+    mousePoll(t.game);
+    EXPECT_EQ(t.platform.physicalX(), 86);
+    EXPECT_EQ(t.platform.physicalY(), 30);
+}
+
 TEST(Mouse, PressAndReleaseBetweenPollsIsOneClickAtThePressPosition) {
     TestGame t;
     mouseReset(t.game);
@@ -211,6 +291,38 @@ TEST(Mouse, PressAndReleaseBetweenPollsIsOneClickAtThePressPosition) {
     r = mousePoll(t.game);
     EXPECT_EQ(r.buttons, 0);
     EXPECT_EQ(r.x, 70);
+}
+
+// While a tone or a sweep plays the game takes no input: a press and release
+// both inside are dropped; a press made before it, or one still held after
+// it, is read by the next poll.
+TEST(Mouse, AClickInsideATonePlayingIsDropped) {
+    struct Case {
+        const char* name;
+        void (*sound)(Game&);
+        int64_t pressMs, releaseMs;  // from the start of the sound
+        bool read;
+    };
+    auto beep = [](Game& g) { tone(g, 2000, 50); };
+    const Case cases[] = {
+        {"inside a tone", beep, 10, 60, false},
+        {"inside the unit-lost sweep", cueUnitLost, 100, 600, false},
+        {"inside the fire-out sweep", cueFireOut, 5, 990, false},
+        {"pressed before the tone", beep, -5, 20, true},
+        {"still held after the sweep", cueFireOut, 500, 1500, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestGame t;
+        mouseReset(t.game);
+        t.platform.moveTo(50, 60);
+        const int64_t start = static_cast<int64_t>(t.platform.nowUs()) + 10000;
+        t.platform.pressAt(static_cast<uint64_t>(start + c.pressMs * 1000));
+        t.platform.releaseAt(static_cast<uint64_t>(start + c.releaseMs * 1000));
+        t.platform.advanceUs(10000);
+        c.sound(t.game);
+        EXPECT_EQ(mousePoll(t.game).buttons != 0, c.read);
+    }
 }
 
 TEST(Mouse, WaitReleaseWaitsForTheRelease) {

@@ -23,18 +23,29 @@ TEST(UnitTrails, AFireLineThroughAParkedCrewSurvivesItsMoves) {
     for (bool hiddenWhileCut : {true, false}) {
         TestGame t;
         t.fill(0, 0, 639, 349, GREEN);
+        t.fill(198, 100, 202, 101, WHITE);  // a piece of road under crew 1
         parkCrew(t, 1, 200, 100);
         parkCrew(t, 2, 170, 100);
         t.s.choosingDestination = !hiddenWhileCut;  // during a prompt sprites stay drawn
         t.game.units[2].cuttingLine = true;
         for (int x = 171; x <= 230; ++x) moveUnitTo(t.game, 2, x, 100);
+        // The line went under crew 1's sprite, not over it: the sprite shows
+        // whole on the screen.
+        Image shown;
+        t.sf.getimage(195, 96, 205, 104, shown);
+        for (int r = 0; r < 9; ++r)
+            for (int c = 0; c < 11; ++c)
+                ASSERT_EQ(shown.px[r][c], t.game.units[1].spriteImage.px[r][c]) << c << "," << r;
         t.s.choosingDestination = false;
         t.game.units[2].cuttingLine = false;
         moveUnitTo(t.game, 2, 230, 200);  // the cutter leaves
         moveUnitTo(t.game, 1, 200, 160);  // the parked crew moves away
+        // The line over the road under the sprite turns it BLACK, as over any
+        // road: it is judged by the ground, not by the sprite's colours.
         for (int x = 170; x <= 229; ++x) {
-            EXPECT_EQ(t.px(x, 100), LIGHTGRAY) << "gap at x " << x << (hiddenWhileCut ? " (hidden)" : " (drawn)");
-            EXPECT_EQ(t.px(x, 101), LIGHTGRAY) << "gap below x " << x;
+            const uint8_t line = x >= 198 && x <= 202 ? BLACK : LIGHTGRAY;
+            EXPECT_EQ(t.px(x, 100), line) << "gap at x " << x << (hiddenWhileCut ? " (hidden)" : " (drawn)");
+            EXPECT_EQ(t.px(x, 101), line) << "gap below x " << x;
         }
         EXPECT_EQ(t.px(200, 97), GREEN);  // nothing else painted
     }
@@ -60,7 +71,7 @@ TEST(UnitLoss, AUnitLostEarlierIsNotLostAgain) {
 }
 
 // The rubber band of a crew that moves while the player picks its next target
-// comes off exactly, leaving no XOR trace on the map.
+// follows the crew and comes off exactly, leaving no XOR trace on the map.
 #include "shell/dispatch.h"
 #include "shell_fixture.h"
 #include "units/crew_move.h"
@@ -79,13 +90,17 @@ TEST(RubberBand, ABandFromAMovingCrewComesOffCleanly) {
     ASSERT_TRUE(t.s.choosingDestination);
     t.moveTo(420, 250);
     t.pass();
-    ASSERT_TRUE(t.s.bandDrawn);
+    ASSERT_TRUE(t.s.band.shown);
     for (int k = 0; k < 200; ++k) {  // the crew drives on under the band for 10 s
         t.platform.advanceUs(50000);
         tick(t.game);
     }
-    ASSERT_NE(t.game.units[1].position, (Point16{470, 165}));
+    const Point16 at = t.game.units[1].position;
+    ASSERT_NE(at, (Point16{470, 165}));
+    // The band has followed the crew: it starts where the crew now stands.
+    EXPECT_TRUE(bw::test::showsWorldWithLines(t.sf, {{at.x, at.y, 420, 250}}));
     t.click(420, 250);
+    EXPECT_TRUE(t.sf.overlayEmpty());
     ASSERT_FALSE(t.s.choosingDestination);
     int stray = 0;
     for (int y = 11; y <= 326; ++y)
@@ -99,8 +114,8 @@ TEST(RubberBand, ABandFromAMovingCrewComesOffCleanly) {
                 if (std::abs(p.x - x) <= 6 && std::abs(p.y - y) <= 5) nearUnit = true;
             }
             if (nearUnit || (x >= 570 && y >= 270)) continue;  // sprites and the compass rose
-            if (t.px(x, y) != (patch ? LIGHTGREEN : GREEN)) {
-                if (stray < 5) ADD_FAILURE() << "stray colour " << int(t.px(x, y)) << " at " << x << "," << y;
+            if (t.sf.viewpixel(x, y) != (patch ? LIGHTGREEN : GREEN)) {
+                if (stray < 5) ADD_FAILURE() << "stray colour " << int(t.sf.viewpixel(x, y)) << " at " << x << "," << y;
                 ++stray;
             }
         }

@@ -509,7 +509,7 @@ TEST(WindDrawing, StatusBoxShowsPausedOnlyAfterGoWhileNotRunning) {
 
 // ---------------------------------------------------------------- in the game
 
-TEST(WindInTheGame, PanelClicksGoThroughTheLoopAndAHeldArrowHoldsTheTicks) {
+TEST(WindInTheGame, PanelClicksGoThroughTheLoop) {
     TestGame t;
     setWind(t, 2, 30, true);
     selectPanel(t.game, PANEL_WIND);
@@ -522,18 +522,6 @@ TEST(WindInTheGame, PanelClicksGoThroughTheLoopAndAHeldArrowHoldsTheTicks) {
     EXPECT_EQ(t.s.wind.windSpeed, 30);
     t.click(40, 318);
     ASSERT_FALSE(t.s.wind.windAuto);
-
-    // Held for a second while the simulation runs: one pass takes the whole
-    // hold, and no tick runs before the release.
-    t.s.running = true;
-    t.s.simStarted = true;
-    uint64_t start = t.platform.nowUs();
-    t.platform.click(8, 297, 1000);
-    t.pass();
-    EXPECT_EQ(t.s.wind.windSpeed, 38);
-    EXPECT_GE(t.platform.nowUs() - start, 1000000u);
-    EXPECT_LT(t.platform.nowUs() - start, 1200000u);
-    EXPECT_EQ(t.game.mouse.buttons, 0);
 }
 
 namespace {

@@ -6,6 +6,9 @@
 // slot" and "next active slot after the cursor" with a few bit scans, in the
 // same order a slot-by-slot walk would give.
 //
+// What the fire paints under a unit's sprite also goes into the ground the
+// sprite has saved (units/sprites.h).
+//
 // SimTime counts units of 16 ticks of the time-of-day count from the start of
 // the simulation. The platform's count restarts at midnight; the clock below
 // unwraps it, so SimTime only ever grows during a simulation.
@@ -14,6 +17,7 @@
 #include <bit>
 
 #include "state/game.h"
+#include "units/sprites.h"
 
 namespace bw {
 
@@ -80,6 +84,13 @@ uint16_t divideTicks(uint16_t low, uint8_t speed) {
     }
 }
 
+// The fire paints the screen, and the ground saved under any sprite that
+// covers the pixel, so that a sprite moving off shows what the fire did.
+void paintFire(Game& g, int x, int y, uint8_t colour) {
+    g.surface.putpixel(x, y, colour);
+    paintUnderSprites(g, x, y, colour);
+}
+
 }  // namespace
 
 int32_t readSimTime(Game& g) {
@@ -140,7 +151,7 @@ void igniteFirePoint(Game& g, int x, int y, int slot, int colour) {
     p.column = static_cast<int16_t>(x);
     p.ignitionTime = readSimTime(g);
     t.burnOutColour[slot] = s.pendingBurnOutColour;
-    g.surface.putpixel(x, y, colour);
+    paintFire(g, x, y, static_cast<uint8_t>(colour));
     if (!isActive(t, slot - 1)) {
         markActive(t, slot - 1);
         ++t.activeCount;
@@ -155,7 +166,7 @@ void retireFirePoint(Game& g, int p) {
     FirePointTable& t = g.fire;
     FirePoint& fp = t.slot[p];
     if (fp.row == FREE_SLOT) return;
-    g.surface.putpixel(fp.column, fp.row, t.burnOutColour[p]);
+    paintFire(g, fp.column, fp.row, t.burnOutColour[p]);
     fp.row = FREE_SLOT;
     if (isActive(t, p - 1)) {
         markFree(t, p - 1);

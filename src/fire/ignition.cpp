@@ -194,6 +194,7 @@ void toggleFireMarker(Game& g, int x, int y) {
 
 void blinkFireMarkers(Game& g) {
     if (!g.s.firesPlaced || g.s.simStarted) return;
+    InputPause pause(g);  // the game takes no input while the markers blink
     g.platform.waitMs(100);
     toggleAllMarkers(g);
     g.platform.waitMs(100);

@@ -80,13 +80,17 @@ int windBand(int windSpeed) {
     return 0;
 }
 
-// A unit whose centre pixel just caught fire is lost. A unit lost earlier
-// is not lost again: its sprite is long gone, and putting its old background
-// back now would paste stale ground over the fire.
+// A unit is lost when the fire reaches the mark at the centre of its own
+// sprite: the sprite is on the screen, shows the mark at its centre (the
+// flying look has none), and stands on the pixel that caught. A unit lost
+// earlier, hidden under another sprite, or whose mark is another unit's is
+// not lost. Its sprite comes off with the ground saved under it, which holds
+// the fire that has just caught there.
 void destroyUnitsAt(Game& g, int x, int y) {
     for (int u = 1; u <= UNIT_COUNT; ++u) {
         Unit& unit = g.units[u];
-        if (unit.destroyed || unit.position.x != x || unit.position.y != y) continue;
+        if (unit.destroyed || !unit.spriteDrawn || unit.position.x != x || unit.position.y != y) continue;
+        if (unit.spriteImage.px[4][5] != UNIT_MARK_COLOUR) continue;
         unit.destroyed = true;
         unit.stopRequested = true;
         eraseUnit(g, u);
@@ -116,7 +120,7 @@ void spreadFromPoint(Game& g, int p) {
     // Away from the screen's edges the block is read straight from the rows;
     // at the edges getpixel gives the colour of what lies off the screen.
     const bool inside = x >= 1 && y >= 1 && x <= SCREEN_WIDTH - 2 && y <= SCREEN_HEIGHT - 2;
-    const uint8_t* rows = sf.pixels();
+    const uint8_t* rows = sf.worldPixels();
 
     for (int j = 0; j < 9; ++j) {
         const int nx = x - 1 + j % 3;

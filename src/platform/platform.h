@@ -24,6 +24,7 @@ struct PointerInput {
     int16_t x = 0;
     int16_t y = 0;
     bool moved = false;   // the physical pointer moved since the last poll
+    bool overWindow = true;  // the physical pointer is over the game's window
 };
 
 class Platform {
@@ -44,7 +45,8 @@ public:
     // Buttons down and pointer position. A press and release that both fall
     // between two polls still read as one press at the press position.
     virtual PointerInput pollInput() = 0;
-    // Move the physical pointer to a surface pixel.
+    // Move the physical pointer to a surface pixel. The game warps it only
+    // while the pointer is over the window (overWindow), or to begin a prompt.
     virtual void warpPointer(int16_t x, int16_t y) = 0;
 
     // Time-of-day tick count since local midnight (0 .. TICKS_PER_DAY - 1).
@@ -56,6 +58,11 @@ public:
 
     // Block for ms milliseconds, keeping the window alive meanwhile.
     virtual void waitMs(uint32_t ms) = 0;
+    // The game takes no input from blockInput(true) to blockInput(false) (a
+    // tone, a pause): a press and release that both fall inside are dropped,
+    // not read by the next poll; a press still held at the end is read as
+    // usual.
+    virtual void blockInput(bool blocked) = 0;
     // End of a main-loop pass: wait for the next pass slot (1 / PASSES_PER_SECOND
     // after the previous one). Slots missed during a long wait are not made up.
     virtual void endPass() = 0;

@@ -6,6 +6,7 @@
 #include "map/colour_classes.h"
 #include "shell/reset.h"
 #include "state/game.h"
+#include "ui/band.h"
 #include "ui/sound.h"
 #include "ui/widgets.h"
 #include "units/air_flight.h"
@@ -167,51 +168,22 @@ void mapClick(Game& g) {
         airRunClick(g);
         return;
     }
-    // The band comes off and the pointer is hidden so that the map's own
-    // pixel is read.
+    if (refuseLostUnit(g)) return;
+    // The pointer is hidden so that the map's own pixel is read.
     mouseHide(g);
-    if (s.choosingDestination) toggleBand(g);
     s.clickColour = g.surface.getpixel(s.clickX, s.clickY);
     mouseShow(g);
     if (s.choosingDestination && isDestinationColour(s.clickColour)) {
+        mouseHide(g);
+        hideBandLine(g.surface, s.band);
+        mouseShow(g);
         issueUnitOrder(g);
     } else if (s.choosingDestination) {
-        toggleBand(g);
+        // Refused: the prompt and its band stay.
     } else if (isStartFireColour(s.clickColour) && s.selectedPanel == PANEL_START && !s.firesPlaced &&
                s.firesToPlace > 0) {
         placeFireAt(g, s.clickX, s.clickY);
     }
-}
-
-// The band is XOR-drawn from bandFrom, so drawing it twice restores the map.
-void xorBandTo(Game& g, int x, int y) {
-    int u = g.s.selectedPanel;
-    if (!isCrew(u) && !isAirUnit(u)) return;
-    g.surface.line(g.s.bandFrom.x, g.s.bandFrom.y, x, y);
-}
-
-// The fire went out while a destination prompt waited: the stop panel frees
-// the pointer, so the prompt ends here with its lines taken off the map.
-void endDestinationPrompt(Game& g) {
-    SimState& s = g.s;
-    int u = s.selectedPanel;
-    if (!s.choosingDestination) return;
-    mouseHide(g);
-    g.surface.setcolor(YELLOW);
-    g.surface.setwritemode(XOR_PUT);
-    if (!s.bandRestart && s.bandDrawn) xorBandTo(g, s.readoutX, s.readoutY);
-    if (isAirUnit(u) && !s.choosingRunStart && !g.units[u].flying) {
-        // The run start was chosen: its line from the airport goes, and the
-        // unit is back at its airport.
-        Unit& unit = g.units[u];
-        g.surface.line(UNIT_HOMES[u].x, UNIT_HOMES[u].y, unit.runStart.x, unit.runStart.y);
-        unit.position = {UNIT_HOMES[u].x, UNIT_HOMES[u].y};
-    }
-    g.surface.setwritemode(COPY_PUT);
-    mouseShow(g);
-    s.choosingDestination = false;
-    s.choosingRunStart = false;
-    s.bandDrawn = false;
 }
 
 }  // namespace
@@ -228,7 +200,9 @@ void dispatchClick(Game& g) {
 
 void selectPanel(Game& g, int code) {
     SimState& s = g.s;
-    if (code == PANEL_STOP) endDestinationPrompt(g);  // before the unit is deselected
+    // The fire went out while a destination prompt waited: the stop panel
+    // frees the pointer, so the prompt ends here with its lines taken off.
+    if (code == PANEL_STOP) abandonPrompt(g);
     s.selectedPanel = static_cast<uint8_t>(code);
     if (code == PANEL_WIND) {
         s.wind.drawnWindDirection = 8;
@@ -280,57 +254,21 @@ void updateSectorReadout(Game& g) {
     sf.bar(12, 340, 77, 348);
     sf.outtextxy(12, 340, sector.c_str());
 
-    if (s.choosingDestination) {
+    const int u = s.selectedPanel;
+    if (s.choosingDestination && (isCrew(u) || isAirUnit(u))) {
         mouseHide(g);
-        sf.setcolor(YELLOW);
-        sf.setwritemode(XOR_PUT);
-        if (!s.bandRestart && s.bandDrawn) xorBandTo(g, s.readoutX, s.readoutY);
-        s.bandRestart = false;
         // A crew's band shows only over ground it may be sent to; an air
         // unit's band shows everywhere.
-        if (isDestinationColour(sf.getpixel(s.pointerX, s.pointerY)) || isAirUnit(s.selectedPanel)) {
-            s.bandDrawn = true;
-            if (isCrew(s.selectedPanel) || isAirUnit(s.selectedPanel)) s.bandFrom = g.units[s.selectedPanel].position;
-            xorBandTo(g, s.pointerX, s.pointerY);
+        if (isDestinationColour(sf.getpixel(s.pointerX, s.pointerY)) || isAirUnit(u)) {
+            const Point16 from = bandOrigin(g);
+            showBandLine(sf, s.band, from.x, from.y, s.pointerX, s.pointerY);
         } else {
-            s.bandDrawn = false;
+            hideBandLine(sf, s.band);
         }
-        sf.setwritemode(COPY_PUT);
         mouseShow(g);
     }
     s.readoutX = s.pointerX;
     s.readoutY = s.pointerY;
-}
-
-void liftBand(Game& g) {
-    SimState& s = g.s;
-    if (!s.choosingDestination || s.bandRestart || !s.bandDrawn) return;
-    g.surface.setwritemode(XOR_PUT);
-    g.surface.setcolor(YELLOW);
-    xorBandTo(g, s.readoutX, s.readoutY);
-    g.surface.setwritemode(COPY_PUT);
-}
-
-void layBand(Game& g) {
-    SimState& s = g.s;
-    if (!s.choosingDestination || s.bandRestart || !s.bandDrawn) return;
-    int u = s.selectedPanel;
-    if (isCrew(u) || isAirUnit(u)) s.bandFrom = g.units[u].position;
-    g.surface.setwritemode(XOR_PUT);
-    g.surface.setcolor(YELLOW);
-    xorBandTo(g, s.readoutX, s.readoutY);
-    g.surface.setwritemode(COPY_PUT);
-}
-
-void toggleBand(Game& g) {
-    SimState& s = g.s;
-    if (s.bandRestart || s.clickX != s.readoutX || s.clickY != s.readoutY || !s.bandDrawn) return;
-    mouseHide(g);
-    g.surface.setwritemode(XOR_PUT);
-    g.surface.setcolor(YELLOW);
-    xorBandTo(g, s.clickX, s.clickY);
-    g.surface.setwritemode(COPY_PUT);
-    mouseShow(g);
 }
 
 }  // namespace bw

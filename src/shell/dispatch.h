@@ -9,11 +9,7 @@ struct Game;
 void dispatchClick(Game& g);
 void selectPanel(Game& g, int code);
 void selectOption(Game& g, int n);
+// The sector under the pointer, and the rubber band of a waiting prompt.
 void updateSectorReadout(Game& g);
-void toggleBand(Game& g);
-// Takes the band off before units move under it, and lays it again from the
-// selected unit's new position afterwards.
-void liftBand(Game& g);
-void layBand(Game& g);
 
 }  // namespace bw

@@ -11,6 +11,7 @@
 #include "state/game.h"
 #include "units/air_flight.h"
 #include "units/crew_move.h"
+#include "units/orders.h"
 #include "wind/wind.h"
 
 namespace bw {
@@ -19,14 +20,10 @@ void tick(Game& g) {
     advanceFirePoint(g);
     spreadFromPoint(g, g.s.currentFirePoint);
     updateStatusLine(g);
-    // Units move under a rubber band only with the band lifted, so that
-    // neither their saved ground nor the map keeps a piece of it.
-    SimState& s = g.s;
-    bool unitsDue = s.crewClock != s.lastCrewClock || s.airClock != s.lastAirClock;
-    if (unitsDue) liftBand(g);
     moveCrews(g);
     moveAirUnits(g);
-    if (unitsDue) layBand(g);
+    // A band from a unit that moved starts again from where it now stands.
+    followBand(g);
     updateWind(g);
     if (g.s.fireOut) selectPanel(g, PANEL_STOP);
 }

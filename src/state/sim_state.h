@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "ui/band.h"
+
 namespace bw {
 
 // Panel codes of selectedPanel; 1..4 are the crews, 5 and 6 the air units.
@@ -56,11 +58,12 @@ struct SimState {
     uint8_t selectedOption = 0;
     bool choosingDestination = false;
     bool choosingRunStart = false;
-    bool bandDrawn = false;
-    bool bandRestart = false;
-    // Where the band on the screen starts: the unit's position when it was
-    // drawn, so that it comes off exactly even if the unit has moved since.
-    Point16 bandFrom;
+    // The rubber band from the unit to the pointer while a destination is
+    // chosen, and the air run's line from the airport to the run start while
+    // its end is chosen; both lie over the world (their shown flag says
+    // whether they are on the screen).
+    BandLine band;
+    BandLine runLine;
     int16_t pointerX = 0, pointerY = 0;
     int16_t readoutX = 0, readoutY = 0;
     int16_t clickX = 0, clickY = 0;

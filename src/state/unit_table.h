@@ -35,6 +35,8 @@ struct Unit {
     bool active = false;
     uint8_t blinkCount = 0;
     bool spriteHidden = false;
+    // The sprite is on the screen (drawn and not taken off since).
+    bool spriteDrawn = false;
     Image spriteImage;
     Image backgroundImage;
     // Air units only.

@@ -13,6 +13,16 @@ void clampToRange(Mouse& m) {
     m.x = std::clamp(m.x, m.xMin, m.xMax);
     m.y = std::clamp(m.y, m.yMin, m.yMax);
 }
+
+// The machine's pointer is put where the game's is, while it is over the
+// window.
+void followGamePointer(Game& g) {
+    Mouse& m = g.mouse;
+    if (!m.overWindow || (m.machineX == m.x && m.machineY == m.y)) return;
+    g.platform.warpPointer(m.x, m.y);
+    m.machineX = m.x;
+    m.machineY = m.y;
+}
 }  // namespace
 
 bool mouseReset(Game& g) {
@@ -46,10 +56,14 @@ void mouseHide(Game& g) {
 MouseReading mousePoll(Game& g) {
     Mouse& m = g.mouse;
     PointerInput in = g.platform.pollInput();
+    m.overWindow = in.overWindow;
     if (in.moved) {
+        m.machineX = in.x;
+        m.machineY = in.y;
         m.x = in.x;
         m.y = in.y;
         clampToRange(m);
+        followGamePointer(g);
     }
     m.buttons = in.buttons;
     syncPointer(g);
@@ -66,6 +80,8 @@ void mouseMoveTo(Game& g, int x, int y) {
     m.y = static_cast<int16_t>(y);
     clampToRange(m);
     g.platform.warpPointer(m.x, m.y);
+    m.machineX = m.x;
+    m.machineY = m.y;
     syncPointer(g);
 }
 
@@ -76,7 +92,16 @@ void mouseConfine(Game& g, int xMin, int xMax, int yMin, int yMax) {
     m.yMin = static_cast<int16_t>(std::min(yMin, yMax));
     m.yMax = static_cast<int16_t>(std::max(yMin, yMax));
     clampToRange(m);
+    followGamePointer(g);
     syncPointer(g);
+}
+
+void beginInputPause(Game& g) {
+    if (g.mouse.inputPauses++ == 0) g.platform.blockInput(true);
+}
+
+void endInputPause(Game& g) {
+    if (g.mouse.inputPauses > 0 && --g.mouse.inputPauses == 0) g.platform.blockInput(false);
 }
 
 bool clickInRect(const Game& g, int x1, int x2, int y1, int y2) {

@@ -9,7 +9,20 @@
 
 namespace bw {
 
-Surface::Surface() { std::memset(px_, 0, sizeof px_); }
+Surface::Surface() {
+    std::memset(px_, 0, sizeof px_);
+    std::memset(over_, 0, sizeof over_);
+    std::memset(view_, 0, sizeof view_);
+}
+
+// The shown picture of x1..x2 in row y, after the world there changed.
+void Surface::showRow(int y, int x1, int x2) {
+    if (overlayCount_ == 0) {
+        std::memcpy(&view_[y][x1], &px_[y][x1], static_cast<size_t>(x2 - x1 + 1));
+        return;
+    }
+    for (int x = x1; x <= x2; ++x) view_[y][x] = static_cast<uint8_t>(px_[y][x] ^ over_[y][x]);
+}
 
 void Surface::setcolor(int colour) { colour_ = static_cast<uint8_t>(colour & 15); }
 
@@ -27,6 +40,7 @@ void Surface::setbkcolor(int colour) { bkColour_ = static_cast<uint8_t>(colour &
 
 void Surface::cleardevice() {
     std::memset(px_, bkColour_, sizeof px_);
+    for (int y = 0; y < SCREEN_HEIGHT; ++y) showRow(y, 0, SCREEN_WIDTH - 1);
     ++version_;
 }
 
@@ -34,6 +48,9 @@ inline void Surface::plot(int x, int y, uint8_t colour, bool xorMode) {
     if (x < 0 || y < 0 || x >= SCREEN_WIDTH || y >= SCREEN_HEIGHT) return;
     uint8_t& p = px_[y][x];
     p = xorMode ? static_cast<uint8_t>((p ^ colour) & 15) : colour;
+    // With no line laid over the world (nearly always) the overlay is not
+    // read: one memory line less for every pixel the fire paints.
+    view_[y][x] = overlayCount_ == 0 ? p : static_cast<uint8_t>(p ^ over_[y][x]);
 }
 
 void Surface::putpixel(int x, int y, int colour) {
@@ -44,6 +61,34 @@ void Surface::putpixel(int x, int y, int colour) {
 uint8_t Surface::getpixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= SCREEN_WIDTH || y >= SCREEN_HEIGHT) return BLUE;
     return px_[y][x];
+}
+
+uint8_t Surface::viewpixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= SCREEN_WIDTH || y >= SCREEN_HEIGHT) return BLUE;
+    return view_[y][x];
+}
+
+// The same pixels as a thin line of the world, each touched once, so that a
+// second identical call restores the overlay.
+void Surface::overlayline(int x1, int y1, int x2, int y2, int colour) {
+    const uint8_t c = static_cast<uint8_t>(colour & 15);
+    int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
+    int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+    int err = dx + dy;
+    for (;;) {
+        if (x1 >= 0 && y1 >= 0 && x1 < SCREEN_WIDTH && y1 < SCREEN_HEIGHT) {
+            uint8_t& o = over_[y1][x1];
+            const bool wasSet = o != 0;
+            o = static_cast<uint8_t>(o ^ c);
+            overlayCount_ += (o != 0) - wasSet;
+            view_[y1][x1] = static_cast<uint8_t>(px_[y1][x1] ^ o);
+        }
+        if (x1 == x2 && y1 == y2) break;
+        int e2 = 2 * err;
+        if (e2 >= dy) { err += dy; x1 += sx; }
+        if (e2 <= dx) { err += dx; y1 += sy; }
+    }
+    ++version_;
 }
 
 // Bresenham from (x1, y1) to (x2, y2); every pixel of the line is touched once.
@@ -111,6 +156,7 @@ void Surface::hspan(int x1, int x2, int y, uint8_t colour) {
     x2 = std::min(x2, SCREEN_WIDTH - 1);
     if (x1 > x2) return;
     std::memset(&px_[y][x1], colour, static_cast<size_t>(x2 - x1 + 1));
+    showRow(y, x1, x2);
 }
 
 void Surface::bar(int x1, int y1, int x2, int y2) {

@@ -1,6 +1,11 @@
-// The 640 x 350 surface of 16 colour indices: the picture and, once the
-// terrain is drawn, the world itself. Every rule of the game reads and paints
-// it through these operations, which keep their lowercase graphics names.
+// The 640 x 350 surface of 16 colour indices: once the terrain is drawn, the
+// world itself. Every rule of the game reads and paints it through these
+// operations, which keep their lowercase graphics names.
+//
+// What the player sees is the world with the overlay laid over it: lines that
+// only show the player something (the rubber band, the air run's line) are
+// XORed into the overlay, never into the world, so getpixel never reads them.
+// Every write to the world updates the shown picture at the same pixel.
 #pragma once
 #include <cstdint>
 #include <initializer_list>
@@ -38,9 +43,17 @@ public:
     void setbkcolor(int colour);
     void cleardevice();
 
-    // Pixels. Reads outside the surface return BLUE; writes outside are dropped.
+    // Pixels of the world. Reads outside the surface return BLUE; writes
+    // outside are dropped.
     void putpixel(int x, int y, int colour);
     uint8_t getpixel(int x, int y) const;
+    // The pixel as the player sees it: the world with the overlay over it.
+    uint8_t viewpixel(int x, int y) const;
+
+    // A thin line XORed into the overlay in the given colour: drawing the same
+    // line again takes it off. The world is not touched.
+    void overlayline(int x1, int y1, int x2, int y2, int colour);
+    bool overlayEmpty() const { return overlayCount_ == 0; }
 
     // Lines and rectangles honour the write mode (copy or XOR) and thickness.
     void line(int x1, int y1, int x2, int y2);
@@ -64,9 +77,11 @@ public:
     void getimage(int x1, int y1, int x2, int y2, Image& image) const;
     void putimage(int x, int y, const Image& image);
 
-    // The raw indices, row by row, and the change counter that presentation
-    // watches.
-    const uint8_t* pixels() const { return &px_[0][0]; }
+    // The picture as shown, row by row, and the change counter that
+    // presentation watches.
+    const uint8_t* pixels() const { return &view_[0][0]; }
+    // The world's own indices, row by row: what getpixel reads.
+    const uint8_t* worldPixels() const { return &px_[0][0]; }
     const uint64_t* versionCounter() const { return &version_; }
     uint64_t version() const { return version_; }
 
@@ -75,8 +90,12 @@ private:
     void thinLine(int x1, int y1, int x2, int y2, uint8_t colour, bool xorMode);
     void styledLine(int x1, int y1, int x2, int y2, bool xorMode);
     void hspan(int x1, int x2, int y, uint8_t colour);
+    void showRow(int y, int x1, int x2);
 
-    uint8_t px_[SCREEN_HEIGHT][SCREEN_WIDTH];
+    uint8_t px_[SCREEN_HEIGHT][SCREEN_WIDTH];    // the world
+    uint8_t over_[SCREEN_HEIGHT][SCREEN_WIDTH];  // XOR mask of the overlay lines
+    uint8_t view_[SCREEN_HEIGHT][SCREEN_WIDTH];  // px_ ^ over_: what is shown
+    int32_t overlayCount_ = 0;                   // pixels where over_ is not 0
     uint64_t version_ = 0;
     uint8_t colour_ = WHITE;
     uint8_t fillColour_ = WHITE;

@@ -7,6 +7,7 @@
 
 #include "map/colour_classes.h"
 #include "state/game.h"
+#include "ui/band.h"
 #include "ui/mouse.h"
 #include "ui/text.h"
 #include "ui/widgets.h"
@@ -20,22 +21,6 @@ namespace {
 
 // Both confinements after a run click hold the pointer in the command panel.
 void confineToPanel(Game& g) { mouseConfine(g, 0, 86, 10, 330); }
-
-// Takes the rubber band of the END prompt off the map: the band is an XOR line
-// from where it was drawn (the run start) to the last readout point, on the
-// screen only when it was drawn since the prompt began and the click is where
-// the readout last stood.
-void takeBandOff(Game& g) {
-    SimState& s = g.s;
-    if (s.bandRestart || !s.bandDrawn || s.clickX != s.readoutX || s.clickY != s.readoutY) return;
-    Surface& sf = g.surface;
-    mouseHide(g);
-    sf.setwritemode(XOR_PUT);
-    sf.setcolor(YELLOW);
-    sf.line(s.bandFrom.x, s.bandFrom.y, s.clickX, s.clickY);
-    sf.setwritemode(COPY_PUT);
-    mouseShow(g);
-}
 
 // Paints one of the aircraft's looks over its sprite at the airport and makes
 // it the unit's sprite: the block, the unit's number, and for the parked look
@@ -108,32 +93,27 @@ void stepAirUnit(Game& g, int u) {
 void airRunClick(Game& g) {
     SimState& s = g.s;
     const int u = s.selectedPanel;
-    if (!isAirUnit(u)) return;
+    if (!isAirUnit(u) || refuseLostUnit(g)) return;
     Unit& unit = g.units[u];
     const Point16 click{s.clickX, s.clickY};
 
     if (s.choosingRunStart) {
-        // The band from the airport to the run start stays on the map; the
-        // next prompt's band starts at the run start, while the sprite stays
-        // drawn at the airport until take-off.
+        // The band from the airport to the run start stays on the map as the
+        // run's line; the next prompt's band starts at the run start.
         s.choosingDestination = false;
         confineToPanel(g);
         unit.runStart = click;
-        unit.position = click;
+        hideBandLine(g.surface, s.runLine);
+        s.runLine = s.band;
+        s.band.shown = false;
         s.choosingRunStart = false;
         promptDestination(g);
         return;
     }
 
-    takeBandOff(g);
-    // The line drawn again from the airport to the run start takes off the
-    // band left by the start click.
-    Surface& sf = g.surface;
     mouseHide(g);
-    sf.setwritemode(XOR_PUT);
-    sf.setcolor(YELLOW);
-    sf.line(UNIT_HOMES[u].x, UNIT_HOMES[u].y, unit.runStart.x, unit.runStart.y);
-    sf.setwritemode(COPY_PUT);
+    hideBandLine(g.surface, s.band);
+    hideBandLine(g.surface, s.runLine);
     mouseShow(g);
     s.choosingDestination = false;
     confineToPanel(g);

@@ -62,7 +62,13 @@ void pathStep(Game& g, int u) {
     moveUnitTo(g, u, unit.stepPoint.x, unit.stepPoint.y);
 
     if (withinOnePixel(unit.stepPoint, unit.destination)) {
+        // A crew already on its destination (halted by water, a road or a
+        // stop) settles where it stands: that is no step, and the way it came
+        // stays the way back that the road compass offers.
+        const Point16 cameFrom = unit.previousPosition;
+        const bool alreadyThere = unit.position == unit.destination;
         moveUnitTo(g, u, unit.destination.x, unit.destination.y);
+        if (alreadyThere) unit.previousPosition = cameFrom;
         unit.moving = false;
         clearRoadOpen(g, u);
         unit.panelRefresh = true;

@@ -4,6 +4,7 @@
 #include "units/orders.h"
 
 #include "state/game.h"
+#include "ui/band.h"
 #include "ui/sound.h"
 #include "ui/text.h"
 #include "ui/widgets.h"
@@ -46,12 +47,12 @@ void writePromptLines(Game& g, const PromptLine* lines, int count) {
     for (int i = 0; i < count; ++i) g.surface.outtextxy(2, lines[i].y, lines[i].text);
 }
 
-// Second half: the prompt waits for a map click, the pointer on the unit.
+// Second half: the prompt waits for a map click, the pointer where its band
+// will start.
 void endPrompt(Game& g) {
     g.s.choosingDestination = true;
-    g.s.bandRestart = true;
-    const Unit& unit = g.units[g.s.selectedPanel];
-    mouseMoveTo(g, unit.position.x, unit.position.y);
+    const Point16 from = bandOrigin(g);
+    mouseMoveTo(g, from.x, from.y);
     mouseShow(g);
 }
 
@@ -174,6 +175,39 @@ void orderRoadDrive(Game& g, int d) {
     clearRoadOpen(g, u);
     showCrewPanel(g, u);
     cueClick(g);
+}
+
+Point16 bandOrigin(const Game& g) {
+    const SimState& s = g.s;
+    const int u = s.selectedPanel;
+    if (isAirUnit(u) && s.choosingDestination && !s.choosingRunStart) return g.units[u].runStart;
+    if (isCrew(u) || isAirUnit(u)) return g.units[u].position;
+    return {};
+}
+
+void followBand(Game& g) {
+    SimState& s = g.s;
+    if (!s.choosingDestination || !s.band.shown) return;
+    const Point16 from = bandOrigin(g);
+    showBandLine(g.surface, s.band, from.x, from.y, s.band.x2, s.band.y2);
+}
+
+void abandonPrompt(Game& g) {
+    SimState& s = g.s;
+    mouseHide(g);
+    hideBandLine(g.surface, s.band);
+    hideBandLine(g.surface, s.runLine);
+    mouseShow(g);
+    s.choosingDestination = false;
+    s.choosingRunStart = false;
+}
+
+bool refuseLostUnit(Game& g) {
+    const int u = g.s.selectedPanel;
+    if (!g.s.choosingDestination || !(isCrew(u) || isAirUnit(u)) || !g.units[u].destroyed) return false;
+    abandonPrompt(g);
+    mouseConfine(g, 0, 86, 10, 330);
+    return true;
 }
 
 void issueUnitOrder(Game& g) {

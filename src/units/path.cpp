@@ -62,47 +62,31 @@ uint8_t trailColour(uint8_t c, bool borate) {
 }
 
 namespace {
-bool inSpriteBox(const Unit& unit, int x, int y) {
-    return std::abs(x - unit.position.x) <= 5 && std::abs(y - unit.position.y) <= 4;
-}
-
-// Paints one trail pixel into the world. The ground under another unit's
-// sprite lives in that unit's saved background: the trail goes there too, so
-// that putting the background back never takes a fire line or borate away.
-// Where a visible sprite covers the pixel, the trail is judged by and written
-// to the saved ground only.
-void paintTrailPixel(Game& g, int u, int x, int y, uint8_t screenColour, bool borate) {
-    bool covered = false;
-    for (int j = 1; j <= UNIT_COUNT; ++j) {
-        Unit& other = g.units[j];
-        if (j == u || other.destroyed || !inSpriteBox(other, x, y)) continue;
-        uint8_t& saved = other.backgroundImage.px[y - (other.position.y - 4)][x - (other.position.x - 5)];
-        if (!other.spriteHidden) {
-            covered = true;
-            saved = trailColour(saved, borate);
-        } else {
-            saved = trailColour(screenColour, borate);
-        }
-    }
-    if (!covered) g.surface.putpixel(x, y, trailColour(screenColour, borate));
+// Paints one trail pixel into the world. Under another unit's sprite the
+// ground lives in that unit's saved background: the trail is judged by that
+// ground and goes into it, so that putting the background back never takes a
+// fire line or borate away. (On the screen the moving sprite, drawn next one
+// pixel on, covers the spot; taking it off shows any sprite beneath again.)
+void paintTrailPixel(Game& g, int x, int y, bool borate) {
+    const uint8_t trail = trailColour(groundColour(g, x, y), borate);
+    paintUnderSprites(g, x, y, trail);
+    g.surface.putpixel(x, y, trail);
 }
 }  // namespace
 
 void moveUnitTo(Game& g, int u, int nx, int ny) {
-    Surface& sf = g.surface;
     Unit& unit = g.units[u];
     eraseUnit(g, u);
     int x = unit.position.x, y = unit.position.y;
-    uint8_t c0 = sf.getpixel(x, y), c1 = sf.getpixel(x + 1, y), c2 = sf.getpixel(x, y + 1);
     if (unit.cuttingLine) {
-        paintTrailPixel(g, u, x, y, c0, false);
-        paintTrailPixel(g, u, x + 1, y, c1, false);
-        paintTrailPixel(g, u, x, y + 1, c2, false);
+        paintTrailPixel(g, x, y, false);
+        paintTrailPixel(g, x + 1, y, false);
+        paintTrailPixel(g, x, y + 1, false);
     }
     if (isAirUnit(u) && unit.flightLeg == 1 && unit.borateUsed < g.s.options.bombTime) {
-        paintTrailPixel(g, u, x, y, c0, true);
-        paintTrailPixel(g, u, x + 1, y, c1, true);
-        paintTrailPixel(g, u, x, y + 1, c2, true);
+        paintTrailPixel(g, x, y, true);
+        paintTrailPixel(g, x + 1, y, true);
+        paintTrailPixel(g, x, y + 1, true);
     }
     unit.previousPosition = unit.position;
     unit.position = {static_cast<int16_t>(nx), static_cast<int16_t>(ny)};

@@ -1,5 +1,6 @@
 #include "units/sprites.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "map/colour_classes.h"
@@ -33,20 +34,98 @@ void makeUnitSprite(Game& g, int u) {
     sf.putimage(SCRATCH_X, SCRATCH_Y, unit.backgroundImage);
 }
 
+namespace {
+
+constexpr int HALF_WIDTH = 5, HALF_HEIGHT = 4;
+
+// The saved ground of a unit at the screen pixel (x, y) of its box.
+uint8_t savedAt(const Unit& unit, int x, int y) {
+    return unit.backgroundImage.px[y - (unit.position.y - HALF_HEIGHT)][x - (unit.position.x - HALF_WIDTH)];
+}
+
+bool boxesOverlapAt(Point16 a, Point16 b) {
+    return std::abs(a.x - b.x) <= 2 * HALF_WIDTH && std::abs(a.y - b.y) <= 2 * HALF_HEIGHT;
+}
+
+// The sprites on the screen over the box centred on (x, y) show again where
+// that box was: each puts its own pixels back inside the shared part.
+void showOverlapping(Game& g, int u, int x, int y) {
+    for (int j = 1; j <= UNIT_COUNT; ++j) {
+        Unit& other = g.units[j];
+        if (j == u || !other.spriteDrawn || !boxesOverlapAt(other.position, {static_cast<int16_t>(x), static_cast<int16_t>(y)}))
+            continue;
+        const int x1 = std::max(x, static_cast<int>(other.position.x)) - HALF_WIDTH;
+        const int x2 = std::min(x, static_cast<int>(other.position.x)) + HALF_WIDTH;
+        const int y1 = std::max(y, static_cast<int>(other.position.y)) - HALF_HEIGHT;
+        const int y2 = std::min(y, static_cast<int>(other.position.y)) + HALF_HEIGHT;
+        for (int py = y1; py <= y2; ++py)
+            for (int px = x1; px <= x2; ++px)
+                g.surface.putpixel(px, py,
+                                   other.spriteImage.px[py - (other.position.y - HALF_HEIGHT)]
+                                                       [px - (other.position.x - HALF_WIDTH)]);
+    }
+}
+
+}  // namespace
+
 void drawUnitAt(Game& g, int u, int x, int y) {
     Unit& unit = g.units[u];
-    g.surface.getimage(x - 5, y - 4, x + 5, y + 4, unit.backgroundImage);
-    g.surface.putimage(x - 5, y - 4, unit.spriteImage);
+    g.surface.getimage(x - HALF_WIDTH, y - HALF_HEIGHT, x + HALF_WIDTH, y + HALF_HEIGHT, unit.backgroundImage);
+    // Where another sprite on the screen lies under the new box, the ground
+    // is what that sprite saved, not its picture.
+    for (int j = 1; j <= UNIT_COUNT; ++j) {
+        Unit& other = g.units[j];
+        if (j == u || !other.spriteDrawn || !boxesOverlapAt(other.position, {static_cast<int16_t>(x), static_cast<int16_t>(y)}))
+            continue;
+        for (int r = 0; r < IMAGE_MAX_HEIGHT; ++r)
+            for (int c = 0; c < IMAGE_MAX_WIDTH; ++c) {
+                const int px = x - HALF_WIDTH + c, py = y - HALF_HEIGHT + r;
+                if (std::abs(px - other.position.x) <= HALF_WIDTH && std::abs(py - other.position.y) <= HALF_HEIGHT)
+                    unit.backgroundImage.px[r][c] = savedAt(other, px, py);
+            }
+    }
+    g.surface.putimage(x - HALF_WIDTH, y - HALF_HEIGHT, unit.spriteImage);
+    unit.spriteDrawn = true;
 }
 
 void eraseUnit(Game& g, int u) {
-    const Unit& unit = g.units[u];
-    g.surface.putimage(unit.position.x - 5, unit.position.y - 4, unit.backgroundImage);
+    Unit& unit = g.units[u];
+    g.surface.putimage(unit.position.x - HALF_WIDTH, unit.position.y - HALF_HEIGHT, unit.backgroundImage);
+    unit.spriteDrawn = false;
+    showOverlapping(g, u, unit.position.x, unit.position.y);
 }
 
 void redrawUnit(Game& g, int u) {
+    Unit& unit = g.units[u];
+    g.surface.putimage(unit.position.x - HALF_WIDTH, unit.position.y - HALF_HEIGHT, unit.spriteImage);
+    unit.spriteDrawn = true;
+}
+
+bool inSpriteBox(const Game& g, int u, int x, int y) {
+    const Point16& p = g.units[u].position;
+    return std::abs(x - p.x) <= HALF_WIDTH && std::abs(y - p.y) <= HALF_HEIGHT;
+}
+
+bool holdsGround(const Game& g, int u) {
     const Unit& unit = g.units[u];
-    g.surface.putimage(unit.position.x - 5, unit.position.y - 4, unit.spriteImage);
+    return unit.spriteDrawn || unit.spriteHidden;
+}
+
+uint8_t groundColour(const Game& g, int x, int y) {
+    for (int j = 1; j <= UNIT_COUNT; ++j)
+        if (holdsGround(g, j) && inSpriteBox(g, j, x, y)) return savedAt(g.units[j], x, y);
+    return g.surface.getpixel(x, y);
+}
+
+// Called for every pixel the fire paints.
+void paintUnderSprites(Game& g, int x, int y, uint8_t colour) {
+    for (int j = 1; j <= UNIT_COUNT; ++j) {
+        if (!holdsGround(g, j)) continue;
+        Unit& unit = g.units[j];
+        const unsigned c = static_cast<unsigned>(x - unit.position.x + HALF_WIDTH);
+        const unsigned r = static_cast<unsigned>(y - unit.position.y + HALF_HEIGHT);
+        if (c <= 2 * HALF_WIDTH && r <= 2 * HALF_HEIGHT) unit.backgroundImage.px[r][c] = colour;
+    }
 }
 
 void clearRoadOpen(Game& g, int u) {
@@ -54,12 +133,15 @@ void clearRoadOpen(Game& g, int u) {
 }
 
 bool spritesOverlap(const Game& g, int a, int b) {
-    const Point16& pa = g.units[a].position;
-    const Point16& pb = g.units[b].position;
-    return std::abs(pa.x - pb.x) <= 10 && std::abs(pa.y - pb.y) <= 8;
+    return boxesOverlapAt(g.units[a].position, g.units[b].position);
 }
 
+// The map has just been drawn: no sprite is on it.
 void placeUnitsAtHome(Game& g) {
+    for (int u = 1; u <= UNIT_COUNT; ++u) {
+        g.units[u].spriteDrawn = false;
+        g.units[u].spriteHidden = false;
+    }
     for (int u = 1; u <= CREW_COUNT; ++u) {
         Unit& unit = g.units[u];
         makeUnitSprite(g, u);

@@ -1,6 +1,14 @@
 // Unit sprites: the parked looks, drawing with the ground saved underneath,
 // erasing by putting that ground back, and the overlap test.
+//
+// A sprite covers the world. The image saved under it holds the ground only,
+// never another sprite: where sprites overlap, the one drawn later saves the
+// ground the other has saved, and taking a sprite off shows the others that
+// overlap it again. What the fire paints under a sprite goes into that ground
+// too (paintUnderSprites), so that nothing it did is undone when the sprite
+// moves or goes. Called by the fire table (fire/fire_table.cpp) for that.
 #pragma once
+#include <cstdint>
 
 namespace bw {
 
@@ -13,5 +21,16 @@ void redrawUnit(Game& g, int u);
 void clearRoadOpen(Game& g, int u);
 bool spritesOverlap(const Game& g, int a, int b);
 void placeUnitsAtHome(Game& g);
+
+// Whether the pixel lies in the box of unit u's sprite at its position.
+bool inSpriteBox(const Game& g, int u, int x, int y);
+// Units whose sprite holds the ground it covers: on the screen, or hidden
+// under another unit's sprite (a lost unit's sprite is off for good).
+bool holdsGround(const Game& g, int u);
+// The ground at a pixel: what a sprite covering it has saved, else the screen.
+uint8_t groundColour(const Game& g, int x, int y);
+// Puts colour into the ground saved by every sprite that covers (x, y); the
+// screen itself is the caller's.
+void paintUnderSprites(Game& g, int x, int y, uint8_t colour);
 
 }  // namespace bw

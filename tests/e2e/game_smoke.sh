@@ -73,7 +73,7 @@ e2e_click_surface 40 290
 # Three starts a second apart, then the GO form.
 e2e_poll "$E2E_TIMEOUT" go_offered "$E2E_DIR/go.png" || e2e_fail "RANDOM did not lead to GO (see $E2E_DIR/go.png)"
 e2e_log "three fires placed, GO offered"
-e2e_click_surface 40 280
+e2e_hold_click_surface 40 280 0.4   # held over a blink of the markers
 e2e_poll "$E2E_TIMEOUT" wind_panel "$E2E_DIR/wind.png" || e2e_fail "GO did not show the wind panel (see $E2E_DIR/wind.png)"
 e2e_log "wind panel shown"
 e2e_poll 120 fire_grew "$E2E_DIR/fire.png" || e2e_fail "the fire did not spread (first count $FIRST)"

@@ -182,3 +182,14 @@ e2e_start_screen() {
 
 # Process CPU time of all its threads, in clock ticks (utime + stime).
 e2e_cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null; }
+
+# Presses the left button at a surface pixel of the window and holds it for
+# SECONDS: a click the game takes even when it falls while the game takes no
+# input for a moment (the marker blink while GO is awaited).
+e2e_hold_click_surface() {
+    local p
+    p=$(e2e_surface_to_screen "$1" "$2")
+    xdotool mousemove ${p% *} ${p#* } mousedown 1
+    sleep "$3"
+    xdotool mouseup 1
+}

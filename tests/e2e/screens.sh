@@ -64,8 +64,9 @@ to_go_offered() {
     e2e_click_surface 40 291
     wait_for "one fire placed, GO offered" go_offered
 }
-# GO, and the simulation runs.
+# GO, and the simulation runs. The markers blink while GO is awaited and a
+# click that falls inside a blink is dropped: the button is held over one.
 go_running() {
-    e2e_click_surface 40 279
+    e2e_hold_click_surface 40 279 0.4
     wait_for "running: the STOP button" running_look
 }

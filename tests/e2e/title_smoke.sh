@@ -50,20 +50,11 @@ e2e_log "title screen shown"
 e2e_click_surface 320 280
 e2e_poll "$E2E_TIMEOUT" ended_or_title_gone "$PID" "$E2E_DIR/after_click.png" ||
     e2e_fail "a click did not dismiss the title screen"
-if e2e_gone "$PID"; then
-    e2e_wait_exit "$PID"; rc=$E2E_RC
-    [ "$rc" -eq 1 ] || e2e_fail "after the click without fmap.dat: exit code $rc, expected 1"
-    grep -qx "Program terminated - Map file missing" "$E2E_DIR/run1.err" ||
-        e2e_fail "after the click: no 'Program terminated - Map file missing' on stderr: $(cat "$E2E_DIR/run1.err")"
-    e2e_log "click: title dismissed, 'Program terminated - Map file missing', exit 1"
-else
-    # Until the map file and the simulation reset are built, the program
-    # stays in its main loop after the title; the title is gone.
-    e2e_log "NOTE: click dismissed the title; the program runs on (no map-missing end yet)"
-    kill -TERM "$PID"
-    e2e_wait_exit "$PID"; rc=$E2E_RC
-    [ "$rc" -eq 0 ] || e2e_fail "SIGTERM in the main loop: exit code $rc, expected 0"
-fi
+e2e_wait_exit "$PID"; rc=$E2E_RC
+[ "$rc" -eq 1 ] || e2e_fail "after the click without fmap.dat: exit code $rc, expected 1"
+grep -qx "Program terminated - Map file missing" "$E2E_DIR/run1.err" ||
+    e2e_fail "after the click: no 'Program terminated - Map file missing' on stderr: $(cat "$E2E_DIR/run1.err")"
+e2e_log "click: title dismissed, 'Program terminated - Map file missing', exit 1"
 
 # 3. SIGTERM on the title screen: an orderly end, exit code 0.
 e2e_launch "$BIN" 2>"$E2E_DIR/run2.err"

@@ -174,6 +174,7 @@ struct SetAnswers : Platform {
     uint32_t ticks() override { return tickCount; }
     void speaker(uint16_t) override {}
     void speakerOff() override {}
+    void blockInput(bool) override {}
     void waitMs(uint32_t) override {}
     void endPass() override {}
     bool keyPressed() override { return key; }

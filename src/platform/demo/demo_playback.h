@@ -84,6 +84,9 @@ public:
     void speaker(uint16_t hz) override;
     void speakerOff() override;
     void waitMs(uint32_t ms) override;
+    // The recorded answers already hold the clicks dropped while the game took
+    // no input; the viewer's own clicks are not the game's.
+    void blockInput(bool) override {}
     void endPass() override;
     bool keyPressed() override;
     void clearKeys() override;

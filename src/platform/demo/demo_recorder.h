@@ -59,6 +59,9 @@ public:
     void speaker(uint16_t hz) override { inner_.speaker(hz); }
     void speakerOff() override { inner_.speakerOff(); }
     void waitMs(uint32_t ms) override;
+    // Whether the game takes input changes only what the backend's later
+    // answers are, and those are recorded.
+    void blockInput(bool blocked) override { inner_.blockInput(blocked); }
     void endPass() override;
     bool keyPressed() override;
     void clearKeys() override { inner_.clearKeys(); }

@@ -45,6 +45,8 @@ void HeadlessPlatform::moveAt(uint64_t atUs, int16_t x, int16_t y) { schedule({a
 void HeadlessPlatform::pressAt(uint64_t atUs, uint8_t buttons) { schedule({atUs, EventType::Press, 0, 0, buttons}); }
 void HeadlessPlatform::releaseAt(uint64_t atUs) { schedule({atUs, EventType::Release, 0, 0, 0}); }
 void HeadlessPlatform::keyAt(uint64_t atUs) { schedule({atUs, EventType::Key, 0, 0, 0}); }
+void HeadlessPlatform::leaveWindowAt(uint64_t atUs) { schedule({atUs, EventType::Leave, 0, 0, 0}); }
+void HeadlessPlatform::enterWindowAt(uint64_t atUs) { schedule({atUs, EventType::Enter, 0, 0, 0}); }
 
 void HeadlessPlatform::clickAt(uint64_t atUs, int16_t x, int16_t y, uint32_t holdMs, uint8_t buttons) {
     moveAt(atUs, x, y);
@@ -72,6 +74,12 @@ void HeadlessPlatform::applyDueEvents() {
                 break;
             case EventType::Key:
                 keyPending_ = true;
+                break;
+            case EventType::Leave:
+                pointer_.leave();
+                break;
+            case EventType::Enter:
+                pointer_.enter();
                 break;
         }
     }
@@ -115,6 +123,16 @@ void HeadlessPlatform::advanceUs(uint64_t us) {
 }
 
 void HeadlessPlatform::waitMs(uint32_t ms) { advanceUs(ms * 1000ull); }
+
+// Events of the script that fall inside a stretch without input are taken at
+// its end, as having happened during it.
+void HeadlessPlatform::blockInput(bool blocked) {
+    applyDueEvents();
+    if (blocked)
+        pointer_.beginBlock();
+    else
+        pointer_.endBlock();
+}
 
 void HeadlessPlatform::endPass() {
     ++passes_;

@@ -39,6 +39,7 @@ public:
     void speaker(uint16_t hz) override;
     void speakerOff() override;
     void waitMs(uint32_t ms) override;
+    void blockInput(bool blocked) override;
     void endPass() override;
     bool keyPressed() override;
     void clearKeys() override;
@@ -50,6 +51,9 @@ public:
     void pressAt(uint64_t atUs, uint8_t buttons = 1);
     void releaseAt(uint64_t atUs);
     void keyAt(uint64_t atUs);
+    // The pointer leaves the window (it is no longer over it) or comes back.
+    void leaveWindowAt(uint64_t atUs);
+    void enterWindowAt(uint64_t atUs);
     // Move there, press, and release holdMs later, all from atUs on.
     void clickAt(uint64_t atUs, int16_t x, int16_t y, uint32_t holdMs = 20, uint8_t buttons = 1);
     // The same, now.
@@ -86,7 +90,7 @@ public:
     uint64_t passes() const { return passes_; }
 
 private:
-    enum class EventType : uint8_t { Move, Press, Release, Key };
+    enum class EventType : uint8_t { Move, Press, Release, Key, Leave, Enter };
     struct Event {
         uint64_t atUs;
         EventType type;

@@ -478,6 +478,14 @@ public:
     void speaker(uint16_t hz) override { speaker_.set(hz); }
     void speakerOff() override { speaker_.set(0); }
     void waitMs(uint32_t ms) override;
+    // Events fetched in between happened while the game took no input.
+    void blockInput(bool blocked) override {
+        pump();
+        if (blocked)
+            pointer_.beginBlock();
+        else
+            pointer_.endBlock();
+    }
     void endPass() override;
     bool keyPressed() override { return keyPending_; }
     void clearKeys() override {
@@ -722,6 +730,8 @@ bool SdlPlatform::openOnce(char* error, size_t errorSize) {
     }
     SDL_ShowCursor(SDL_DISABLE);
     SDL_ShowWindow(window_);
+    // The pointer is over the window once it enters it.
+    if (SDL_GetMouseFocus() != window_) pointer_.leave();
     relayout();
     if (stats_) std::fprintf(stderr, "burnwatch stats: presenting through the %s\n", pathLabel_);
     return true;
@@ -857,6 +867,10 @@ void SdlPlatform::handle(const SDL_Event& e) {
             else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_RESTORED ||
                      e.window.event == SDL_WINDOWEVENT_SHOWN)
                 fullRedraw_ = true;
+            else if (e.window.event == SDL_WINDOWEVENT_ENTER)
+                pointer_.enter();  // the game's pointer may lead the machine's again
+            else if (e.window.event == SDL_WINDOWEVENT_LEAVE)
+                pointer_.leave();
             break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
