@@ -11,7 +11,8 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 FUZZ_SECONDS ?= 60
 CORE_SOURCES = $(filter-out src/shell/main.cpp,$(wildcard src/*/*.cpp src/platform/headless/*.cpp))
 
-.PHONY: all deps configure build run test unit-test sanitize-test fuzz fuzz-build soak screenshots bench clean
+.PHONY: all deps configure build run test unit-test sanitize-test fuzz fuzz-build soak screenshots bench clean \
+        web-deps web web-serve
 
 all: build
 
@@ -81,5 +82,36 @@ fuzz: fuzz-build
 bench: build
 	./$(BUILD)/burnwatch_bench
 
+# The browser build. build-web/ is the page, a folder any static web server
+# can serve; build-wasm/ is the emcmake tree that writes it and holds the
+# browser tests. emcc's optimizer finds Debian's acorn through NODE_PATH.
+WEB_SITE := build-web
+WEB_BUILD := build-wasm
+WEB_APT_PACKAGES := emscripten node-acorn chromium
+WEB_PORT ?= 8000
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+
+web-deps:
+	@missing=""; \
+	for p in $(WEB_APT_PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	command -v npm >/dev/null 2>&1 || missing="$$missing npm"; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -qq && \
+	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
+
+web: web-deps
+	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DBURNWATCH_WEB_SITE=$(CURDIR)/$(WEB_SITE) \
+	  -DBURNWATCH_NATIVE_REPLAY=$(CURDIR)/$(BUILD)/burnwatch-replay \
+	  -DBURNWATCH_NPM_DIR=$(CURDIR)/$(WEB_BUILD)/npm >/dev/null
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# The page on http://127.0.0.1:$(WEB_PORT)/ for a local look.
+web-serve: web
+	@echo "BURNWATCH on http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C ends)"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_SITE)
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz $(WEB_BUILD) $(WEB_SITE)
