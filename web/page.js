@@ -54,6 +54,7 @@
       if (code !== 0 && lastConsoleLine) lines.push(lastConsoleLine);
       lines.push('game over, reload to play again');
       showNotice(lines);
+      if (code === 0) say('');
     },
     onAbort: function (what) {
       ended = true;
