@@ -12,7 +12,7 @@ FUZZ_SECONDS ?= 60
 CORE_SOURCES = $(filter-out src/shell/main.cpp,$(wildcard src/*/*.cpp src/platform/headless/*.cpp))
 
 .PHONY: all deps configure build run test unit-test sanitize-test fuzz fuzz-build soak screenshots bench clean \
-        web-deps web web-serve
+        web-deps web web-serve web-test
 
 all: build
 
@@ -36,8 +36,9 @@ run: build
 
 # Every test: the optimised build's suite (with the real window under Xvfb),
 # the same unit and scenario tests built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and a short run of the map fuzzer.
-test: unit-test sanitize-test
+# UndefinedBehaviorSanitizer, the browser build's tests, and a short run of
+# the map fuzzer.
+test: unit-test sanitize-test web-test
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SECONDS)
 
 unit-test: build
@@ -112,6 +113,19 @@ web: web-deps
 web-serve: web
 	@echo "BURNWATCH on http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C ends)"
 	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_SITE)
+
+# The browser tests' driver, from the committed lock file, without install
+# scripts; again only when the lock file changes.
+$(WEB_BUILD)/npm/node_modules/.installed: tests/web/package.json tests/web/package-lock.json | web-deps
+	@mkdir -p $(WEB_BUILD)/npm
+	@cp tests/web/package.json tests/web/package-lock.json $(WEB_BUILD)/npm/
+	cd $(WEB_BUILD)/npm && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund --loglevel=error
+	@touch $@
+
+# The browser build's tests: the same scripted game as the desktop build
+# under node (identical surfaces), and the page in headless chromium.
+web-test: build web $(WEB_BUILD)/npm/node_modules/.installed
+	cd $(WEB_BUILD) && ctest --output-on-failure --timeout 900
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz $(WEB_BUILD) $(WEB_SITE)
