@@ -362,14 +362,14 @@ async function mapMissing(browser, url) {
 // Twice as many canvas pixels as CSS pixels: the picture still crisp, a
 // click still on its pixel.
 async function highDensity(browser, url) {
-  const { page, errors, context } = await newPage(browser, url, { viewport: { width: 800, height: 640 }, deviceScaleFactor: 2 });
+  const { page, errors, context } = await newPage(browser, url, { viewport: { width: 1480, height: 1160 }, deviceScaleFactor: 2 });
   await waitPixels(page, 'at pixel ratio 2: the title screen', TITLE);
   const width = await page.evaluate(() => document.getElementById('canvas').width);
-  if (width !== 1600) fail(`the canvas is ${width} pixels wide at pixel ratio 2 on an 800-pixel page`);
+  if (width !== 2960) fail(`the canvas is ${width} pixels wide at pixel ratio 2 on a 1480-pixel page`);
   // Across the left edge of the trunk at x 112 (title tree at 100, 150), on
   // surface row 235: black, then BROWN, with at most two blended pixels
-  // between (a smooth enlargement of the 640-pixel picture would blend
-  // about three).
+  // between; a smooth enlargement of the 640-pixel picture to this 4.6
+  // times would blend four.
   const row = await page.evaluate((pictureSrc) => {
     const c = document.getElementById('canvas');
     const r = eval('(' + pictureSrc + ')')(c);
