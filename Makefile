@@ -12,7 +12,7 @@ FUZZ_SECONDS ?= 60
 CORE_SOURCES = $(filter-out src/shell/main.cpp,$(wildcard src/*/*.cpp src/platform/headless/*.cpp))
 
 .PHONY: all deps configure build run test unit-test sanitize-test fuzz fuzz-build soak screenshots bench clean \
-        web-deps web web-serve web-test
+        web-deps web web-serve web-test web-measure
 
 all: build
 
@@ -126,6 +126,11 @@ $(WEB_BUILD)/npm/node_modules/.installed: tests/web/package.json tests/web/packa
 # under node (identical surfaces), and the page in headless chromium.
 web-test: build web $(WEB_BUILD)/npm/node_modules/.installed
 	cd $(WEB_BUILD) && ctest --output-on-failure --timeout 900
+
+# Passes per second and CPU of the page, idle and burning, in headless
+# chromium, beside the desktop program under Xvfb.
+web-measure: build web $(WEB_BUILD)/npm/node_modules/.installed
+	node bench/web_measure.cjs $(WEB_SITE) $(WEB_BUILD)/npm ./$(BUILD)/burnwatch
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz $(WEB_BUILD) $(WEB_SITE)

@@ -215,9 +215,11 @@ const STOP_PANEL = [[16, 194, LIGHTRED], [84, 300, YELLOW], [84, 230, GREEN]];
 const EXIT_ASKED = [[84, 240, LIGHTRED], [37, 318, LIGHTGREEN], [77, 318, LIGHTRED]];
 const END_SCREEN = [[5, 5, CYAN], [320, 175, CYAN], [630, 345, CYAN], [100, 340, CYAN]];
 
-async function startFires(page, count) {
-  await clickSurface(page, 40, 199);
-  await waitPixels(page, 'START: the start panel', START_PANEL);
+async function startFires(page, count, panelShown = false) {
+  if (!panelShown) {
+    await clickSurface(page, 40, 199);
+    await waitPixels(page, 'START: the start panel', START_PANEL);
+  }
   for (let n = 1; n <= count; n++) await clickSurface(page, 40, 315);
   await waitPixels(page, `# FIRES= ${count}: RANDOM offered`, RANDOM_OFFERED);
   await clickSurface(page, 40, 291);
@@ -285,7 +287,8 @@ async function wholeGame(browser, url) {
   if (stats0.audio !== 'none') fail(`sound started before any gesture: ${stats0.audio}`);
   await clickSurface(page, 320, 280);
   await waitPixels(page, 'a click dismisses the title: the main screen with START', MAIN_WITH_START);
-  await waitFor(page, 'the click started the sound', () => Module.bwStats().audio === 'running');
+  await waitFor(page, 'the click started the sound', () => Module.bwStats().audioRuns === 1);
+  await waitFor(page, 'and with no tone to play it rests', () => Module.bwStats().audio === 'suspended');
 
   // A file that is not a map: the page says so, the game on screen stays.
   const probe = [[320, 175], [200, 100], [500, 250], [16, 194], [150, 300]];
@@ -298,9 +301,20 @@ async function wholeGame(browser, url) {
   if (after.some((c, i) => c !== before[i])) fail(`the refused file changed the screen: ${before.map(hex)} -> ${after.map(hex)}`);
 
   const tones0 = (await page.evaluate(() => Module.bwStats())).tones;
-  await startFires(page, 3);
+  // START's click cue, 20 ms at 300 Hz, the first tone since the sound
+  // rested: laid on the audio clock at its length.
+  await clickSurface(page, 40, 199);
+  await waitPixels(page, 'START: the start panel', START_PANEL);
+  const laid = (await page.evaluate(() => Module.bwStats())).laid;
+  const on = laid.findIndex(([hz]) => hz === 300);
+  if (on < 0 || on + 1 >= laid.length || laid[on + 1][0] !== 0) fail(`no click cue laid: ${JSON.stringify(laid)}`);
+  const ms = (laid[on + 1][1] - laid[on][1]) * 1000;
+  if (ms < 19 || ms > 21.5) fail(`the click cue lasts ${ms.toFixed(1)} ms on the audio clock, not 20`);
+  log(`the click cue lasts ${ms.toFixed(1)} ms on the audio clock`);
+  await startFires(page, 3, true);
   const tones1 = (await page.evaluate(() => Module.bwStats())).tones;
   if (tones1 <= tones0) fail('no tone was played by the start panel, the placement and GO');
+  if ((await page.evaluate(() => Module.bwStats())).audioRuns < 2) fail('the tones did not wake the sound');
   log(`${tones1 - tones0} tones played by START, # FIRES, RANDOM and GO`);
   await changedSince(page, true);
   const end = Date.now() + TIMEOUT;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/web/pacing.h"
 
@@ -29,6 +30,11 @@ struct BrowserClock {
     }
 };
 
+// The machine's tone(hz, ms) on that clock: a speaker change that takes the
+// page makeNs, a wait, the speaker off, a wait. Returns the game's times of
+// the two changes.
+std::pair<int64_t, int64_t> toneOn(BrowserClock& c, PagePace& p, uint32_t ms, int64_t makeNs);
+
 // The machine's waitMs on that clock.
 void waitOn(BrowserClock& c, PagePace& p, uint32_t ms) {
     int64_t deadline = p.beginWait(c.now, ms);
@@ -45,6 +51,16 @@ uint64_t runPasses(BrowserClock& c, PagePace& p, double seconds) {
         c.sleep(p.endPass(c.now));
     }
     return p.passCount() - before;
+}
+
+std::pair<int64_t, int64_t> toneOn(BrowserClock& c, PagePace& p, uint32_t ms, int64_t makeNs) {
+    int64_t on = p.speakerChange(c.now);
+    c.now += makeNs;
+    waitOn(c, p, ms);
+    int64_t off = p.speakerChange(c.now);
+    c.now += makeNs;
+    waitOn(c, p, ms);
+    return {on, off};
 }
 
 }  // namespace
@@ -78,18 +94,20 @@ TEST(WebPacing, PassesMissedInABlockingWaitOrABackgroundTabAreNotMadeUp) {
     EXPECT_NEAR(static_cast<double>(runPasses(c, p, 1.0)), 1000.0, 20.0);
 }
 
-TEST(WebPacing, ShortWaitsInARowLastWhatTheGameAsksInAll) {
-    // The fire-out sweep: 101 tones of 5 ms, each with 5 ms of silence.
-    for (int64_t late : {int64_t{0}, MS, 3 * MS}) {
-        BrowserClock c(late);
-        PagePace p;
-        int64_t start = c.now;
-        for (int step = 0; step < 101; ++step) {
-            waitOn(c, p, 5);
-            waitOn(c, p, 5);
+TEST(WebPacing, TonesInARowLastWhatTheGameAsksEachAndInAll) {
+    // The fire-out sweep: 101 tones of 5 ms, each with 5 ms of silence, on
+    // timers that wake late and a page that takes a while to make a tone.
+    for (int64_t late : {int64_t{0}, MS, 3 * MS})
+        for (int64_t make : {int64_t{0}, MS / 2, 3 * MS}) {
+            BrowserClock c(late);
+            PagePace p;
+            int64_t start = c.now;
+            for (int step = 0; step < 101; ++step) {
+                auto [on, off] = toneOn(c, p, 5, make);
+                ASSERT_EQ(off - on, 5 * MS) << "step " << step << ", late " << late << ", making " << make;
+            }
+            EXPECT_NEAR((c.now - start) / 1e6, 1010.0, 8.0) << "late " << late << ", making " << make;
         }
-        EXPECT_NEAR((c.now - start) / 1e6, 1010.0, 8.0) << "late " << late / 1e6 << " ms";
-    }
 }
 
 TEST(WebPacing, AWaitAfterOtherWorkIsWholeAndTonesAreLaidWhereTheyWereMeant) {
@@ -102,8 +120,8 @@ TEST(WebPacing, AWaitAfterOtherWorkIsWholeAndTonesAreLaidWhereTheyWereMeant) {
     EXPECT_EQ(p.gameNow(c.now), start + 20 * MS);
     EXPECT_GT(c.now, start + 20 * MS);
 
-    // 10 ms of other work: the next wait is measured from now, in full.
-    c.now += 10 * MS;
+    // 20 ms of other work: the next wait is measured from now, in full.
+    c.now += 20 * MS;
     EXPECT_EQ(p.gameNow(c.now), c.now);
     int64_t before = c.now;
     waitOn(c, p, 20);

@@ -45,8 +45,10 @@ struct PassPacer {
 // 101 steps of a sweep) lasts as long in all as the game asks, although each
 // timer fires late.
 struct WaitChain {
-    // How late a wake may be and still count as the end of the last wait.
-    static constexpr int64_t CHAIN_NS = 5 * 1000000;
+    // How late a wake may be, with the page's own time for making a tone,
+    // and still count as the end of the last wait (a timer set for 1 ms
+    // fires after 4 at the soonest, and may be a few ms late besides).
+    static constexpr int64_t CHAIN_NS = 12 * 1000000;
 
     int64_t lastDeadlineNs = INT64_MIN;
 
@@ -56,6 +58,13 @@ struct WaitChain {
         if (lastDeadlineNs != INT64_MIN && nowNs >= lastDeadlineNs && nowNs - lastDeadlineNs <= CHAIN_NS)
             base = lastDeadlineNs;
         lastDeadlineNs = base + static_cast<int64_t>(ms) * 1000000;
+        return lastDeadlineNs;
+    }
+
+    // An instant of the game's time that a wait beginning soon after it is
+    // measured from, as from the end of a wait: returns it.
+    int64_t mark(int64_t nowNs) {
+        lastDeadlineNs = gameNow(nowNs);
         return lastDeadlineNs;
     }
 
@@ -88,6 +97,10 @@ struct PagePace {
         return passes.endPass(nowNs);
     }
     int64_t gameNow(int64_t nowNs) const { return waits.gameNow(nowNs); }
+    // A speaker change at nowNs: the game's time of it. The wait that
+    // follows is measured from it, not from when the page had the sound
+    // going (making a tone can take the page a few ms).
+    int64_t speakerChange(int64_t nowNs) { return waits.mark(nowNs); }
     uint64_t passCount() const { return passes.passes; }
 };
 

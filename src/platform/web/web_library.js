@@ -13,9 +13,21 @@ mergeInto(LibraryManager.library, {
     upCtx: null,
     audio: null,
     oscillator: null,
-    gain: null,
     lastToneAt: 0,
+    anchorMs: 0,
+    anchorAudio: 0,
     tones: 0,
+    laid: [],  // the last speaker changes: [hz, audio time]
+    audioRuns: 0,  // times the context started or woke
+    restTimer: 0,
+    // The audio context is suspended after this long without a tone.
+    restAfterMs: 3000,
+    restSoon: function () {
+      clearTimeout(BW.restTimer);
+      BW.restTimer = setTimeout(function () {
+        if (!BW.oscillator && BW.audio && BW.audio.state === 'running') BW.audio.suspend();
+      }, BW.restAfterMs);
+    },
   },
 
   bw_js_init__deps: ['$BW'],
@@ -41,6 +53,8 @@ mergeInto(LibraryManager.library, {
         presents: Module['_bw_web_presents'](),
         tones: BW.tones,
         audio: BW.audio ? BW.audio.state : 'none',
+        audioRuns: BW.audioRuns,
+        laid: BW.laid.slice(),
       };
     };
   },
@@ -95,8 +109,10 @@ mergeInto(LibraryManager.library, {
   },
 
   // Browsers start sound only after a gesture: the first press or key
-  // makes (or wakes) the audio context. One square-wave oscillator runs all
-  // the time; the speaker opens and closes its gain.
+  // makes the audio context. Each tone is an oscillator of its own, started
+  // and stopped on the audio clock. A running context costs CPU even with
+  // nothing to play, so after a few seconds without a tone it is suspended,
+  // and the next tone wakes it (the page has had its gesture by then).
   bw_js_audio_unlock__deps: ['$BW'],
   bw_js_audio_unlock: function () {
     if (!BW.audio) {
@@ -107,37 +123,62 @@ mergeInto(LibraryManager.library, {
       } catch (e) {
         return;  // no sound: the same timing, silent
       }
-      BW.oscillator = BW.audio.createOscillator();
-      BW.oscillator.type = 'square';
-      BW.gain = BW.audio.createGain();
-      BW.gain.gain.value = 0;
-      BW.oscillator.connect(BW.gain);
-      BW.gain.connect(BW.audio.destination);
-      BW.oscillator.start();
+      BW.audio.onstatechange = function () {
+        if (BW.audio.state === 'running') BW.audioRuns++;
+      };
+      BW.restSoon();
     }
     if (BW.audio.state === 'suspended') BW.audio.resume();
   },
 
-  // hz 0: silence. atMs is the page time (performance.now) at which the game
-  // meant the change; the timer that woke it may have been a few ms late, and
-  // the change is laid on the audio clock where it was meant, a little ahead
-  // of now, so that a run of short tones keeps its even steps.
+  // A square wave at hz; hz 0: silence. atMs is the page time
+  // (performance.now) at which the game meant the change: the timer that
+  // woke it may have been a few ms late. Changes are laid on the audio clock
+  // through an anchor, one page time matched to one audio time a little
+  // ahead of now, so that a run of short tones keeps its even steps, also
+  // while a suspended context is still waking (its clock stands still
+  // meanwhile). The anchor is taken afresh when it no longer fits.
   bw_js_speaker__deps: ['$BW'],
   bw_js_speaker: function (hz, atMs) {
     if (hz > 0) BW.tones++;
     var a = BW.audio;
     if (!a) return;
-    var lead = 0.02;
-    var t = a.currentTime + lead + (atMs - performance.now()) / 1000;
-    if (t < a.currentTime) t = a.currentTime;
+    // A resting context renders a burst ahead as it wakes, its clock jumping
+    // on: its tones are laid further ahead.
+    var lead = a.state === 'running' ? 0.02 : 0.1;
+    var t = BW.anchorAudio + (atMs - BW.anchorMs) / 1000;
+    if (!(t >= a.currentTime && t <= a.currentTime + 0.25)) {
+      BW.anchorMs = performance.now();
+      BW.anchorAudio = a.currentTime + lead;
+      t = BW.anchorAudio + (atMs - BW.anchorMs) / 1000;
+      if (t < a.currentTime) t = a.currentTime;
+    }
     if (t < BW.lastToneAt) t = BW.lastToneAt;
     BW.lastToneAt = t;
+    BW.laid.push([hz, t]);
+    if (BW.laid.length > 256) BW.laid.shift();
     if (hz > 0) {
-      BW.oscillator.frequency.setValueAtTime(hz, t);
-      BW.gain.gain.setValueAtTime(0.09, t);  // a modest volume
-    } else {
-      BW.gain.gain.setValueAtTime(0, t);
+      if (a.state === 'suspended') a.resume();
+      if (!BW.oscillator) {
+        var oscillator = a.createOscillator();
+        var gain = a.createGain();
+        oscillator.type = 'square';
+        oscillator.frequency.setValueAtTime(hz, t);
+        gain.gain.value = 0.09;  // a modest volume
+        oscillator.connect(gain);
+        gain.connect(a.destination);
+        // Once it has played, nothing of it stays in the graph.
+        oscillator.onended = function () { gain.disconnect(); };
+        oscillator.start(t);
+        BW.oscillator = oscillator;
+      } else {
+        BW.oscillator.frequency.setValueAtTime(hz, t);
+      }
+    } else if (BW.oscillator) {
+      BW.oscillator.stop(t);
+      BW.oscillator = null;
     }
+    BW.restSoon();
   },
 
   bw_js_console: function (line) {
@@ -148,9 +189,9 @@ mergeInto(LibraryManager.library, {
 
   bw_js_ended__deps: ['$BW'],
   bw_js_ended: function (code) {
-    if (BW.gain) {
-      BW.gain.gain.cancelScheduledValues(0);
-      BW.gain.gain.value = 0;
+    if (BW.oscillator) {
+      BW.oscillator.stop();
+      BW.oscillator = null;
     }
     Module['canvas'].style.cursor = 'default';
     if (Module['onEnded']) Module['onEnded'](code);

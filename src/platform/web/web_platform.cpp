@@ -239,9 +239,9 @@ uint32_t WebPlatform::ticks() {
     return static_cast<uint32_t>(tod * 1193182ull / 65536000000ull);
 }
 
-void WebPlatform::speaker(uint16_t hz) { bw_js_speaker(hz, static_cast<double>(pace_.gameNow(nowNs())) / 1e6); }
+void WebPlatform::speaker(uint16_t hz) { bw_js_speaker(hz, static_cast<double>(pace_.speakerChange(nowNs())) / 1e6); }
 
-void WebPlatform::speakerOff() { bw_js_speaker(0, static_cast<double>(pace_.gameNow(nowNs())) / 1e6); }
+void WebPlatform::speakerOff() { bw_js_speaker(0, static_cast<double>(pace_.speakerChange(nowNs())) / 1e6); }
 
 void WebPlatform::waitMs(uint32_t ms) {
     int64_t deadline = pace_.beginWait(nowNs(), ms);
