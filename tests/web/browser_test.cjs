@@ -157,7 +157,11 @@ async function clickSurface(page, sx, sy) {
   if (passes > 0) {
     await waitFor(page, null, (p) => Module.bwStats().passes >= p + 16, passes);
   }
+  // The pointer moves there: a new game puts the logical pointer back in
+  // the middle (as the mouse driver's reset did), and only a move of the
+  // real pointer takes it away from there.
   const p = await pagePoint(page, sx, sy);
+  await page.mouse.move(p.x + 4, p.y + 4);
   await page.mouse.move(p.x, p.y);
   await page.mouse.down();
   await page.mouse.up();
@@ -325,6 +329,27 @@ async function wholeGame(browser, url) {
   }
   log(`the fire grows: ${grown} map pixels burning or burnt since GO`);
   await keep(page, 'fire');
+
+  // The burning map was drawn in parts, only where it changed: stopped, it
+  // shows exactly what a whole drawing of the picture shows.
+  await clickSurface(page, 40, 199);
+  await waitPixels(page, 'STOP: the stop panel', STOP_PANEL);
+  await waitFor(page, 'the stopped picture has settled', () => new Promise((resolve) => {
+    const before = Module.bwStats().presents;
+    setTimeout(() => resolve(Module.bwStats().presents === before), 500);
+  }));
+  const seams = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const ctx = c.getContext('2d');
+    const parts = ctx.getImageData(0, 0, c.width, c.height).data;
+    Module._bw_web_relayout();  // the whole picture drawn afresh
+    const whole = ctx.getImageData(0, 0, c.width, c.height).data;
+    let n = 0;
+    for (let i = 0; i < whole.length; i++) n += whole[i] !== parts[i];
+    return n;
+  });
+  if (seams !== 0) fail(`the picture drawn in parts differs from a whole drawing in ${seams} channel values`);
+  log('drawn in parts, the picture is the same as drawn whole');
 
   // A map from the picker: a new game on it, all DARKGRAY rock.
   await page.setInputFiles('#map-file', { name: 'rock.dat', mimeType: 'application/octet-stream', buffer: mapOf(0x0008) });

@@ -12,7 +12,7 @@ set(WEB_DIR ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/web)
 set(PAGE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/web)
 
 # The game. emcc writes only the .js and the .wasm; the page is ours.
-add_executable(burnwatch ${WEB_DIR}/web_main.cpp ${WEB_DIR}/web_platform.cpp
+add_executable(burnwatch ${WEB_DIR}/web_main.cpp ${WEB_DIR}/web_platform.cpp ${WEB_DIR}/scaler.cpp
                ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/sdl/frame_convert.cpp)
 target_link_libraries(burnwatch PRIVATE burnwatch_core)
 set_target_properties(burnwatch PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${BURNWATCH_WEB_SITE}")
@@ -21,6 +21,8 @@ target_link_options(burnwatch PRIVATE
   # The game's waits pause its C++ stack and hand control to the browser.
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sFORCE_FILESYSTEM=1
+  # The canvas's pixels grow with the page: 33 MB for a 3840 x 2160 canvas.
+  -sINITIAL_MEMORY=64MB -sALLOW_MEMORY_GROWTH=1
   "-sEXPORTED_FUNCTIONS=_main,_bw_web_present,_bw_web_relayout,_bw_web_choose_map,_bw_web_passes,_bw_web_presents"
   "-sEXPORTED_RUNTIME_METHODS=FS"
   --js-library ${WEB_DIR}/web_library.js)

@@ -1,16 +1,13 @@
 // The browser side of the web machine (linked with --js-library): the canvas
-// drawing, the Web Audio speaker, and the messages to the page around the
-// game. The page sets Module.canvas and may set Module.onConsoleLine and
+// (its pixels come made from the program), the Web Audio speaker, and the
+// messages to the page around the game. The page sets Module.canvas and may set Module.onConsoleLine and
 // Module.onEnded.
 
 mergeInto(LibraryManager.library, {
   $BW: {
     ctx: null,        // the visible canvas
-    frame: null,      // 640 x 350, the picture as the game drew it
-    frameCtx: null,
-    image: null,      // ImageData over the converted picture in wasm memory
-    up: null,         // whole multiples of 640 x 350, nearest neighbour
-    upCtx: null,
+    image: null,      // ImageData over the canvas's pixels in wasm memory
+    imageAt: 0,
     audio: null,
     oscillator: null,
     lastToneAt: 0,
@@ -34,12 +31,6 @@ mergeInto(LibraryManager.library, {
   bw_js_init: function () {
     var canvas = Module['canvas'];
     BW.ctx = canvas.getContext('2d', { alpha: false });
-    BW.frame = document.createElement('canvas');
-    BW.frame.width = 640;
-    BW.frame.height = 350;
-    BW.frameCtx = BW.frame.getContext('2d');
-    BW.up = document.createElement('canvas');
-    BW.upCtx = BW.up.getContext('2d');
     // The picture area can change size without the window doing so.
     if (typeof ResizeObserver !== 'undefined') {
       new ResizeObserver(function () { Module['_bw_web_relayout'](); }).observe(canvas);
@@ -79,25 +70,26 @@ mergeInto(LibraryManager.library, {
     if (canvas.height !== h) canvas.height = h;
   },
 
-  // Whole-number nearest-neighbour enlargement keeps the pixels crisp; the
-  // one smooth step after it only fits that picture to the page.
+  // The canvas's pixels, made by the program (width x height, RGBA bytes
+  // at pixels): all of them (rectCount -1), or only rectCount rectangles
+  // (x, y, w, h, four ints each at rects).
   bw_js_present__deps: ['$BW'],
-  bw_js_present: function (rgba, upW, upH, x, y, w, h) {
-    if (!BW.image) {
-      // Memory does not grow, so a view made once stays valid.
-      BW.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 350 * 4), 640, 350);
+  bw_js_present: function (pixels, width, height, rects, rectCount) {
+    var image = BW.image;
+    // A new size, or wasm memory that grew, needs a new view.
+    if (!image || image.width !== width || image.height !== height || BW.imageAt !== pixels ||
+        image.data.buffer !== HEAPU8.buffer) {
+      image = BW.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
+      BW.imageAt = pixels;
     }
-    BW.frameCtx.putImageData(BW.image, 0, 0);
-    if (BW.up.width !== upW) BW.up.width = upW;
-    if (BW.up.height !== upH) BW.up.height = upH;
-    BW.upCtx.imageSmoothingEnabled = false;
-    BW.upCtx.drawImage(BW.frame, 0, 0, upW, upH);
-    var ctx = BW.ctx;
-    ctx.fillStyle = '#000';
-    ctx.fillRect(0, 0, ctx.canvas.width, ctx.canvas.height);
-    ctx.imageSmoothingEnabled = true;
-    ctx.imageSmoothingQuality = 'high';
-    ctx.drawImage(BW.up, x, y, w, h);
+    if (rectCount < 0) {
+      BW.ctx.putImageData(image, 0, 0);
+      return;
+    }
+    for (var i = 0; i < rectCount; i++) {
+      var r = (rects >> 2) + 4 * i;
+      BW.ctx.putImageData(image, 0, 0, HEAP32[r], HEAP32[r + 1], HEAP32[r + 2], HEAP32[r + 3]);
+    }
   },
 
   bw_js_request_frame: function () {

@@ -15,6 +15,8 @@
 #include <cstring>
 
 #include "platform/sdl/frame_convert.h"
+#include "platform/web/damage.h"
+#include "platform/web/scaler.h"
 
 extern "C" {
 // web_library.js
@@ -22,7 +24,7 @@ void bw_js_init();
 void bw_js_measure(double* cssWidthHeightRatio);
 void bw_js_canvas_origin(double* leftTop);
 void bw_js_set_canvas_size(int width, int height);
-void bw_js_present(const uint8_t* rgba, int upWidth, int upHeight, int x, int y, int w, int h);
+void bw_js_present(const uint32_t* pixels, int width, int height, const int* rects, int rectCount);
 void bw_js_request_frame();
 void bw_js_cursor_hidden(int hidden);
 void bw_js_audio_unlock();
@@ -39,8 +41,12 @@ constexpr uint64_t US_PER_DAY = 86400ull * 1000000ull;
 // The largest picture the page enlarges to before its smooth fit.
 constexpr int MAX_UPSCALE_SIZE = 8192;
 
-// The converted picture handed to the canvas, RGBA bytes in memory order.
+// The converted picture handed to the canvas, RGBA bytes in memory order,
+// and the picture as the canvas shows it.
 uint32_t rgbaFrame[SCREEN_WIDTH * SCREEN_HEIGHT];
+uint32_t shownFrame[SCREEN_WIDTH * SCREEN_HEIGHT];
+// The most parts of the picture redrawn apart in one present.
+constexpr int MAX_DAMAGE_RECTS = 8;
 
 WebPlatform* thePlatform = nullptr;
 
@@ -173,10 +179,24 @@ void WebPlatform::present() {
     convertFrame(indices_, rgbaFrame, SCREEN_WIDTH, pointerX_, pointerY_, pointerVisible_);
     // 0xAARRGGBB to the canvas's R, G, B, A bytes (memory is little-endian).
     for (uint32_t& p : rgbaFrame) p = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
-    int fx = 1, fy = 1;
-    upscaleFactors(picture_, MAX_UPSCALE_SIZE, fx, fy);
-    bw_js_present(reinterpret_cast<const uint8_t*>(rgbaFrame), fx * SCREEN_WIDTH, fy * SCREEN_HEIGHT, picture_.x,
-                  picture_.y, picture_.w, picture_.h);
+    // Only what changed is drawn again, unless the page needs it all.
+    static_assert(sizeof(Rect) == 4 * sizeof(int), "rectangles go to the page as four ints each");
+    if (redrawAll_) {
+        std::memcpy(shownFrame, rgbaFrame, sizeof shownFrame);
+        redrawAll_ = false;
+        scaler_.renderAll(rgbaFrame);
+        bw_js_present(scaler_.pixels(), scaler_.width(), scaler_.height(), nullptr, -1);
+        return;
+    }
+    Rect changed[MAX_DAMAGE_RECTS];
+    int count = changedRects(rgbaFrame, shownFrame, SCREEN_WIDTH, SCREEN_HEIGHT, changed, MAX_DAMAGE_RECTS);
+    Rect drawn[MAX_DAMAGE_RECTS];
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        Rect r = scaler_.renderPart(rgbaFrame, changed[i]);
+        if (r.w > 0 && r.h > 0) drawn[n++] = r;
+    }
+    if (n > 0) bw_js_present(scaler_.pixels(), scaler_.width(), scaler_.height(), reinterpret_cast<const int*>(drawn), n);
 }
 
 // The canvas fills the page's picture area; its pixels are the display's
@@ -190,8 +210,10 @@ void WebPlatform::relayout() {
     int h = std::max(1, static_cast<int>(std::lround(css[1] * ratio)));
     bw_js_set_canvas_size(w, h);
     cssToCanvas_ = css[0] > 0 ? w / css[0] : ratio;
-    picture_ = pictureRect(w, h);
+    scaler_.layout(w, h, MAX_UPSCALE_SIZE);
+    picture_ = scaler_.picture();
     dirty_ = true;
+    redrawAll_ = true;
     if (indices_ != nullptr) present();
 }
 

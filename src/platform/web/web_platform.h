@@ -10,6 +10,7 @@
 #include "platform/pointer_latch.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/web/pacing.h"
+#include "platform/web/scaler.h"
 
 namespace bw {
 
@@ -64,10 +65,12 @@ private:
     uint64_t presentedVersion_ = ~0ull;
     bool dirty_ = true;
     bool presentPending_ = false;
+    bool redrawAll_ = true;
     uint64_t presents_ = 0;
     int16_t pointerX_ = 0, pointerY_ = 0;
     bool pointerVisible_ = false;
 
+    PictureScaler scaler_;   // the canvas's pixels
     Rect picture_;           // in canvas pixels
     double cssToCanvas_ = 1.0;
     bool cursorHidden_ = false;
