@@ -93,6 +93,12 @@
   picker.addEventListener('change', function () {
     chooseMap(picker.files[0]);
     picker.value = '';
+    picker.blur();
+  });
+  // Keys belong to the game once the picture is clicked: a key must not
+  // also open the picker that had the focus.
+  canvas.addEventListener('mousedown', function () {
+    if (document.activeElement && document.activeElement !== document.body) document.activeElement.blur();
   });
 
   // Drops anywhere on the page; a file dropped beside the target must not

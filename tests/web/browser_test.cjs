@@ -356,6 +356,12 @@ async function wholeGame(browser, url) {
   await waitPixels(page, 'a map from the picker: a new game on it',
                    [[320, 175, DARKGRAY], [200, 100, DARKGRAY], [500, 250, DARKGRAY], ...MAIN_WITH_START]);
 
+  // A click on the picture takes the keys back from the picker.
+  await page.focus('#map-file');
+  await clickSurface(page, 320, 175);
+  if (await page.evaluate(() => document.activeElement === document.getElementById('map-file')))
+    fail('the picker keeps the focus after a click on the picture');
+
   // A map dropped on the page: all LIGHTGREEN grass.
   const transfer = await page.evaluateHandle((bytes) => {
     const t = new DataTransfer();
@@ -427,10 +433,19 @@ async function highDensity(browser, url) {
   await waitPixels(page, 'at pixel ratio 2: the main screen', MAIN_WITH_START);
   await clickSurface(page, 40, 199);
   await waitPixels(page, 'at pixel ratio 2: a click on START opens the start panel', START_PANEL);
+  // A button held down holds the game; the page losing the focus lets it go.
+  const held = await pagePoint(page, 40, 24);
+  await page.mouse.move(held.x, held.y);
+  await page.mouse.down();
+  await waitPixels(page, 'CREW 1 pressed and held: its panel', [[84, 295, CYAN], [84, 250, RED]]);
+  const passes = (await page.evaluate(() => Module.bwStats())).passes;
+  await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+  await waitFor(page, 'the page lost the focus: the held button is let go', (p) => Module.bwStats().passes > p + 16, passes);
+  await page.mouse.up();
   // A new page size: the picture follows.
   await page.setViewportSize({ width: 600, height: 700 });
   await waitFor(page, 'the canvas follows the page', () => document.getElementById('canvas').width === 1200);
-  await waitPixels(page, 'the picture fills the new width, bars above and below', START_PANEL);
+  await waitPixels(page, 'the picture fills the new width, bars above and below', [[84, 295, CYAN], [84, 250, RED]]);
   await keep(page, 'narrow');
   if (errors.length) fail(`console errors: ${errors.join(' | ')}`);
   await context.close();

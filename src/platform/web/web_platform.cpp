@@ -117,6 +117,12 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* e, void* self) {
     return EM_FALSE;  // the browser's own keys (reload, zoom, full screen) keep working
 }
 
+// A page that loses the focus with a button held never hears of its release.
+EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void* self) {
+    static_cast<WebPlatform*>(self)->buttonsLost();
+    return EM_FALSE;
+}
+
 EM_BOOL onResize(int, const EmscriptenUiEvent*, void* self) {
     static_cast<WebPlatform*>(self)->relayout();
     return EM_FALSE;
@@ -136,6 +142,7 @@ WebPlatform::WebPlatform() {
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onMouse);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onMouse);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onKeyDown);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onBlur);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onResize);
     relayout();
 }

@@ -54,6 +54,7 @@ public:
     void pointerMoved(double canvasX, double canvasY);
     void buttonChanged(int domButton, bool down, double canvasX, double canvasY);
     void keyDown() { keyPending_ = true; }
+    void buttonsLost() { pointer_.release(0xFF); }
 
 private:
     bool frameChanged() const;
