@@ -41,8 +41,8 @@ constexpr uint64_t US_PER_DAY = 86400ull * 1000000ull;
 // The largest picture the page enlarges to before its smooth fit.
 constexpr int MAX_UPSCALE_SIZE = 8192;
 
-// The converted picture handed to the canvas, RGBA bytes in memory order,
-// and the picture as the canvas shows it.
+// The picture in RGBA bytes (memory order) with our arrow on it, which the
+// scaler enlarges for the canvas, and the same as the canvas shows it now.
 uint32_t rgbaFrame[SCREEN_WIDTH * SCREEN_HEIGHT];
 uint32_t shownFrame[SCREEN_WIDTH * SCREEN_HEIGHT];
 // The most parts of the picture redrawn apart in one present.
