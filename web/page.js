@@ -126,9 +126,11 @@
   });
 
   // The shipped map beside the page; where it is missing the program finds
-  // no map file and says so, as the desktop program does.
+  // no map file and says so, as the desktop program does. A web page sent
+  // in its place (some hosts answer every missing file with one) is no map.
   fetch('fmap.dat').then(function (response) {
-    return response.ok ? response.arrayBuffer() : null;
+    var type = response.headers.get('content-type') || '';
+    return response.ok && !/^text\/html/i.test(type) ? response.arrayBuffer() : null;
   }).catch(function () {
     return null;
   }).then(function (buffer) {

@@ -48,13 +48,15 @@ if (!CHROMIUM) skip('chromium is not installed (make web-test installs it)');
 
 // The built site on a free port; without the map when asked.
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-function serve(root, { withoutMap = false } = {}) {
+// withoutMap: 'missing' answers fmap.dat with 404, 'page' with the page
+// itself, as hosts that send a page for every missing file do.
+function serve(root, { withoutMap = '' } = {}) {
   const base = path.resolve(root);
   const server = http.createServer((req, res) => {
     let name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    if (name === '/') name = '/index.html';
+    if (name === '/' || (withoutMap === 'page' && name === '/fmap.dat')) name = '/index.html';
     const file = path.resolve(base, '.' + name);
-    const hidden = withoutMap && path.basename(file) === 'fmap.dat';
+    const hidden = withoutMap === 'missing' && path.basename(file) === 'fmap.dat';
     if (!file.startsWith(base + path.sep) || hidden) {
       res.writeHead(404);
       res.end();
@@ -393,14 +395,14 @@ async function wholeGame(browser, url) {
 }
 
 // The site without its map: the desktop's message, on the page.
-async function mapMissing(browser, url) {
+async function mapMissing(browser, url, how) {
   const { page, context } = await newPage(browser, url, { viewport: { width: 800, height: 650 } });
-  await waitPixels(page, 'without fmap.dat: the title screen', TITLE);
+  await waitPixels(page, `without fmap.dat (${how}): the title screen`, TITLE);
   await clickSurface(page, 320, 280);
   await waitFor(page, 'the desktop\'s message on the page',
                 () => /Program terminated - Map file missing/.test(document.getElementById('notice').textContent) &&
                       /game over, reload to play again/.test(document.getElementById('notice').textContent));
-  await keep(page, 'map-missing');
+  await keep(page, 'map-missing-' + how.split(' ')[0]);
   await context.close();
 }
 
@@ -453,17 +455,20 @@ async function highDensity(browser, url) {
 
 (async () => {
   const site = await serve(SITE);
-  const bare = await serve(SITE, { withoutMap: true });
+  const bare = await serve(SITE, { withoutMap: 'missing' });
+  const fallback = await serve(SITE, { withoutMap: 'page' });
   const browser = await launch();
   log(`chromium ${browser.version()} from ${CHROMIUM}`);
   try {
     await wholeGame(browser, site.url);
     await highDensity(browser, site.url);
-    await mapMissing(browser, bare.url);
+    await mapMissing(browser, bare.url, 'not found');
+    await mapMissing(browser, fallback.url, 'a page sent instead');
   } finally {
     await browser.close();
     site.server.close();
     bare.server.close();
+    fallback.server.close();
   }
   log('PASS');
 })().catch((e) => fail(e.stack || String(e)));
