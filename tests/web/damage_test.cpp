@@ -7,6 +7,7 @@
 #include "platform/web/damage.h"
 
 using namespace bw;
+using namespace bw::web;
 
 namespace {
 

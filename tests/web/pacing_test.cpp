@@ -10,6 +10,7 @@
 #include "platform/web/pacing.h"
 
 using namespace bw;
+using namespace bw::web;
 
 namespace {
 

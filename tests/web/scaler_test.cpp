@@ -9,6 +9,7 @@
 #include "platform/web/scaler.h"
 
 using namespace bw;
+using namespace bw::web;
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "platform/sdl/letterbox.h"
 
-namespace bw {
+namespace bw::web {
 
 // Changed rows closer than this are taken into one rectangle.
 constexpr int DAMAGE_MERGE_ROWS = 8;
@@ -45,4 +45,4 @@ inline int changedRects(const uint32_t* now, uint32_t* shown, int width, int hei
     return count;
 }
 
-}  // namespace bw
+}  // namespace bw::web

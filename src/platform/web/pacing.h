@@ -8,7 +8,7 @@
 
 #include "platform/platform.h"
 
-namespace bw {
+namespace bw::web {
 
 // Passes run in bursts: the loop yields only on every PASSES_PER_WAKE-th
 // pass and only when it is ahead of its schedule, then runs the passes that
@@ -104,4 +104,4 @@ struct PagePace {
     uint64_t passCount() const { return passes.passes; }
 };
 
-}  // namespace bw
+}  // namespace bw::web

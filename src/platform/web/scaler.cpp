@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace bw {
+namespace bw::web {
 
 namespace {
 
@@ -89,4 +89,4 @@ Rect PictureScaler::renderPart(const uint32_t* frame, const Rect& r) {
     return Rect{picture_.x + cx0, picture_.y + cy0, cx1 - cx0 + 1, cy1 - cy0 + 1};
 }
 
-}  // namespace bw
+}  // namespace bw::web

@@ -11,7 +11,7 @@
 
 #include "platform/sdl/letterbox.h"
 
-namespace bw {
+namespace bw::web {
 
 class PictureScaler {
 public:
@@ -46,4 +46,4 @@ private:
     std::vector<uint32_t> pixels_;
 };
 
-}  // namespace bw
+}  // namespace bw::web

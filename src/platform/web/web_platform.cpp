@@ -196,7 +196,7 @@ void WebPlatform::present() {
         return;
     }
     Rect changed[MAX_DAMAGE_RECTS];
-    int count = changedRects(rgbaFrame, shownFrame, SCREEN_WIDTH, SCREEN_HEIGHT, changed, MAX_DAMAGE_RECTS);
+    int count = web::changedRects(rgbaFrame, shownFrame, SCREEN_WIDTH, SCREEN_HEIGHT, changed, MAX_DAMAGE_RECTS);
     Rect drawn[MAX_DAMAGE_RECTS];
     int n = 0;
     for (int i = 0; i < count; ++i) {

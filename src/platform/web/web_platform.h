@@ -71,7 +71,7 @@ private:
     int16_t pointerX_ = 0, pointerY_ = 0;
     bool pointerVisible_ = false;
 
-    PictureScaler scaler_;   // the canvas's pixels
+    web::PictureScaler scaler_;   // the canvas's pixels
     Rect picture_;           // in canvas pixels
     double cssToCanvas_ = 1.0;
     bool cursorHidden_ = false;
@@ -79,7 +79,7 @@ private:
     PointerLatch pointer_;
     bool keyPending_ = false;
 
-    PagePace pace_;
+    web::PagePace pace_;
     PassHook passHook_ = nullptr;
     void* passContext_ = nullptr;
     uint64_t startUsOfDay_ = 0;
