@@ -14,7 +14,8 @@ FUZZ_SECONDS ?= 20
 FUZZ_SPEED_SECONDS ?= 5
 FUZZERS := map_fuzz scenario_fuzz cell_image_fuzz demo_fuzz
 
-.PHONY: all deps configure build run test unit-test sanitize-test tsan-test fuzz fuzz-build soak screenshots bench clean
+.PHONY: all deps configure build run test unit-test sanitize-test tsan-test fuzz fuzz-build soak screenshots bench clean \
+        web-deps web web-serve web-test web-measure
 
 all: build
 
@@ -39,8 +40,9 @@ run: build
 # Every test: the optimised build's suite (with the real window under Xvfb),
 # the same unit and scenario tests built with AddressSanitizer and
 # UndefinedBehaviorSanitizer, the scenario runner's tests (its parallel runs)
-# under ThreadSanitizer, and a short run of each fuzz target.
-test: unit-test sanitize-test tsan-test
+# under ThreadSanitizer, the browser build's tests, and a short run of each
+# fuzz target.
+test: unit-test sanitize-test tsan-test web-test
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_SPEED_SECONDS=$(FUZZ_SPEED_SECONDS)
 
 unit-test: build
@@ -97,5 +99,54 @@ fuzz: fuzz-build
 bench: build
 	./$(BUILD)/burnwatch_bench
 
+# The browser build. build-web/ is the page, a folder any static web server
+# can serve; build-wasm/ is the emcmake tree that writes it and holds the
+# browser tests. emcc's optimizer finds Debian's acorn through NODE_PATH.
+WEB_SITE := build-web
+WEB_BUILD := build-wasm
+WEB_APT_PACKAGES := emscripten node-acorn chromium
+WEB_PORT ?= 8000
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+
+web-deps:
+	@missing=""; \
+	for p in $(WEB_APT_PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	command -v npm >/dev/null 2>&1 || missing="$$missing npm"; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -qq && \
+	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
+
+web: web-deps
+	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DBURNWATCH_WEB_SITE=$(CURDIR)/$(WEB_SITE) \
+	  -DBURNWATCH_NATIVE_REPLAY=$(CURDIR)/$(BUILD)/burnwatch-replay \
+	  -DBURNWATCH_NPM_DIR=$(CURDIR)/$(WEB_BUILD)/npm >/dev/null
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# The page on http://127.0.0.1:$(WEB_PORT)/ for a local look.
+web-serve: web
+	@echo "BURNWATCH on http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C ends)"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_SITE)
+
+# The browser tests' driver, from the committed lock file, without install
+# scripts; again only when the lock file changes.
+$(WEB_BUILD)/npm/node_modules/.installed: tests/web/package.json tests/web/package-lock.json | web-deps
+	@mkdir -p $(WEB_BUILD)/npm
+	@cp tests/web/package.json tests/web/package-lock.json $(WEB_BUILD)/npm/
+	cd $(WEB_BUILD)/npm && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund --loglevel=error
+	@touch $@
+
+# The browser build's tests: the same scripted game as the desktop build
+# under node (identical surfaces), and the page in headless chromium.
+web-test: build web $(WEB_BUILD)/npm/node_modules/.installed
+	cd $(WEB_BUILD) && ctest --output-on-failure --timeout 900
+
+# Passes per second and CPU of the page, idle and burning, in headless
+# chromium, beside the desktop program under Xvfb.
+web-measure: build web $(WEB_BUILD)/npm/node_modules/.installed
+	node bench/web_measure.cjs $(WEB_SITE) $(WEB_BUILD)/npm ./$(BUILD)/burnwatch
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-tsan $(BUILD)-fuzz $(BUILD)-fuzz-plain
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-tsan $(BUILD)-fuzz $(BUILD)-fuzz-plain $(WEB_BUILD) $(WEB_SITE)
