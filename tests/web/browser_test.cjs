@@ -154,7 +154,9 @@ async function pagePoint(page, sx, sy) {
 // last click's own blocking action (a placement's pauses, a cue) is taken by
 // the game as part of that click's hold, on the desktop as here. Before the
 // loop starts (the title screen) there is nothing to wait for.
-async function clickSurface(page, sx, sy) {
+// holdMs keeps the button down that long: GO is awaited while the markers
+// blink, and a click pressed and released inside a blink is not taken.
+async function clickSurface(page, sx, sy, holdMs = 0) {
   const passes = (await page.evaluate(() => Module.bwStats())).passes;
   if (passes > 0) {
     await waitFor(page, null, (p) => Module.bwStats().passes >= p + 16, passes);
@@ -166,6 +168,7 @@ async function clickSurface(page, sx, sy) {
   await page.mouse.move(p.x + 4, p.y + 4);
   await page.mouse.move(p.x, p.y);
   await page.mouse.down();
+  if (holdMs > 0) await page.waitForTimeout(holdMs);
   await page.mouse.up();
 }
 
@@ -230,7 +233,7 @@ async function startFires(page, count, panelShown = false) {
   await waitPixels(page, `# FIRES= ${count}: RANDOM offered`, RANDOM_OFFERED);
   await clickSurface(page, 40, 291);
   await waitPixels(page, 'RANDOM: the fires placed, GO offered', GO_OFFERED);
-  await clickSurface(page, 40, 279);
+  await clickSurface(page, 40, 279, 400);
   await waitPixels(page, 'GO: running, the STOP button', RUNNING);
 }
 

@@ -76,7 +76,7 @@ void script(HeadlessPlatform& p) {
     click(p, 2000 * MS, 40, 315);    // # FIRES= 1
     click(p, 2300 * MS, 40, 315);    // # FIRES= 2
     click(p, 2800 * MS, 40, 291);    // RANDOM
-    click(p, 6000 * MS, 40, 279);    // GO
+    click(p, 6000 * MS, 40, 279, 400);  // GO, held over a blink of the markers
     click(p, 8000 * MS, 40, 24);     // CREW 1
     click(p, 8500 * MS, 40, 306);    // FIRE LINE
     p.moveAt(8800 * MS, 430, 200);   // the band follows the pointer
@@ -95,7 +95,7 @@ void script(HeadlessPlatform& p) {
     click(p, 62500 * MS, 40, 315);   // # FIRES= 1
     click(p, 63 * S, 40, 303);       // MANUAL
     click(p, 63500 * MS, 380, 262);  // the fire, by hand
-    click(p, 64500 * MS, 40, 279);   // GO
+    click(p, 64500 * MS, 40, 279, 400);  // GO, held over a blink
     click(p, 90 * S, 40, 199);       // STOP
     click(p, 90500 * MS, 40, 241);   // EXIT
     click(p, 91 * S, 20, 317);       // YES
