@@ -63,6 +63,7 @@ int runProgram(Game& g) {
 
     if (s.exitConfirmed) showEndScreen(g);
     if (s.mapMissing) {
+        if (g.mapNotFound != nullptr) g.platform.console(g.mapNotFound);
         g.platform.console("Program terminated - Map file missing");
         return 1;
     }
