@@ -48,6 +48,10 @@ foreach(tool burnwatch-sim burnwatch-map burnwatch-screenshots)
 endforeach()
 if(TARGET mapgen)
   install(PROGRAMS $<TARGET_FILE:mapgen> DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME burnwatch-mapgen)
+  # Stripped like the targets above when the install strips (cpack, --strip).
+  install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_STRIP}\" \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/burnwatch-mapgen\")
+  endif()")
 endif()
 
 # Data: the map, and the example scenarios beside it (they name ../fmap.dat).
@@ -71,7 +75,9 @@ install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME burnwatch)
 set(CPACK_PACKAGE_VENDOR "BURNWATCH developers")
-set(CPACK_PACKAGE_CONTACT "BURNWATCH developers")
+# Debian asks for a name and an e-mail address here.
+set(BURNWATCH_MAINTAINER "BURNWATCH developers" CACHE STRING "The package's Maintainer field")
+set(CPACK_PACKAGE_CONTACT "${BURNWATCH_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "forest-fire command game for one player")
 set(CPACK_PACKAGE_DESCRIPTION "You start fires on a terrain map and fight them with four ground crews,\n\
 which drive across country and along roads, cut fire lines and retreat to\n\

@@ -751,6 +751,7 @@ bool SdlPlatform::openOnce(char* error, size_t errorSize) {
     if (options_.fullscreen || (haveRemembered_ && remembered_.fullscreen)) toggleFullscreen();
     windowShown_ = true;
     if (stats_) std::fprintf(stderr, "burnwatch stats: presenting through the %s\n", pathLabel_);
+    if (stats_ && options_.mute) std::fprintf(stderr, "burnwatch stats: audio: muted\n");
     return true;
 }
 
