@@ -797,6 +797,10 @@ void SdlPlatform::noteWindowedRect() {
 void SdlPlatform::keepWindow() {
     if (!windowShown_ || configPath_.empty() || window_ == nullptr) return;
     windowShown_ = false;
+    // A move or resize the display has told us of but the loop has not yet
+    // fetched (a quit signal came first): SDL takes the window's geometry
+    // from those events. The events themselves stay queued, unhandled.
+    SDL_PumpEvents();
     noteWindowedRect();
     WindowPlacement p;
     p.x = std::clamp(windowedRect_.x, -MAX_REMEMBERED_OFFSET, MAX_REMEMBERED_OFFSET);
