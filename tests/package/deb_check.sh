@@ -10,7 +10,7 @@ BUILD=$(readlink -f "${1:?usage: deb_check.sh BUILD_DIR}")
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 fail() { echo "deb_check: FAIL: $*" >&2; exit 1; }
 log() { echo "deb_check: $*" >&2; }
-for tool in cpack dpkg-deb dpkg-shlibdeps file objdump; do
+for tool in cpack dpkg-deb dpkg-shlibdeps file objdump ldd; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (make test installs it)"
 done
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/burnwatch-deb.XXXXXX")
@@ -39,8 +39,9 @@ case "$DEPENDS" in *-dev*) fail "Depends names a development package: $DEPENDS" 
 dpkg-deb -x "$DEB" "$WORK/root"
 # Every library a program loads comes from a package the Depends line names.
 for program in "$WORK"/root/usr/bin/*; do
+    ldd "$program" >"$WORK/ldd" 2>&1 || fail "ldd $(basename "$program"): $(cat "$WORK/ldd")"
     for lib in $(objdump -p "$program" | awk '$1 == "NEEDED" { print $2 }'); do
-        path=$(ldconfig -p | awk -v l="$lib" '$1 == l { print $NF; exit }')
+        path=$(awk -v l="$lib" '$1 == l && $2 == "=>" { print $3; exit }' "$WORK/ldd")
         [ -n "$path" ] || fail "$(basename "$program") needs $lib, which this machine does not have"
         owner=""
         # dpkg may know the file by its link, its target, or with or without
