@@ -85,9 +85,10 @@ package: package-deps
 	cd $(BUILD)-package && cpack -G DEB
 	@ls $(BUILD)-package/burnwatch_*.deb
 
-# Every test: the optimised build's suite (with the real window under Xvfb),
-# the same unit and scenario tests built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and a short run of the map fuzzer.
+# Every test: the optimised build's suite (with the real window under Xvfb,
+# the installed game and the package), the same unit and scenario tests built
+# with AddressSanitizer and UndefinedBehaviorSanitizer, and short runs of the
+# fuzzers.
 test: unit-test sanitize-test
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SECONDS)
 	@$(MAKE) --no-print-directory demo-fuzz
@@ -99,7 +100,7 @@ sanitize-test: test-deps
 	@cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBURNWATCH_SANITIZE=ON -DBURNWATCH_TESTS=ON >/dev/null
 	@cmake --build $(BUILD)-asan -j $(JOBS) --target burnwatch_tests mapgen
 	cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --output-on-failure -j $(JOBS) --timeout 1800 -E '^e2e_'
+	  ctest --output-on-failure -j $(JOBS) --timeout 1800 -E '^(e2e|package)_'
 
 # libFuzzer on the map reader and drawer, seeded with the shipped map and
 # the awkward files (empty, one byte, one byte short, one byte long).
