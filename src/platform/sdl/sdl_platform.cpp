@@ -747,7 +747,6 @@ bool SdlPlatform::openOnce(char* error, size_t errorSize) {
     SDL_ShowCursor(SDL_DISABLE);
     SDL_ShowWindow(window_);
     relayout();
-    noteWindowedRect();
     if (options_.fullscreen || (haveRemembered_ && remembered_.fullscreen)) toggleFullscreen();
     windowShown_ = true;
     if (stats_) std::fprintf(stderr, "burnwatch stats: presenting through the %s\n", pathLabel_);
@@ -893,6 +892,7 @@ void SdlPlatform::relayout() {
         if (upscaled_ != nullptr) SDL_SetTextureScaleMode(upscaled_, SDL_ScaleModeLinear);
     }
     fullRedraw_ = true;
+    noteWindowedRect();
 }
 
 void SdlPlatform::mapToSurface(int wx, int wy, int16_t& sx, int16_t& sy) const {
@@ -939,15 +939,12 @@ void SdlPlatform::handle(const SDL_Event& e) {
                 windowDestroyed();
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
+            if (e.window.event == SDL_WINDOWEVENT_MOVED) noteWindowedRect();
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
                 relayout();
-                noteWindowedRect();
-            } else if (e.window.event == SDL_WINDOWEVENT_MOVED) {
-                noteWindowedRect();
-            } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_RESTORED ||
-                       e.window.event == SDL_WINDOWEVENT_SHOWN) {
+            else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                     e.window.event == SDL_WINDOWEVENT_SHOWN)
                 fullRedraw_ = true;
-            }
             break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
