@@ -784,8 +784,9 @@ void SdlPlatform::chooseWindowRect(int& x, int& y, int& w, int& h) {
     }
 }
 
-// Keeps the windowed geometry current while the window is not fullscreen, so
-// that the end of the game keeps the window it came back to, not the screen.
+// Notes where the window is while it is not fullscreen: before it goes
+// fullscreen and at the end, so that the end of the game keeps the window it
+// comes back to, not the screen.
 void SdlPlatform::noteWindowedRect() {
     if (window_ == nullptr || fullscreenNow()) return;
     SDL_GetWindowPosition(window_, &windowedRect_.x, &windowedRect_.y);
@@ -892,7 +893,6 @@ void SdlPlatform::relayout() {
         if (upscaled_ != nullptr) SDL_SetTextureScaleMode(upscaled_, SDL_ScaleModeLinear);
     }
     fullRedraw_ = true;
-    noteWindowedRect();
 }
 
 void SdlPlatform::mapToSurface(int wx, int wy, int16_t& sx, int16_t& sy) const {
@@ -939,7 +939,6 @@ void SdlPlatform::handle(const SDL_Event& e) {
                 windowDestroyed();
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_MOVED) noteWindowedRect();
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
                 relayout();
             else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_RESTORED ||
