@@ -22,7 +22,9 @@ add_custom_command(OUTPUT ${BURNWATCH_ICON_DIR}/drawn
   COMMENT "Drawing the icon")
 add_custom_target(burnwatch_icon ALL DEPENDS ${BURNWATCH_ICON_DIR}/drawn)
 
-# Manual pages, with the version filled in, compressed as Debian keeps them.
+# Manual pages, with the version and the folders filled in, compressed as
+# Debian keeps them.
+set(BURNWATCH_FULL_DATADIR ${CMAKE_INSTALL_FULL_DATADIR}/burnwatch)
 set(BURNWATCH_MAN_PAGES burnwatch.6 burnwatch-sim.1 burnwatch-map.1 burnwatch-screenshots.1 burnwatch-mapgen.1)
 set(man_outputs)
 foreach(page ${BURNWATCH_MAN_PAGES})
