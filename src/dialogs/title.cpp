@@ -1,6 +1,7 @@
 #include "dialogs/title.h"
 
 #include "state/game.h"
+#include "state/version.h"
 #include "ui/mouse.h"
 
 namespace bw {
@@ -101,7 +102,7 @@ void showTitleScreen(Game& g) {
         drawLogoLetter(g, l, 68 * l + 30, 70, LIGHTRED, YELLOW);
     }
     sf.setcolor(LIGHTCYAN);
-    sf.outtextxy(250, 160, "VERSION 1.1");
+    sf.outtextxy(250, 160, "VERSION " BURNWATCH_VERSION_SHORT);
     sf.setcolor(YELLOW);
     sf.outtextxy(80, 130, TITLE_LINE);
     sf.setcolor(WHITE);

@@ -4,6 +4,7 @@
 #include "fire/spread.h"
 #include "map/terrain.h"
 #include "state/game.h"
+#include "state/version.h"
 #include "ui/widgets.h"
 #include "units/sprites.h"
 
@@ -25,8 +26,6 @@ constexpr MainButton MAIN_BUTTONS[9] = {
     {81, RED, LIGHTCYAN, "CREW 4"},    {103, LIGHTCYAN, RED, "AIR  1"},   {125, LIGHTCYAN, RED, "AIR  2"},
     {147, WHITE, BLACK, " WIND"},      {169, YELLOW, BLACK, "OPTION"},    {190, LIGHTRED, BLACK, "START"},
 };
-
-constexpr const char* VERSION = "1.1";
 
 // A seed from the time of day. The tick count alone changes only 18 times a
 // second, so the draws made so far are mixed in: two new simulations started
@@ -97,7 +96,7 @@ void resetOnDrawnMap(Game& g) {
     sf.setcolor(YELLOW);
     sf.outtextxy(12, 330, "SECTOR");
     Text title;
-    title << "BURNWATCH " << VERSION;
+    title << "BURNWATCH " << VERSION_SHORT;
     sf.setcolor(LIGHTGREEN);
     sf.outtextxy(102, 341, title.c_str());
 

@@ -29,6 +29,9 @@ struct Game {
     // elsewhere. mapError holds the line reported after a failed read.
     const char* mapPath = "fmap.dat";
     char mapError[160] = {};
+    // The line written just before "Program terminated - Map file missing",
+    // naming where the map was looked for; null for none.
+    const char* mapNotFound = nullptr;
 };
 
 }  // namespace bw

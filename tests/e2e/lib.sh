@@ -47,12 +47,19 @@ e2e_poll() {
 
 e2e_display_up() { xdotool getdisplaygeometry >/dev/null 2>&1; }
 
+# The game keeps its window settings in the user's configuration folder:
+# each script gets a fresh one of its own in E2E_DIR.
+e2e_private_config() {
+    export XDG_CONFIG_HOME="$E2E_DIR/config"
+}
+
 # Starts a private Xvfb and sets DISPLAY; makes E2E_DIR, a scratch directory.
 e2e_start() {
     e2e_require
     trap e2e_cleanup EXIT
     trap 'exit 1' INT TERM
     E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/burnwatch-e2e.XXXXXX")
+    e2e_private_config
     # Xvfb picks a free display itself and tells us which (-displayfd), so
     # scripts that run side by side never share one.
     local fifo="$E2E_DIR/displayfd" n=""
@@ -161,6 +168,7 @@ e2e_start_screen() {
     trap e2e_cleanup EXIT
     trap 'exit 1' INT TERM
     E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/burnwatch-e2e.XXXXXX")
+    e2e_private_config
     local fifo="$E2E_DIR/displayfd" n=""
     mkfifo "$fifo"
     Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$fifo" >"$E2E_DIR/xvfb.log" 2>&1 &

@@ -16,7 +16,7 @@
 #include "map_design.h"
 #include "tools/common/surface_png.h"
 #include "tools/common/tool_files.h"
-#include "tools/common/version.h"
+#include "state/version.h"
 #include "ui/surface.h"
 
 namespace {
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (std::strcmp(argv[k], "--version") == 0) {
-            std::printf("mapgen %s\n", bw::TOOLS_VERSION);
+            std::printf("mapgen %s\n", bw::VERSION);
             return 0;
         }
     }

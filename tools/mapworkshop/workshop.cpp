@@ -14,7 +14,7 @@
 #include "tools/common/png_encode.h"
 #include "tools/common/surface_png.h"
 #include "tools/common/tool_files.h"
-#include "tools/common/version.h"
+#include "state/version.h"
 #include "ui/colours.h"
 #include "ui/surface.h"
 
@@ -592,7 +592,7 @@ int runMapWorkshop(int argc, const char* const* argv, FILE* out, FILE* err) {
             return 0;
         }
         if (std::strcmp(argv[k], "--version") == 0) {
-            std::fprintf(out, "%s %s\n", PROGRAM, bw::TOOLS_VERSION);
+            std::fprintf(out, "%s %s\n", PROGRAM, bw::VERSION);
             return 0;
         }
     }
