@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "ensemble.h"
 #include "scenario.h"
 #include "sim.h"
 
@@ -65,13 +66,12 @@ void BM_SimRuns32(benchmark::State& state) {
     int jobs = static_cast<int>(state.range(0));
     for (auto _ : state) {
         long acres = 0;
-        runMany(
-            sc, 32, jobs,
-            [&](const RunResult& r) {
-                acres += r.acresBurned;
-                return true;
-            },
-            nullptr);
+        RunList list;
+        list.perCombination = 32;
+        runEnsemble(sc, list, Shard{}, jobs, nullptr, [&](long, const RunResult& r) {
+            acres += r.acresBurned;
+            return true;
+        });
         benchmark::DoNotOptimize(acres);
     }
     state.counters["threads"] = jobs > 0 ? jobs : static_cast<double>(std::thread::hardware_concurrency());
