@@ -5,7 +5,7 @@ SHELL := /bin/bash
 BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 APT_PACKAGES := g++ cmake make libsdl2-dev libgtest-dev libbenchmark-dev libpng-dev libgif-dev \
-                xvfb xdotool imagemagick x11-utils clang libclang-rt-14-dev
+                xvfb xdotool imagemagick x11-utils clang libclang-rt-14-dev parallel
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 # Each fuzz target runs FUZZ_SECONDS with the sanitizers, then

@@ -1,14 +1,25 @@
 // The scenario runner: one game hour of a large fire on the shipped map (five
 // fires, fast fire, 40 knots), single-threaded, with its speed as virtual
 // seconds per wall-clock second (x_real_time; 1 is the game's own pace); and
-// 32 such runs with seeds 1..32 on one thread beside the same 32 on every
-// core, whose wall times give the speed-up of --runs.
+// a batch of such runs (with their burn counts, as --burn-map needs them) on
+// 1, 2, 4, 8 and all threads, each beside a reference batch of the same
+// shape: as many pieces of pure arithmetic, each as long as its run took on
+// one thread, handed out by the same scheduler. The efficiency is the
+// speed-up over one thread divided by the threads; the reference shows what
+// the machine itself allows (its shared cores and its load). Each batch is
+// measured five times, the runner's and the reference's in turn, and the
+// median of each counts.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "batch.h"
 #include "ensemble.h"
 #include "scenario.h"
 #include "sim.h"
@@ -16,6 +27,7 @@
 namespace {
 
 using namespace bw::sim;
+using Clock = std::chrono::steady_clock;
 
 bool largeFire(Scenario& sc) {
     for (const char* path : {"fmap.dat", "../fmap.dat"}) {
@@ -56,26 +68,127 @@ void BM_SimOneHourLargeFire(benchmark::State& state) {
 }
 BENCHMARK(BM_SimOneHourLargeFire)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// ---------------------------------------------------------------------------
+// Scaling.
+
+constexpr long RUNS_PER_THREAD = 12;
+
+int allThreads() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
+
+// A piece of the reference: `steps` rounds of arithmetic in registers.
+uint64_t arithmetic(uint64_t steps, uint64_t x) {
+    for (uint64_t i = 0; i < steps; ++i) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+    }
+    return x;
+}
+
+// What the reference needs to copy the runs' shape: each seed's run time on
+// one thread, and the rounds of arithmetic a microsecond holds.
+struct Shape {
+    std::vector<double> runSeconds;  // by seed - 1
+    double stepsPerSecond = 0;
+};
+
+const Shape& shape(const Scenario& sc) {
+    static Shape s = [&] {
+        Shape out;
+        auto t0 = Clock::now();
+        uint64_t steps = 1;
+        while (Clock::now() - t0 < std::chrono::milliseconds(100)) benchmark::DoNotOptimize(arithmetic(steps *= 2, 7));
+        auto t1 = Clock::now();
+        benchmark::DoNotOptimize(arithmetic(steps, 7));
+        out.stepsPerSecond = static_cast<double>(steps) / std::chrono::duration<double>(Clock::now() - t1).count();
+        RunSettings settings;
+        settings.wantPng = false;
+        settings.wantCsv = false;
+        settings.wantBurned = true;
+        for (long seed = 1; seed <= RUNS_PER_THREAD * allThreads(); ++seed) {
+            auto start = Clock::now();
+            benchmark::DoNotOptimize(runScenario(sc, static_cast<uint64_t>(seed), settings).acresBurned);
+            out.runSeconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        }
+        return out;
+    }();
+    return s;
+}
+
+// Runs per second on one thread, the runner's and the reference's, from the
+// 1-thread benchmark (it runs first).
+double oneThreadRuns = 0, oneThreadReference = 0;
+
 // Arg: threads (0: one per core).
-void BM_SimRuns32(benchmark::State& state) {
+void BM_EnsembleScaling(benchmark::State& state) {
     Scenario sc;
     if (!largeFire(sc)) {
         state.SkipWithError("fmap.dat not found");
         return;
     }
-    int jobs = static_cast<int>(state.range(0));
+    const int threads = state.range(0) > 0 ? static_cast<int>(state.range(0)) : allThreads();
+    const long runs = RUNS_PER_THREAD * threads;
+    const Shape& s = shape(sc);
+    RunList list;
+    list.perCombination = runs;
+    std::vector<double> runnerSeconds, referenceSeconds;
     for (auto _ : state) {
-        long acres = 0;
-        RunList list;
-        list.perCombination = 32;
-        runEnsemble(sc, list, Shard{}, jobs, nullptr, [&](long, const RunResult& r) {
-            acres += r.acresBurned;
-            return true;
-        });
-        benchmark::DoNotOptimize(acres);
+        // The runner's batch, with the burn counts of --burn-map.
+        BurnCounts counts;
+        auto t0 = Clock::now();
+        bool ok = runEnsemble(sc, list, Shard{}, threads, &counts, [](long, const RunResult& r) { return r.ok; });
+        auto t1 = Clock::now();
+        if (!ok) {
+            state.SkipWithError("a run failed");
+            return;
+        }
+        // The reference: the same pieces, handed out the same way.
+        runInOrder<uint64_t>(
+            runs, threads,
+            [&](long i, int) {
+                return arithmetic(static_cast<uint64_t>(s.runSeconds[static_cast<size_t>(i)] * s.stepsPerSecond),
+                                  static_cast<uint64_t>(i + 1));
+            },
+            [](long, uint64_t x) {
+                benchmark::DoNotOptimize(x);
+                return true;
+            });
+        auto t2 = Clock::now();
+        runnerSeconds.push_back(std::chrono::duration<double>(t1 - t0).count());
+        referenceSeconds.push_back(std::chrono::duration<double>(t2 - t1).count());
+        state.SetIterationTime(runnerSeconds.back());
     }
-    state.counters["threads"] = jobs > 0 ? jobs : static_cast<double>(std::thread::hardware_concurrency());
+    // The median batch of each: a machine shared with others has its moments.
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double runsPerSecond = static_cast<double>(runs) / median(runnerSeconds);
+    const double referencePerSecond = static_cast<double>(runs) / median(referenceSeconds);
+    if (threads == 1) {
+        oneThreadRuns = runsPerSecond;
+        oneThreadReference = referencePerSecond;
+    }
+    state.counters["threads"] = threads;
+    state.counters["runs"] = static_cast<double>(runs);
+    state.counters["runs_per_s"] = runsPerSecond;
+    state.counters["ref_per_s"] = referencePerSecond;
+    if (oneThreadRuns > 0) {
+        const double efficiency = runsPerSecond / oneThreadRuns / threads;
+        const double reference = referencePerSecond / oneThreadReference / threads;
+        state.counters["efficiency"] = efficiency;
+        state.counters["ref_efficiency"] = reference;
+        state.counters["eff_vs_ref"] = efficiency / reference;
+    }
 }
-BENCHMARK(BM_SimRuns32)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_EnsembleScaling)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 
 }  // namespace

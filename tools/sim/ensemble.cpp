@@ -245,15 +245,38 @@ uint32_t dimmed(uint8_t index) {
 constexpr int LEGEND_HEIGHT = 44;
 constexpr int BAR_X = 16, BAR_WIDTH = 512, BAR_Y = 368, BAR_HEIGHT = 10;
 
+// The top of the colour scale: the least of 1%, 2%, 5%, 10%, 20%, 25%, 50%
+// and 100% that the most often burned pixel does not pass, so that a fire
+// that reaches each place rarely still shows its pattern.
+double scaleTop(double most) {
+    for (double top : {0.01, 0.02, 0.05, 0.10, 0.20, 0.25, 0.50})
+        if (most <= top) return top;
+    return 1.0;
+}
+
+// A percentage as the legend writes it: "0%", "2.5%", "50%".
+std::string percent(double f) {
+    char text[16];
+    double p = f * 100;
+    if (std::fabs(p - std::round(p)) < 1e-9)
+        std::snprintf(text, sizeof text, "%.0f%%", p);
+    else
+        std::snprintf(text, sizeof text, "%.1f%%", p);
+    return text;
+}
+
 }  // namespace
 
 std::vector<uint8_t> burnMap(const BurnCounts& counts, const EnsembleInfo& info) {
     const long runs = info.list.total();
     const std::vector<uint8_t> terrain = terrainPicture(info.mapBytes);
+    uint32_t most = 0;
+    for (uint32_t c : counts) most = std::max(most, c);
+    const double top = scaleTop(runs > 0 ? static_cast<double>(most) / static_cast<double>(runs) : 1.0);
     const int height = SCREEN_HEIGHT + LEGEND_HEIGHT;
     std::vector<uint32_t> rgb(static_cast<size_t>(SCREEN_WIDTH) * height, 0);
     for (size_t p = 0; p < SCREEN_PIXELS; ++p)
-        rgb[p] = counts[p] > 0 ? heat(static_cast<double>(counts[p]) / static_cast<double>(runs)) : dimmed(terrain[p]);
+        rgb[p] = counts[p] > 0 ? heat(static_cast<double>(counts[p]) / static_cast<double>(runs) / top) : dimmed(terrain[p]);
 
     // The legend's text in the game's own font, drawn on a spare surface and
     // copied below the map.
@@ -266,11 +289,11 @@ std::vector<uint8_t> burnMap(const BurnCounts& counts, const EnsembleInfo& info)
     const size_t room = SCREEN_WIDTH / 8 - 2;
     if (title.size() + count.size() > room) title = title.substr(0, room - count.size() - 3) + "...";
     text->outtextxy(BAR_X, 4, (title + count).c_str());
-    const char* ticks[5] = {"0%", "25%", "50%", "75%", "100%"};
     for (int k = 0; k < 5; ++k) {
+        const std::string tick = percent(top * k / 4);
         int centre = BAR_X + BAR_WIDTH * k / 4;
-        int width = static_cast<int>(std::char_traits<char>::length(ticks[k])) * 8;
-        text->outtextxy(std::clamp(centre - width / 2, 0, SCREEN_WIDTH - width), 32, ticks[k]);
+        int width = static_cast<int>(tick.size()) * 8;
+        text->outtextxy(std::clamp(centre - width / 2, 0, SCREEN_WIDTH - width), 32, tick.c_str());
     }
     text->outtextxy(BAR_X + BAR_WIDTH + 16, 18, "OF RUNS");
     for (int y = 0; y < LEGEND_HEIGHT; ++y)

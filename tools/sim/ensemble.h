@@ -109,7 +109,9 @@ private:
 // lower left, cell size 1.
 std::string burnGrid(const BurnCounts& counts, long runs);
 // The burn probability over a dimmed copy of the map, with a legend naming
-// the scenario and the number of runs: an RGB PNG.
+// the scenario and the number of runs, and the colour scale from 0 to the
+// least of 1%, 2%, 5%, 10%, 20%, 25%, 50% and 100% that holds every
+// pixel's fraction: an RGB PNG, 640 x 394.
 std::vector<uint8_t> burnMap(const BurnCounts& counts, const EnsembleInfo& info);
 // Each structure of the map (its MAGENTA centre pixel, top to bottom, left
 // to right), the runs that lost it and the fraction.
