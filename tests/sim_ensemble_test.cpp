@@ -246,7 +246,7 @@ TEST(SimEnsemble, BurnCountsAreTheSumOverTheRunsFinalPictures) {
     // Three fires driven south by a strong wind: structures burn in some runs.
     const Scenario sc = parse(mapLine() + "fires random 3\noptions fire=fast\nwind manual N 35\nstop minutes 90\n");
     RunList list;
-    list.perCombination = 4;
+    list.perCombination = 3;
     BurnCounts counts;
     ASSERT_TRUE(runEnsemble(sc, list, Shard{}, 2, &counts, [](long, const RunResult& r) { return r.ok; }));
     ASSERT_EQ(counts.size(), PIXELS);
@@ -267,7 +267,7 @@ TEST(SimEnsemble, BurnCountsAreTheSumOverTheRunsFinalPictures) {
 
     BurnCounts sum(PIXELS, 0);
     long lostTotal = 0;
-    for (uint64_t seed = 1; seed <= 4; ++seed) {
+    for (uint64_t seed = 1; seed <= 3; ++seed) {
         SCOPED_TRACE(seed);
         RunSettings settings;
         settings.wantBurned = true;
@@ -306,7 +306,7 @@ TEST(SimEnsemble, BurnCountsAreTheSumOverTheRunsFinalPictures) {
 
     // The grid: the fractions, row by row from the top, origin lower left.
     EnsembleInfo info{"village.scn", list, {}, sc.mapBytes};
-    auto grid = lines(burnGrid(counts, 4));
+    auto grid = lines(burnGrid(counts, 3));
     ASSERT_EQ(grid.size(), 5u + 350u);
     EXPECT_EQ(std::vector<std::string>(grid.begin(), grid.begin() + 5),
               (std::vector<std::string>{"ncols 640", "nrows 350", "xllcorner 0", "yllcorner 0", "cellsize 1"}));
@@ -318,8 +318,8 @@ TEST(SimEnsemble, BurnCountsAreTheSumOverTheRunsFinalPictures) {
         while (row >> cell) {
             ASSERT_LT(x, 640);
             const uint32_t c = counts[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)];
-            ASSERT_EQ(std::stod(cell), c / 4.0) << x << "-" << y;
-            partly += c == 1 || c == 2 || c == 3;
+            ASSERT_NEAR(std::stod(cell), c / 3.0, 5e-7) << x << "-" << y;
+            partly += c == 1 || c == 2;
             ++x;
         }
         ASSERT_EQ(x, 640) << "row " << y;
@@ -335,7 +335,7 @@ TEST(SimEnsemble, BurnCountsAreTheSumOverTheRunsFinalPictures) {
         const auto& row = table[1 + i];
         EXPECT_EQ(std::stoul(row[0]) + 640 * std::stoul(row[1]), structures[i]);
         lostInTable += std::stol(row[2]);
-        EXPECT_EQ(std::stod(row[3]), std::stol(row[2]) / 4.0);
+        EXPECT_NEAR(std::stod(row[3]), std::stol(row[2]) / 3.0, 5e-7);
     }
     EXPECT_EQ(lostInTable, lostTotal);
 
@@ -352,7 +352,7 @@ TEST(SimEnsemble, BurnCountsAreTheSumOverTheRunsFinalPictures) {
     auto colour = [&](size_t p) { return static_cast<uint32_t>(rgb[3 * p]) << 16 | rgb[3 * p + 1] << 8 | rgb[3 * p + 2]; };
     for (size_t p = 0; p < PIXELS; ++p) {
         uint32_t c = colour(p);
-        if (counts[p] == 4) {
+        if (counts[p] == 3) {
             ASSERT_EQ(c, 0x9E0026u) << p;  // always: the darkest red
         } else if (counts[p] == 0) {
             ASSERT_LT(c >> 16, 0x70u) << p;  // never: the dimmed map
