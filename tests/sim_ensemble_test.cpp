@@ -657,7 +657,7 @@ TEST(SimBatch, NoThreadWaitsWhilePiecesRemain) {
         [&](long index, int) {
             std::unique_lock<std::mutex> lock(mutex);
             if (index == 0) {
-                waitedInVain = !changed.wait_for(lock, std::chrono::seconds(10), [&] { return finished == 39; });
+                waitedInVain = !changed.wait_for(lock, std::chrono::seconds(5), [&] { return finished == 39; });
             } else {
                 ++finished;
                 changed.notify_all();
