@@ -369,8 +369,8 @@ Options parseOptions(const std::vector<std::string>& args) {
         if (o.part.empty() && !o.ensemble.any())
             throw Usage{"--runs needs an output: --summary, --stats, --burn-map, --burn-grid, --structures or --part"};
     } else {
-        if (o.ensemble.any() || !o.part.empty() || o.shardGiven || o.jobs != 0)
-            throw Usage{"--summary, --stats, --burn-map, --burn-grid, --structures, --part, --shard and --jobs go with --runs N"};
+        if (o.ensemble.any() || !o.part.empty() || o.shardGiven)
+            throw Usage{"--summary, --stats, --burn-map, --burn-grid, --structures, --part and --shard go with --runs N"};
     }
     const std::string* toStdout[] = {&o.csv, &o.ensemble.summary, &o.ensemble.stats, &o.ensemble.burnGrid, &o.ensemble.structures};
     int dashes = 0;
