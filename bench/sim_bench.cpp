@@ -5,11 +5,15 @@
 // 1, 2, 4, 8 and all threads, each beside a reference batch of the same
 // shape: as many pieces of pure arithmetic, each as long as its run took on
 // one thread, handed out by the same scheduler. The efficiency is the
-// speed-up over one thread divided by the threads; the reference shows what
+// speed-up over one thread divided by the threads (eff_vs_ref: the runner's
+// over the reference's, from batches run in pairs); the reference shows what
 // the machine itself allows (its shared cores and its load). Each batch is
-// measured five times, the runner's and the reference's in turn, and the
-// median of each counts.
+// measured seven times, the runner's and the reference's in turn, and the
+// median of each counts; beside the wall times, the processor time per run
+// shows whether runs slow each other down.
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -75,6 +79,12 @@ constexpr long RUNS_PER_THREAD = 12;
 
 int allThreads() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
 
+double processSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 // A piece of the reference: `steps` rounds of arithmetic in registers.
 uint64_t arithmetic(uint64_t steps, uint64_t x) {
     for (uint64_t i = 0; i < steps; ++i) {
@@ -117,7 +127,7 @@ const Shape& shape(const Scenario& sc) {
 
 // Runs per second on one thread, the runner's and the reference's, from the
 // 1-thread benchmark (it runs first).
-double oneThreadRuns = 0, oneThreadReference = 0;
+double oneThreadRuns = 0, oneThreadReference = 0, oneThreadPaired = 0;
 
 // Arg: threads (0: one per core).
 void BM_EnsembleScaling(benchmark::State& state) {
@@ -131,18 +141,14 @@ void BM_EnsembleScaling(benchmark::State& state) {
     const Shape& s = shape(sc);
     RunList list;
     list.perCombination = runs;
-    std::vector<double> runnerSeconds, referenceSeconds;
-    for (auto _ : state) {
+    std::vector<double> runnerSeconds, referenceSeconds, runnerCpu, referenceCpu;
+    auto runner = [&] {
         // The runner's batch, with the burn counts of --burn-map.
         BurnCounts counts;
-        auto t0 = Clock::now();
-        bool ok = runEnsemble(sc, list, Shard{}, threads, &counts, [](long, const RunResult& r) { return r.ok; });
-        auto t1 = Clock::now();
-        if (!ok) {
-            state.SkipWithError("a run failed");
-            return;
-        }
-        // The reference: the same pieces, handed out the same way.
+        return runEnsemble(sc, list, Shard{}, threads, &counts, [](long, const RunResult& r) { return r.ok; });
+    };
+    auto reference = [&] {
+        // The same pieces, handed out the same way.
         runInOrder<uint64_t>(
             runs, threads,
             [&](long i, int) {
@@ -153,9 +159,32 @@ void BM_EnsembleScaling(benchmark::State& state) {
                 benchmark::DoNotOptimize(x);
                 return true;
             });
-        auto t2 = Clock::now();
-        runnerSeconds.push_back(std::chrono::duration<double>(t1 - t0).count());
-        referenceSeconds.push_back(std::chrono::duration<double>(t2 - t1).count());
+        return true;
+    };
+    // Wall time and the process's processor time of one batch.
+    auto measure = [&](auto&& batch, std::vector<double>& wall, std::vector<double>& cpu) {
+        double c0 = processSeconds();
+        auto t0 = Clock::now();
+        bool ok = batch();
+        wall.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+        cpu.push_back(processSeconds() - c0);
+        return ok;
+    };
+    for (auto _ : state) {
+        // In turn, the one first and then the other, so that a change in
+        // the machine's load weighs on both alike.
+        bool ok = true;
+        if (runnerSeconds.size() % 2 == 0) {
+            ok = measure(runner, runnerSeconds, runnerCpu);
+            measure(reference, referenceSeconds, referenceCpu);
+        } else {
+            measure(reference, referenceSeconds, referenceCpu);
+            ok = measure(runner, runnerSeconds, runnerCpu);
+        }
+        if (!ok) {
+            state.SkipWithError("a run failed");
+            return;
+        }
         state.SetIterationTime(runnerSeconds.back());
     }
     // The median batch of each: a machine shared with others has its moments.
@@ -165,9 +194,21 @@ void BM_EnsembleScaling(benchmark::State& state) {
     };
     const double runsPerSecond = static_cast<double>(runs) / median(runnerSeconds);
     const double referencePerSecond = static_cast<double>(runs) / median(referenceSeconds);
+    // Processor time per run: a run that slows down beside others (caches,
+    // memory) takes more of it; a machine that lends its cores elsewhere
+    // shows in the wall time only.
+    state.counters["cpu_ms_per_run"] = 1000 * median(runnerCpu) / static_cast<double>(runs);
+    state.counters["ref_cpu_ms"] = 1000 * median(referenceCpu) / static_cast<double>(runs);
+    // The runner's speed beside the reference's, batch by batch: each pair
+    // ran within moments of each other, so that the machine's load changing
+    // between iterations weighs on both alike.
+    std::vector<double> paired;
+    for (size_t i = 0; i < runnerSeconds.size(); ++i) paired.push_back(referenceSeconds[i] / runnerSeconds[i]);
+    const double pairedRatio = median(paired);
     if (threads == 1) {
         oneThreadRuns = runsPerSecond;
         oneThreadReference = referencePerSecond;
+        oneThreadPaired = pairedRatio;
     }
     state.counters["threads"] = threads;
     state.counters["runs"] = static_cast<double>(runs);
@@ -178,7 +219,7 @@ void BM_EnsembleScaling(benchmark::State& state) {
         const double reference = referencePerSecond / oneThreadReference / threads;
         state.counters["efficiency"] = efficiency;
         state.counters["ref_efficiency"] = reference;
-        state.counters["eff_vs_ref"] = efficiency / reference;
+        state.counters["eff_vs_ref"] = pairedRatio / oneThreadPaired;
     }
 }
 BENCHMARK(BM_EnsembleScaling)
@@ -189,6 +230,6 @@ BENCHMARK(BM_EnsembleScaling)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(5);
+    ->Iterations(7);
 
 }  // namespace
