@@ -812,6 +812,8 @@ TEST(SimCommandLine, HelpVersionAndWrongUsage) {
         {{"merge", "--summary", dir + "s"}, "merge needs one or more part files"},
         {{"merge", dir + "p"}, "merge needs an output"},
         {{"merge", dir + "p", "--summary"}, "--summary needs a file name"},
+        {{"merge", dir + "p", "--summary", "-", "--structures", "-"}, "only one table may go to standard output"},
+        {{"merge", dir + "p", "--burn-map", "-"}, "only a table goes to standard output"},
     };
     const auto before = treeOf(dir);
     for (const Case& c : cases) {

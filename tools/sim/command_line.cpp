@@ -274,7 +274,10 @@ int mergeMain(const std::vector<std::string>& args) {
     }
     if (partPaths.empty()) throw Usage{"merge needs one or more part files"};
     if (!paths.any()) throw Usage{"merge needs an output: --summary, --stats, --burn-map, --burn-grid or --structures"};
-    if (paths.burnMap == "-") throw Usage{"--burn-map -: a picture does not go to standard output"};
+    int dashes = 0;
+    for (const std::string* p : {&paths.summary, &paths.stats, &paths.burnGrid, &paths.structures}) dashes += *p == "-";
+    if (dashes > 1) throw Usage{"only one table may go to standard output (-)"};
+    if (paths.burnMap == "-") throw Usage{"only a table goes to standard output (-), not a picture or a part file"};
 
     std::string error;
     std::vector<Part> parts(partPaths.size());

@@ -108,7 +108,6 @@ public:
                 }
                 if (!over()) step();
             }
-            noteBurning();
         } catch (const RunError& e) {
             result_.ok = false;
             result_.error = e.what;
