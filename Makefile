@@ -6,14 +6,16 @@ SHELL := /bin/bash
 .SHELLFLAGS := -o pipefail -c
 BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
-# Building and playing: the compiler, CMake, SDL2, and libpng for the tools.
-BUILD_PACKAGES := g++ cmake make libsdl2-dev libpng-dev
+# Building and playing: the compiler, CMake, SDL2, and libpng and giflib for
+# the tools.
+BUILD_PACKAGES := g++ cmake make libsdl2-dev libpng-dev libgif-dev
 # The Debian package: dpkg-shlibdeps (dpkg-dev) and file, which CPack uses.
 PACKAGE_PACKAGES := $(BUILD_PACKAGES) dpkg-dev file
 # The tests: GoogleTest, Google Benchmark, a display server and what drives
-# and photographs it, clang's fuzzer, and the package and desktop-entry checks.
+# and photographs it, clang's fuzzer, the package and desktop-entry checks,
+# and GNU parallel for the ensemble commands' test.
 TEST_PACKAGES := $(PACKAGE_PACKAGES) libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-utils \
-                 clang libclang-rt-14-dev desktop-file-utils
+                 clang libclang-rt-14-dev desktop-file-utils parallel
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # `make install PREFIX=... DESTDIR=...`; the game looks for its map under PREFIX.
 PREFIX ?= /usr/local
