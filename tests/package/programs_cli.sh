@@ -39,4 +39,7 @@ check() {  # PROGRAM BAD_ARGS...
 check burnwatch --no-such-option "--map" "stray-argument" "--fullscreen=yes"
 check burnwatch-screenshots --no-such-option "" "one two" "--map"
 check burnwatch-icon --no-such-option "" "one two"
+check burnwatch-sim --no-such-option "" "--runs"
+check burnwatch-map --no-such-option "" "check"
+check mapgen --no-such-option "one"
 echo "programs_cli: PASS" >&2
