@@ -52,7 +52,6 @@ go_running
 # CREW 2, GO SECTOR, the band from the crew (258-250) to the arrow over
 # open ground at 200-300, the sector clicked: the crew drives off.
 # Each button is held over its click cue (a click inside a cue is dropped).
-crew_panel() { pixels_are 80 240 $RED 80 300 $CYAN; }
 e2e_hold_click_surface 40 45 0.3
 wait_for "the crew panel" crew_panel
 e2e_hold_click_surface 40 294 0.3
