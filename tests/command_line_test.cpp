@@ -1,17 +1,25 @@
 // The game's command line through its entry point on the headless machine:
 // help, version and usage errors answered without a machine, the options
-// handed to the machine, and where the map is looked for.
+// handed to the machine, where the map is looked for, and demos recorded
+// with --record and shown with --play.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/demo/demo_reader.h"
+#include "platform/demo/demo_recorder.h"
 #include "platform/headless/headless_platform.h"
 #include "shell/command_line.h"
 #include "shell/game_main.h"
@@ -22,20 +30,43 @@ namespace {
 namespace fs = std::filesystem;
 constexpr uint64_t S = 1000000;
 
-const std::string USAGE = "usage: burnwatch [--map FILE] [--fullscreen] [--mute] [--help] [--version]";
+const std::string USAGE =
+    "usage: burnwatch [--map FILE] [--fullscreen] [--mute] [--record FILE] [--play FILE] [--speed N] [--help] "
+    "[--version]";
 
-// A headless machine whose console lines outlive it (the entry point
-// destroys the machine before it returns).
+// What a machine the entry point opened showed, kept past its end (the entry
+// point destroys the machine before it returns).
+struct MachineLog {
+    std::vector<std::string> console;
+    std::vector<ToneRecord> tones;
+    uint64_t passes = 0;
+    uint64_t endUs = 0;
+    uint32_t startTicks = 0;
+};
+
+// A headless machine that logs what it showed into a MachineLog, and may end
+// the program from inside a poll at a given time, as the window does when it
+// is closed.
 class RecordingPlatform : public HeadlessPlatform {
 public:
-    explicit RecordingPlatform(std::vector<std::string>& sink) : sink_(sink) {}
+    explicit RecordingPlatform(MachineLog& log) : log_(log) { log_.startTicks = ticks(); }
+    ~RecordingPlatform() override {
+        log_.tones = tones();
+        log_.passes = passes();
+        log_.endUs = nowUs();
+    }
     void console(const char* line) override {
-        sink_.push_back(line);
+        log_.console.push_back(line);
         HeadlessPlatform::console(line);
     }
+    PointerInput pollInput() override {
+        if (nowUs() >= exitAtUs) std::exit(0);
+        return HeadlessPlatform::pollInput();
+    }
+    uint64_t exitAtUs = UINT64_MAX;
 
 private:
-    std::vector<std::string>& sink_;
+    MachineLog& log_;
 };
 
 struct EntryRun {
@@ -43,13 +74,15 @@ struct EntryRun {
     std::string out, err;
     int opened = 0;
     GameOptions options;
-    std::vector<std::string> console;
+    MachineLog machine;
+    std::vector<std::string> console() const { return machine.console; }
 };
+
+using Script = std::function<void(RecordingPlatform&)>;
 
 // Runs the entry point with args; script (if any) is given the machine the
 // entry point opens; without one the machine cannot be opened.
-EntryRun runEntry(std::vector<const char*> args, const MapPlaces& places,
-                  void (*script)(HeadlessPlatform&) = nullptr) {
+EntryRun runEntry(std::vector<const char*> args, const MapPlaces& places, const Script& script = nullptr) {
     EntryRun run;
     args.insert(args.begin(), "burnwatch");
     char *outBuf = nullptr, *errBuf = nullptr;
@@ -59,11 +92,11 @@ EntryRun runEntry(std::vector<const char*> args, const MapPlaces& places,
     PlatformOpener open = [&](const GameOptions& options, char* error, size_t size) -> std::unique_ptr<Platform> {
         ++run.opened;
         run.options = options;
-        if (script == nullptr) {
+        if (!script) {
             std::snprintf(error, size, "BURNWATCH: cannot open a window: no display available");
             return nullptr;
         }
-        auto p = std::make_unique<RecordingPlatform>(run.console);
+        auto p = std::make_unique<RecordingPlatform>(run.machine);
         p->setTimeLimitUs(600 * S);  // a script that never ends the game fails here
         script(*p);
         return p;
@@ -121,10 +154,25 @@ TEST(CommandLine, HelpVersionAndUsageErrorsAnsweredWithoutOpeningTheMachine) {
         {{"--map"}, 2, "", "BURNWATCH: --map needs a FILE; " + USAGE + "\n"},
         {{"--map="}, 2, "", "BURNWATCH: --map needs a FILE; " + USAGE + "\n"},
         {{"--mute=yes"}, 2, "", "BURNWATCH: --mute takes no value; " + USAGE + "\n"},
+        {{"--record"}, 2, "", "BURNWATCH: --record needs a FILE; " + USAGE + "\n"},
+        {{"--play="}, 2, "", "BURNWATCH: --play needs a FILE; " + USAGE + "\n"},
+        {{"--record", "a.bwd", "--play", "b.bwd"}, 2, "", "BURNWATCH: --record and --play do not go together; " + USAGE + "\n"},
+        {{"--play", "a.bwd", "--speed"}, 2, "",
+         "BURNWATCH: --speed takes a number from 0.1 to 1000, not nothing; " + USAGE + "\n"},
+        {{"--speed", "4"}, 2, "", "BURNWATCH: --speed goes with --play; " + USAGE + "\n"},
+        {{"--record", "a.bwd", "--speed=2"}, 2, "", "BURNWATCH: --speed goes with --play; " + USAGE + "\n"},
     };
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    // --speed takes a plain decimal number within its range, nothing else.
+    for (const char* speed : {"0", "0.09", "1000.5", "-1", "+2", "1e2", "0x10", "inf", "nan", "4x", "1.2.3", ".", ""})
+        all.push_back({{"--play", "a.bwd", "--speed", speed},
+                       2,
+                       "",
+                       std::string("BURNWATCH: --speed takes a number from 0.1 to 1000, not ") +
+                           (*speed != '\0' ? speed : "nothing") + "; " + USAGE + "\n"});
     Scratch scratch;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.args.front());
+    for (const Case& c : all) {
+        SCOPED_TRACE(c.args.back());
         EntryRun run = runEntry(c.args, scratch.places());
         EXPECT_EQ(run.code, c.code);
         EXPECT_EQ(run.opened, 0);
@@ -136,7 +184,8 @@ TEST(CommandLine, HelpVersionAndUsageErrorsAnsweredWithoutOpeningTheMachine) {
     }
     // The help names every option of the usage line.
     std::string text = helpText();
-    for (const char* option : {"--map FILE", "--fullscreen", "--mute", "--help", "--version"})
+    for (const char* option :
+         {"--map FILE", "--fullscreen", "--mute", "--record FILE", "--play FILE", "--speed N", "--help", "--version"})
         EXPECT_NE(text.find(std::string("\n  ") + option), std::string::npos) << option;
 }
 
@@ -154,6 +203,22 @@ TEST(CommandLine, OptionsReachTheMachineAndAFailedMachineEndsWithItsLine) {
     EXPECT_FALSE(run.options.fullscreen);
     EXPECT_FALSE(run.options.mute);
     EXPECT_TRUE(run.options.mapPath.empty());
+    EXPECT_TRUE(run.options.recordPath.empty());
+    EXPECT_TRUE(run.options.playPath.empty());
+
+    // --speed as the number it says.
+    const std::pair<const char*, double> speeds[] = {{"0.1", 0.1}, {".5", 0.5}, {"4", 4.0}, {"2.25", 2.25}, {"1000", 1000.0}};
+    for (const auto& [text, speed] : speeds) {
+        const char* argv[] = {"burnwatch", "--play", "d.bwd", "--speed", text};
+        CommandLine cl = parseCommandLine(5, argv);
+        EXPECT_EQ(cl.action, CommandAction::Play) << text;
+        EXPECT_EQ(cl.options.speed, speed) << text;
+        EXPECT_EQ(cl.options.playPath, "d.bwd");
+    }
+    const char* argv[] = {"burnwatch", "--record=game.bwd"};
+    CommandLine cl = parseCommandLine(2, argv);
+    EXPECT_EQ(cl.options.recordPath, "game.bwd");
+    EXPECT_EQ(cl.options.speed, 1.0);
 }
 
 TEST(MapSearch, WorkingFolderThenBesideTheProgramThenTheDataFolder) {
@@ -204,18 +269,18 @@ TEST(MapSearch, WorkingFolderThenBesideTheProgramThenTheDataFolder) {
 TEST(GameEntry, NoMapEndsAfterTheTitleNamingEachPlaceLookedIn) {
     Scratch s;
     MapPlaces places = s.places();
-    EntryRun run = runEntry({}, places, [](HeadlessPlatform& p) { p.keyAt(S / 2); });
+    EntryRun run = runEntry({}, places, [](RecordingPlatform& p) { p.keyAt(S / 2); });
     EXPECT_EQ(run.code, 1);
     EXPECT_EQ(run.opened, 1);
     std::string looked = mapNotFoundText({(s.root / "work/fmap.dat").string(),
                                           (s.root / "prefix/share/burnwatch/fmap.dat").string(),
                                           (s.root / "data/fmap.dat").string()});
-    EXPECT_EQ(run.console,
+    EXPECT_EQ(run.console(),
               (std::vector<std::string>{"BURNWATCH: " + looked, "Program terminated - Map file missing"}));
 
-    run = runEntry({"--map", "none.dat"}, places, [](HeadlessPlatform& p) { p.keyAt(S / 2); });
+    run = runEntry({"--map", "none.dat"}, places, [](RecordingPlatform& p) { p.keyAt(S / 2); });
     EXPECT_EQ(run.code, 1);
-    EXPECT_EQ(run.console, (std::vector<std::string>{"BURNWATCH: no map file at " + (s.root / "work/none.dat").string(),
+    EXPECT_EQ(run.console(), (std::vector<std::string>{"BURNWATCH: no map file at " + (s.root / "work/none.dat").string(),
                                                      "Program terminated - Map file missing"}));
 }
 
@@ -240,8 +305,195 @@ TEST(GameEntry, InstalledMapBesideTheProgramIsPlayedFromAnyFolder) {
     s.map(s.root / "prefix/share/burnwatch/fmap.dat");
     EntryRun run = runEntry({}, s.places(), playToExit);
     EXPECT_EQ(run.code, 0);
-    EXPECT_TRUE(run.console.empty()) << run.console.front();
+    EXPECT_TRUE(run.console().empty()) << run.console().front();
     EXPECT_EQ(run.err, "");
+}
+
+// ---- Demos: --record and --play through the entry point.
+
+std::vector<uint8_t> fileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+void writeFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+}
+size_t lineCount(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+// A sound demo on the shipped map that no game follows: a few polls and
+// passes, nothing else.
+void writeForeignDemo(const fs::path& path) {
+    DemoMapIdentity map;
+    char error[256];
+    ASSERT_TRUE(readMapIdentity(BURNWATCH_SOURCE_DIR "/fmap.dat", map, error, sizeof error)) << error;
+    std::FILE* out = openDemoOutput(path.c_str(), error, sizeof error);
+    ASSERT_NE(out, nullptr) << error;
+    HeadlessPlatform machine;
+    {
+        DemoRecorder recorder(machine, out, {"0.9", 0, "fmap.dat", map, machine.ticks()});
+        for (int i = 0; i < 50; ++i) {
+            recorder.pollInput();
+            recorder.endPass();
+        }
+    }
+    std::fclose(out);
+}
+
+// A game in a folder with the shipped map, and where its demo goes.
+struct DemoScratch : Scratch {
+    std::string demo = (root / "work/game.bwd").string();
+    DemoScratch() { map(root / "work/fmap.dat"); }
+};
+
+TEST(GameDemo, AGameRecordedThroughTheEntryPointPlaysBackAsItWasPlayed) {
+    DemoScratch s;
+    EntryRun rec = runEntry({"--record", s.demo.c_str()}, s.places(), playToExit);
+    ASSERT_EQ(rec.code, 0) << rec.err;
+    EXPECT_EQ(rec.err, "");
+    DemoDocument doc;
+    DemoMapIdentity map;
+    char error[256] = {};
+    ASSERT_TRUE(loadDemo(s.demo.c_str(), doc, error, sizeof error)) << error;
+    ASSERT_TRUE(readMapIdentity(BURNWATCH_SOURCE_DIR "/fmap.dat", map, error, sizeof error)) << error;
+    EXPECT_TRUE(doc.complete);
+    EXPECT_STREQ(doc.header.gameVersion, BURNWATCH_VERSION);
+    EXPECT_STREQ(doc.header.mapName, "fmap.dat");
+    EXPECT_EQ(doc.header.map, map);
+    EXPECT_EQ(doc.header.startTicks, rec.machine.startTicks);
+    EXPECT_EQ(doc.calls[static_cast<int>(DemoCall::Pass)], rec.machine.passes);
+    ASSERT_GT(rec.machine.tones.size(), 5u);
+
+    // At its own speed the game ends by itself as it did, with the same
+    // tones at the same moments on the viewer's machine.
+    EntryRun play = runEntry({"--play", s.demo.c_str()}, s.places(), [](RecordingPlatform&) {});
+    EXPECT_EQ(play.code, 0);
+    EXPECT_EQ(play.err, "");
+    EXPECT_EQ(play.machine.passes, rec.machine.passes);
+    EXPECT_EQ(play.machine.endUs, rec.machine.endUs);
+    ASSERT_EQ(play.machine.tones.size(), rec.machine.tones.size());
+    for (size_t i = 0; i < rec.machine.tones.size(); ++i) {
+        const ToneRecord &a = rec.machine.tones[i], &b = play.machine.tones[i];
+        ASSERT_TRUE(a.hz == b.hz && a.startUs == b.startUs && a.endUs == b.endUs) << "tone " << i;
+    }
+    // Four times faster: a quarter of the passes and of the time.
+    EntryRun fast = runEntry({"--play", s.demo.c_str(), "--speed", "4"}, s.places(), [](RecordingPlatform&) {});
+    EXPECT_EQ(fast.code, 0) << fast.err;
+    EXPECT_NEAR(static_cast<double>(fast.machine.passes), rec.machine.passes / 4.0, 1.0);
+    EXPECT_NEAR(static_cast<double>(fast.machine.endUs), rec.machine.endUs / 4.0, 2000.0);
+}
+
+// The window closed (or a quit signal taken) inside a backend call ends the
+// program with std::exit: the demo still gets its end mark, and its playback
+// stops at that pass and keeps the picture until a key.
+TEST(GameDemo, ARecordingEndedFromInsideTheBackendIsCompleteAndItsPlaybackHoldsItsLastPicture) {
+    DemoScratch s;
+    EXPECT_EXIT(runEntry({"--record", s.demo.c_str()}, s.places(),
+                         [](RecordingPlatform& p) {
+                             playToExit(p);
+                             p.exitAtUs = 13 * S;  // the fire running, after GO
+                         }),
+                ::testing::ExitedWithCode(0), "");
+    DemoDocument doc;
+    char error[256] = {};
+    ASSERT_TRUE(loadDemo(s.demo.c_str(), doc, error, sizeof error)) << error;
+    EXPECT_TRUE(doc.complete);
+    EXPECT_NEAR(static_cast<double>(doc.playMs()), 13000.0, 20.0);
+
+    EntryRun play = runEntry({"--play", s.demo.c_str()}, s.places(), [](RecordingPlatform& p) { p.keyAt(100 * S); });
+    EXPECT_EQ(play.code, 0);
+    EXPECT_EQ(play.err.rfind("demo: " + s.demo + ": played to its end (", 0), 0u) << play.err;
+    EXPECT_EQ(lineCount(play.err), 1u) << play.err;
+    EXPECT_EQ(play.machine.passes, doc.calls[static_cast<int>(DemoCall::Pass)]);
+    EXPECT_GE(play.machine.endUs, 100 * S);  // held until the key
+}
+
+TEST(GameDemo, ADemoThatCannotBeShownHereIsRefusedBeforeTheWindowOpens) {
+    DemoScratch s;
+    const std::string foreign = (s.root / "work/foreign.bwd").string();
+    const std::string junk = (s.root / "work/junk.bwd").string();
+    const std::string other = (s.root / "work/other.dat").string();
+    const std::string missing = (s.root / "work/missing.bwd").string();
+    const std::string folder = (s.root / "work").string();
+    writeForeignDemo(foreign);
+    writeFile(junk, std::vector<uint8_t>(300, 'j'));
+    std::vector<uint8_t> otherMap = fileBytes(BURNWATCH_SOURCE_DIR "/fmap.dat");
+    otherMap[100] ^= 1;
+    writeFile(other, otherMap);
+    struct Case {
+        std::vector<const char*> args;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{"--play", missing.c_str()}, "demo: " + missing + ": cannot open: No such file or directory"},
+        {{"--play", junk.c_str()}, "demo: " + junk + ": not a BURNWATCH demo"},
+        {{"--play", foreign.c_str(), "--map", "other.dat"}, "demo: " + foreign + ": recorded on another map (fmap.dat: "},
+        {{"--play", foreign.c_str(), "--map", "none.dat"}, "BURNWATCH: no map file at " + (s.root / "work/none.dat").string()},
+        {{"--record", folder.c_str()}, "demo: " + folder + ": not a regular file"},
+        {{"--record", "new.bwd", "--map", "none.dat"}, "BURNWATCH: no map file at " + (s.root / "work/none.dat").string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        EntryRun run = runEntry(c.args, s.places());
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.opened, 0);
+        EXPECT_EQ(run.err.rfind(c.says, 0), 0u) << run.err;
+        EXPECT_EQ(lineCount(run.err), 1u) << run.err;
+    }
+    EXPECT_FALSE(fs::exists(s.root / "work/new.bwd"));
+    // Nor is an empty demo left where the window could not open.
+    EntryRun run = runEntry({"--record", s.demo.c_str()}, s.places());
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.opened, 1);
+    EXPECT_FALSE(fs::exists(s.demo));
+}
+
+TEST(GameDemo, ADemoCutOffOrNotFittingTheGameEndsWhereItStopsWithOneLineAndExitCode1) {
+    DemoScratch s;
+    ASSERT_EQ(runEntry({"--record", s.demo.c_str()}, s.places(), playToExit).code, 0);
+    std::vector<uint8_t> whole = fileBytes(s.demo);
+    const std::string cut = (s.root / "work/cut.bwd").string();
+    const std::string foreign = (s.root / "work/foreign.bwd").string();
+    writeFile(cut, std::vector<uint8_t>(whole.begin(), whole.end() - 30));
+    writeForeignDemo(foreign);
+    struct Case {
+        std::string path;
+        std::string says;
+    };
+    const Case cases[] = {
+        {cut, "without its end mark (cut off); played up to there"},
+        {foreign, ": out of step at pass 0: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        // No key ever comes: a playback that held its picture here would
+        // run into the machine's time limit.
+        EntryRun run = runEntry({"--play", c.path.c_str()}, s.places(), [](RecordingPlatform&) {});
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.opened, 1);
+        EXPECT_EQ(run.err.rfind("demo: " + c.path + ": ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_EQ(lineCount(run.err), 1u) << run.err;
+    }
+}
+
+// Records the short game with the demo's file limited to 256 bytes, writes what
+// the console said on stderr, and exits with the entry point's code.
+[[noreturn]] void recordWithAFileSizeLimit(const DemoScratch& s) {
+    std::signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails instead
+    rlimit limit{256, 256};  // the demo of the whole game takes about 550 bytes
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    EntryRun run = runEntry({"--record", s.demo.c_str()}, s.places(), playToExit);
+    for (const std::string& line : run.console()) std::fprintf(stderr, "console: %s\n", line.c_str());
+    std::fprintf(stderr, "played to the end screen: %d\n", run.machine.endUs > 20 * S);
+    std::exit(run.code);
+}
+
+// A demo that cannot be written is said at once, the game goes on, and its
+// orderly end exits with 1.
+TEST(GameDemo, ARecordingThatCannotBeWrittenIsSaidAndTheEndExitsWith1) {
+    DemoScratch s;
+    EXPECT_EXIT(recordWithAFileSizeLimit(s), ::testing::ExitedWithCode(1),
+                "console: demo: cannot write the demo: File too large\nplayed to the end screen: 1");
 }
 
 }  // namespace

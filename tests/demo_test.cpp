@@ -19,6 +19,7 @@
 #include "platform/demo/demo_playback.h"
 #include "platform/demo/demo_reader.h"
 #include "platform/demo/demo_recorder.h"
+#include "shell/demo_replay.h"
 #include "shell/game_loop.h"
 
 using namespace bw;
@@ -243,6 +244,51 @@ TEST(Demo, ARecordingEndedMidGameStopsCleanlyAtItsLastPass) {
     ASSERT_EQ(play.watch->digests.size(), static_cast<size_t>(stopAt));
     EXPECT_EQ(firstDifferentPass(rec->digests, play.watch->digests, stopAt), -1);
     EXPECT_EQ(stateDifference(*rec->game, *play.game), "");
+}
+
+// The replay the tools run: the demo from a file, the whole program on a
+// headless display, a look after every pass, and the game as it ended.
+TEST(Demo, TheHeadlessReplayOfAFilePlaysTheGameToItsRecordedEnd) {
+    const Recorded& rec = wholeGame();
+    const std::string path = tempPath("replay.bwd");
+    const std::string cutPath = tempPath("replay-cut.bwd");
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(rec.demo.data()), static_cast<long>(rec.demo.size()));
+    std::ofstream(cutPath, std::ios::binary).write(reinterpret_cast<const char*>(rec.demo.data()), static_cast<long>(rec.demo.size() / 2));
+
+    char error[256] = {};
+    std::unique_ptr<HeadlessReplay> replay = HeadlessReplay::open(path.c_str(), MAP_PATH, error, sizeof error);
+    ASSERT_NE(replay, nullptr) << error;
+    std::vector<uint64_t> digests;
+    replay->afterPass = [&digests](const Game& g) { digests.push_back(surfaceDigest(g.surface)); };
+    DemoReplayEnd end = replay->run();
+    EXPECT_TRUE(end.gameEnded);
+    EXPECT_TRUE(end.asRecorded()) << end.line;
+    EXPECT_EQ(end.exitCode, rec.exitCode);
+    EXPECT_EQ(end.passes, rec.digests.size());
+    ASSERT_EQ(digests.size(), rec.digests.size());
+    EXPECT_EQ(firstDifferentPass(rec.digests, digests, digests.size()), -1);
+    EXPECT_EQ(stateDifference(*rec.game, replay->game()), "");
+    ASSERT_EQ(replay->display().tones().size(), rec.tones.size());
+    for (size_t i = 0; i < rec.tones.size(); ++i)
+        ASSERT_EQ(replay->display().tones()[i].startUs, rec.tones[i].startUs) << "tone " << i;
+
+    // Cut in half: played to its last whole block, and said so.
+    replay = replayDemoHeadless(cutPath.c_str(), MAP_PATH, end, error, sizeof error);
+    ASSERT_NE(replay, nullptr) << error;
+    EXPECT_FALSE(end.gameEnded);
+    EXPECT_FALSE(end.asRecorded());
+    EXPECT_EQ(end.reason, DemoEndReason::CutOff);
+    EXPECT_NE(end.line.find("cut off"), std::string::npos) << end.line;
+    EXPECT_EQ(end.passes, parsed(fileBytes(cutPath)).calls[static_cast<int>(DemoCall::Pass)]);
+
+    // Refused on another map.
+    const std::string otherMap = tempPath("other.dat");
+    std::vector<uint8_t> map = fileBytes(MAP_PATH);
+    map[7] ^= 1;
+    std::ofstream(otherMap, std::ios::binary).write(reinterpret_cast<const char*>(map.data()), static_cast<long>(map.size()));
+    EXPECT_EQ(replayDemoHeadless(path.c_str(), otherMap.c_str(), end, error, sizeof error), nullptr);
+    EXPECT_NE(std::string(error).find("recorded on another map"), std::string::npos) << error;
+    for (const std::string& p : {path, cutPath, otherMap}) std::remove(p.c_str());
 }
 
 // A demo without its end mark (a recording cut off, a file cut short) plays

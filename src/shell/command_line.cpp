@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -23,8 +24,8 @@ constexpr const char* MAP_FILE_NAME = "fmap.dat";
 constexpr size_t HELP_COLUMN = 18;  // where the options' help begins
 
 // One option of the command line. A flag has no valueName; an option with
-// one takes its value as the next argument or after '=' (--map=FILE). The
-// help may run over several lines ('\n').
+// one takes its value as the next argument or after '=' (--map=FILE), and
+// refuses an empty one. The help may run over several lines ('\n').
 struct OptionSpec {
     const char* name;
     const char* valueName;
@@ -50,6 +51,42 @@ bool applyMute(CommandLine& cl, const char*, std::string&) {
     cl.options.mute = true;
     return true;
 }
+bool applyRecord(CommandLine& cl, const char* value, std::string& error) {
+    if (*value == '\0') {
+        error = "--record needs a FILE";
+        return false;
+    }
+    cl.options.recordPath = value;
+    return true;
+}
+bool applyPlay(CommandLine& cl, const char* value, std::string& error) {
+    if (*value == '\0') {
+        error = "--play needs a FILE";
+        return false;
+    }
+    cl.options.playPath = value;
+    return true;
+}
+// A plain decimal number: digits and at most one point, so that no sign,
+// exponent, hexadecimal form or word ("inf", "nan") slips through.
+bool applySpeed(CommandLine& cl, const char* value, std::string& error) {
+    int digits = 0, points = 0;
+    for (const char* c = value; *c != '\0'; ++c) {
+        if (*c >= '0' && *c <= '9')
+            ++digits;
+        else if (*c == '.')
+            ++points;
+        else
+            digits = -1000;
+    }
+    double speed = digits > 0 && points <= 1 ? std::strtod(value, nullptr) : 0.0;
+    if (!(speed >= MIN_PLAY_SPEED && speed <= MAX_PLAY_SPEED)) {
+        error = std::string("--speed takes a number from 0.1 to 1000, not ") + (*value != '\0' ? value : "nothing");
+        return false;
+    }
+    cl.options.speed = speed;
+    return true;
+}
 bool applyHelp(CommandLine& cl, const char*, std::string&) {
     if (cl.action == CommandAction::Play || cl.action == CommandAction::Version) cl.action = CommandAction::Help;
     return true;
@@ -64,6 +101,9 @@ const OptionSpec OPTIONS[] = {
      applyMap},
     {"--fullscreen", nullptr, "start fullscreen (Alt+Enter or F11 switch back and forth)", applyFullscreen},
     {"--mute", nullptr, "play without sound", applyMute},
+    {"--record", "FILE", "record the game you play into FILE, a demo", applyRecord},
+    {"--play", "FILE", "show the demo in FILE as it was played; Escape ends it", applyPlay},
+    {"--speed", "N", "show it N times faster (0.1 to 1000; 1 is as played)", applySpeed},
     {"--help", nullptr, "show this help and exit", applyHelp},
     {"--version", nullptr, "show the version and exit", applyVersion},
 };
@@ -92,6 +132,7 @@ std::string placeKey(const std::filesystem::path& p) {
 
 CommandLine parseCommandLine(int argc, const char* const* argv) {
     CommandLine cl;
+    bool speedGiven = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         std::string name = arg, value;
@@ -115,20 +156,25 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
             cl.error = std::string(spec->name) + " takes no value";
             return cl;
         }
-        if (spec->valueName != nullptr && !inlineValue) {
-            if (i + 1 >= argc) {
-                cl.action = CommandAction::UsageError;
-                cl.error = std::string(spec->name) + " needs a " + spec->valueName;
-                return cl;
-            }
-            value = argv[++i];
-        }
+        // A value missing at the end reads as an empty one, which each
+        // option refuses in its own words.
+        if (spec->valueName != nullptr && !inlineValue && i + 1 < argc) value = argv[++i];
         std::string error;
         if (!spec->apply(cl, value.c_str(), error)) {
             cl.action = CommandAction::UsageError;
             cl.error = error;
             return cl;
         }
+        speedGiven = speedGiven || spec->apply == applySpeed;
+    }
+    const char* conflict = nullptr;
+    if (!cl.options.recordPath.empty() && !cl.options.playPath.empty())
+        conflict = "--record and --play do not go together";
+    else if (speedGiven && cl.options.playPath.empty())
+        conflict = "--speed goes with --play";
+    if (conflict != nullptr) {
+        cl.action = CommandAction::UsageError;
+        cl.error = conflict;
     }
     return cl;
 }

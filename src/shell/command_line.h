@@ -14,7 +14,14 @@ struct GameOptions {
     std::string mapPath;  // --map FILE; empty: fmap.dat in the usual places
     bool fullscreen = false;
     bool mute = false;
+    std::string recordPath;  // --record FILE: the game played is written there as a demo
+    std::string playPath;    // --play FILE: the demo there is shown instead of a game
+    double speed = 1.0;      // --speed N: times the recorded speed, for --play
 };
+
+// What --speed accepts: from a tenth of real speed to a thousand times it.
+constexpr double MIN_PLAY_SPEED = 0.1;
+constexpr double MAX_PLAY_SPEED = 1000.0;
 
 enum class CommandAction { Play, Help, Version, UsageError };
 

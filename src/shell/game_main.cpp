@@ -2,10 +2,156 @@
 
 #include <string>
 
+#include "platform/demo/demo_playback.h"
+#include "platform/demo/demo_reader.h"
+#include "platform/demo/demo_recorder.h"
+#include "shell/demo_replay.h"
 #include "shell/game_loop.h"
 #include "state/game.h"
+#include "state/version.h"
 
 namespace bw {
+
+namespace {
+
+// Where the game reads its map, and the line that says where it was looked
+// for when there is none.
+struct MapChoice {
+    bool found = false;
+    std::string path;
+    std::string notFound;
+};
+
+MapChoice chooseMap(const GameOptions& options, const MapPlaces& places) {
+    MapSearch search = findMap(options, places);
+    MapChoice map;
+    map.found = !search.path.empty();
+    // Where no map is found the game still starts, shows its title and ends
+    // after it with the map-missing message; the reset tries the first place.
+    map.path = map.found ? search.path : search.looked.front();
+    map.notFound = "BURNWATCH: " + mapNotFoundText(map.found ? std::vector<std::string>{map.path} : search.looked);
+    return map;
+}
+
+// The identity of the map a demo is recorded on or played on: without a
+// map there is no game to record or to show.
+bool mapIdentity(const MapChoice& map, DemoMapIdentity& identity, FILE* err) {
+    char error[512] = {};
+    if (!map.found) {
+        std::fprintf(err, "%s\n", map.notFound.c_str());
+        return false;
+    }
+    if (!readMapIdentity(map.path.c_str(), identity, error, sizeof error)) {
+        std::fprintf(err, "BURNWATCH: %s\n", error);
+        return false;
+    }
+    return true;
+}
+
+// A game in the window (or whatever machine open gives), recorded into
+// options.recordPath when that is set.
+int playGame(const GameOptions& options, const MapChoice& map, const PlatformOpener& open, FILE* err) {
+    char error[512] = {};
+    DemoMapIdentity identity;
+    std::FILE* demoOut = nullptr;
+    const char* demoPath = options.recordPath.c_str();
+    if (!options.recordPath.empty()) {
+        if (!mapIdentity(map, identity, err)) return 1;
+        demoOut = openDemoOutput(demoPath, error, sizeof error);
+        if (demoOut == nullptr) {
+            std::fprintf(err, "%s\n", error);
+            return 1;
+        }
+    }
+
+    std::unique_ptr<Platform> platform = open(options, error, sizeof error);
+    if (!platform) {
+        std::fprintf(err, "%s\n", error);
+        if (demoOut != nullptr) {
+            // Nothing was played: no empty demo is left behind.
+            std::fclose(demoOut);
+            std::remove(demoPath);
+        }
+        return 1;
+    }
+    std::unique_ptr<DemoRecorder> recorder;
+    if (demoOut != nullptr) {
+        recorder = std::make_unique<DemoRecorder>(
+            *platform, demoOut, DemoRecording{VERSION, 0, map.path.c_str(), identity, platform->ticks()});
+        // A window closed or a quit signal ends the program from inside the
+        // backend: the demo then gets its end mark on the way out.
+        finishDemoAtExit(recorder.get());
+    }
+    // The game context is large and lives for the whole run.
+    auto game = std::make_unique<Game>(recorder ? static_cast<Platform&>(*recorder) : *platform);
+    game->mapPath = map.path.c_str();
+    game->mapNotFound = map.notFound.c_str();
+    int code = runProgram(*game);
+    game.reset();
+    if (recorder) {
+        recorder->finish();
+        finishDemoAtExit(nullptr);
+        bool recorded = recorder->ok();  // a failed write was reported when it happened
+        recorder.reset();
+        if (std::fclose(demoOut) != 0 && recorded) {
+            std::fprintf(err, "demo: %s: cannot write the demo\n", demoPath);
+            recorded = false;
+        }
+        if (!recorded && code == 0) code = 1;
+    }
+    platform.reset();
+    return code;
+}
+
+// The demo at options.playPath in the window, at options.speed. It is
+// checked whole, and against the map, before the window opens.
+int playDemo(const GameOptions& options, const MapChoice& map, const PlatformOpener& open, FILE* err) {
+    char error[512] = {};
+    DemoDocument doc;
+    DemoMapIdentity identity;
+    if (!loadDemo(options.playPath.c_str(), doc, error, sizeof error)) {
+        std::fprintf(err, "%s\n", error);
+        return 1;
+    }
+    if (!mapIdentity(map, identity, err)) return 1;
+    if (!demoMapMatches(doc, identity, error, sizeof error)) {
+        std::fprintf(err, "%s\n", error);
+        return 1;
+    }
+
+    std::unique_ptr<Platform> window = open(options, error, sizeof error);
+    if (!window) {
+        std::fprintf(err, "%s\n", error);
+        return 1;
+    }
+    auto playback = std::make_unique<DemoPlayback>(std::move(doc), DemoPlaybackOptions{window.get(), options.speed});
+    auto game = std::make_unique<Game>(*playback);
+    game->mapPath = map.path.c_str();
+    game->mapNotFound = map.notFound.c_str();
+    int code = 1;
+    try {
+        code = runProgram(*game);
+        if (!playback->atEnd()) {
+            std::fprintf(err, "%s\n", endedBeforeItsRecordingLine(*playback).c_str());
+            code = 1;
+        }
+    } catch (const DemoEnded& end) {
+        std::fprintf(err, "%s\n", end.what());
+        if (end.reason() == DemoEndReason::Finished) {
+            // The recording ended here (its window closed, a quit signal):
+            // the last picture stays until the viewer ends it.
+            window->clearKeys();
+            while (!window->keyPressed()) window->waitMs(20);
+            code = 0;
+        }
+    }
+    game.reset();
+    playback.reset();
+    window.reset();
+    return code;
+}
+
+}  // namespace
 
 int gameMain(int argc, const char* const* argv, const MapPlaces& places, const PlatformOpener& open, FILE* out,
              FILE* err) {
@@ -23,28 +169,9 @@ int gameMain(int argc, const char* const* argv, const MapPlaces& places, const P
         case CommandAction::Play:
             break;
     }
-
-    // Where no map is found the game still starts, shows its title and ends
-    // after it with the map-missing message; the reset tries the first place.
-    MapSearch search = findMap(cl.options, places);
-    std::string mapPath = search.path.empty() ? search.looked.front() : search.path;
-    std::string notFound =
-        "BURNWATCH: " + mapNotFoundText(search.path.empty() ? search.looked : std::vector<std::string>{mapPath});
-
-    char error[512] = {};
-    std::unique_ptr<Platform> platform = open(cl.options, error, sizeof error);
-    if (!platform) {
-        std::fprintf(err, "%s\n", error);
-        return 1;
-    }
-    // The game context is large and lives for the whole run.
-    auto game = std::make_unique<Game>(*platform);
-    game->mapPath = mapPath.c_str();
-    game->mapNotFound = notFound.c_str();
-    int code = runProgram(*game);
-    game.reset();
-    platform.reset();
-    return code;
+    MapChoice map = chooseMap(cl.options, places);
+    if (!cl.options.playPath.empty()) return playDemo(cl.options, map, open, err);
+    return playGame(cl.options, map, open, err);
 }
 
 }  // namespace bw

@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
         sdl.fullscreen = options.fullscreen;
         sdl.mute = options.mute;
         sdl.rememberWindow = true;
+        sdl.escapeEnds = !options.playPath.empty();
         return bw::createSdlPlatform(sdl, error, errorSize);
     };
     return bw::gameMain(argc, argv, bw::currentMapPlaces(), openWindow, stdout, stderr);

@@ -47,6 +47,8 @@ running_look() { pixels_are 16 194 $RED || stop_panel; }
 stop_panel() { pixels_are 16 194 $LIGHTRED 84 300 $YELLOW 84 230 "00AA00" && ! has_black 17 196 24 203; }
 exit_asked() { pixels_are 84 240 $LIGHTRED 37 318 $LIGHTGREEN 77 318 $LIGHTRED; }
 new_asked() { pixels_are 84 228 $LIGHTGREEN 37 318 $LIGHTGREEN 77 318 $LIGHTRED; }
+# A crew's panel: its name on RED, its order buttons on CYAN.
+crew_panel() { pixels_are 80 240 $RED 80 300 $CYAN; }
 end_screen() { pixels_are 5 5 $CYAN 320 175 $CYAN 630 345 $CYAN 100 340 $CYAN; }
 
 # The title dismissed by a key, then START, one fire at random: GO offered.

@@ -1,6 +1,7 @@
 #include "platform/demo/demo_recorder.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,7 +20,24 @@ void copyText(char* out, size_t size, const char* text) {
     std::snprintf(out, size, "%s", text != nullptr ? text : "");
 }
 
+// The recorder to finish when the program ends, and whether the handler is
+// in place (it stays registered; it does nothing without a recorder).
+DemoRecorder* recorderAtExit = nullptr;
+bool exitHandlerRegistered = false;
+
+void finishRecorderAtExit() {
+    DemoRecorder* recorder = recorderAtExit;
+    recorderAtExit = nullptr;
+    if (recorder == nullptr) return;
+    recorder->finish();
+}
+
 }  // namespace
+
+void finishDemoAtExit(DemoRecorder* recorder) {
+    if (recorder != nullptr && !exitHandlerRegistered) exitHandlerRegistered = std::atexit(finishRecorderAtExit) == 0;
+    recorderAtExit = recorder;
+}
 
 DemoRecorder::DemoRecorder(Platform& inner, std::FILE* out, const DemoRecording& what) : inner_(inner), out_(out) {
     DemoHeader h;
@@ -42,11 +60,17 @@ DemoRecorder::DemoRecorder(Platform& inner, std::FILE* out, const DemoRecording&
     if (write(bytes, n) && std::fflush(out_) != 0) fail("cannot write the demo", errno);
 }
 
-DemoRecorder::~DemoRecorder() { finish(); }
+DemoRecorder::~DemoRecorder() {
+    if (recorderAtExit == this) recorderAtExit = nullptr;
+    finish();
+}
 
+// The player hears of it at once, on the console; the game goes on.
 void DemoRecorder::fail(const char* what, int err) {
-    if (!failed_) std::snprintf(error_, sizeof error_, "demo: %s: %s", what, std::strerror(err));
+    if (failed_) return;
+    std::snprintf(error_, sizeof error_, "demo: %s: %s", what, std::strerror(err));
     failed_ = true;
+    inner_.console(error_);
 }
 
 bool DemoRecorder::write(const uint8_t* bytes, size_t n) {

@@ -43,8 +43,9 @@ public:
     // flushes. Later calls are only handed on. Safe to call more than once,
     // and from an exit handler while the backend is inside a call.
     void finish();
-    // False once a write failed; error() is then the one line to report.
-    // Recording stops there; the game goes on.
+    // False once a write failed; error() is then its one line, which the
+    // recorder wrote on the backend's console when it happened. Recording
+    // stops there; the game goes on.
     bool ok() const { return !failed_; }
     const char* error() const { return error_; }
     uint64_t bytesWritten() const { return bytesWritten_; }
@@ -104,6 +105,12 @@ private:
     uint64_t blockPlayMs_ = 0;
     uint8_t stream_[DEMO_STREAMS][DEMO_STREAM_BYTES];
 };
+
+// Finishes recorder (writes its end mark) when the program ends through
+// std::exit or a return from main: a window closed or a quit signal taken
+// while the game is somewhere inside the backend. One recorder at a time;
+// null (or the recorder's own end) lets go of it.
+void finishDemoAtExit(DemoRecorder* recorder);
 
 // Opens a demo file for writing without replacing anything that is not a
 // regular file (a FIFO, a device or a directory there is refused, and the

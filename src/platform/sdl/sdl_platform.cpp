@@ -968,6 +968,8 @@ void SdlPlatform::handle(const SDL_Event& e) {
             bool windowKey = k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT));
             if (windowKey) {
                 if (e.key.repeat == 0) toggleFullscreen();
+            } else if (k == SDLK_ESCAPE && options_.escapeEnds) {
+                quit();
             } else if (e.key.repeat == 0 && !isModifierKey(k)) {
                 keyPending_ = true;
             }

@@ -13,6 +13,9 @@ struct SdlOptions {
     // Start with the window as the last game left it, and keep it for the
     // next (platform/window_config.h); off: the default window, nothing kept.
     bool rememberWindow = false;
+    // Escape ends the program as closing the window does (a demo being
+    // watched, where the keys are not the game's).
+    bool escapeEnds = false;
 };
 
 // Opens the window. On failure (no display) returns null with one line in error.
