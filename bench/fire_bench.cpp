@@ -14,7 +14,7 @@
 #include "fire/spread.h"
 #include "fire/status_line.h"
 #include "platform/headless/headless_platform.h"
-#include "state/game.h"
+#include "game/game.h"
 
 namespace {
 

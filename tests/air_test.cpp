@@ -321,7 +321,7 @@ TEST(AirFlight, LandingWithNoFuelTimeIsReadyAtOnceWithTheNormalButton) {
     AirGame t;
     t.s.options.fuelTime = 0;
     // The normal look the reset draws.
-    drawBevelButton(t.game, 12, 103, LIGHTCYAN, RED, "AIR  1");
+    drawBevelButton(t.game.surface, 12, 103, LIGHTCYAN, RED, "AIR  1");
     t.takeOff(5, 300, 200, 320, 200);
     t.land(5);
     EXPECT_EQ(t.air1.refuelMinutes, 0);
@@ -414,7 +414,7 @@ TEST(AirRunClicks, EnterThenStartAndEndClicksLaunchTheRunAndLeaveNoBandBehind) {
     EXPECT_EQ(t.game.mouse.xMax, 86);
     // The flying look: BLUE body, DARKGRAY border, LIGHTRED number, no mark.
     // (The tick of the same pass may already have moved it one pixel.)
-    const Image& look = air.spriteImage;
+    const Image& look = t.game.sprites[5].image;
     EXPECT_EQ(look.px[0][0], DARKGRAY);
     EXPECT_EQ(look.px[8][10], DARKGRAY);
     EXPECT_EQ(look.px[4][1], BLUE);

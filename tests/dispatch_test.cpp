@@ -179,7 +179,7 @@ TEST(Dispatch, SelectingACrewRedrawsItsButtonInItsNormalColours) {
     TestGame t;
     startOnFixtureMap(t);
     // A highlight left on CREW 3 by an arrival.
-    drawBevelButton(t.game, 12, 59, YELLOW, BLACK, "CREW 3");
+    drawBevelButton(t.game.surface, 12, 59, YELLOW, BLACK, "CREW 3");
     TestGame ref;
     startOnFixtureMap(ref);
     t.s.clickX = 30, t.s.clickY = 65;
@@ -192,7 +192,7 @@ TEST(Dispatch, SelectingACrewRedrawsItsButtonInItsNormalColours) {
 TEST(Dispatch, GoAndResumeDrawTheRunningStopButton) {
     TestGame ref;
     startOnFixtureMap(ref);
-    drawBevelButton(ref.game, 12, 190, RED, BLACK, " STOP");
+    drawBevelButton(ref.game.surface, 12, 190, RED, BLACK, " STOP");
     for (bool viaResume : {false, true}) {
         TestGame t;
         startOnFixtureMap(t);
@@ -347,13 +347,13 @@ TEST(RubberBand, CrewBandFollowsThePointerOnlyOverValidGroundAndLeavesNoTrace) {
     Picture clean(t.sf);
     t.moveTo(200, 100);  // GREEN
     t.pass();
-    EXPECT_TRUE(t.s.band.shown);
+    EXPECT_TRUE(t.game.band.shown);
     EXPECT_GT(countShown(t.sf, LIGHTRED), 100);  // YELLOW XOR GREEN
     EXPECT_TRUE(showsWorldWithLines(t.sf, {{470, 165, 200, 100}}));
     EXPECT_FALSE(sameMap(clean, t.sf));
     t.moveTo(320, 100);  // over the river: no band for a crew
     t.pass();
-    EXPECT_FALSE(t.s.band.shown);
+    EXPECT_FALSE(t.game.band.shown);
     EXPECT_TRUE(sameMap(clean, t.sf));
     // A refused target keeps the prompt and changes nothing on the map.
     t.click(320, 100);
@@ -368,7 +368,7 @@ TEST(RubberBand, AirUnitBandShowsEverywhereOverTheWorldAndNeverInIt) {
     Picture clean(t.sf);
     t.moveTo(320, 100);  // the river
     t.pass();
-    EXPECT_TRUE(t.s.band.shown);
+    EXPECT_TRUE(t.game.band.shown);
     EXPECT_TRUE(showsWorldWithLines(t.sf, {{102, 309, 320, 100}}));
     // The rules read the map: nothing of the band is in the world.
     for (int y = 11; y <= 327; ++y)
@@ -384,7 +384,7 @@ TEST(RubberBand, FireOutDuringAPromptEndsItAndTakesTheBandOff) {
     Picture clean(t.sf);
     t.moveTo(200, 300);
     t.pass();
-    ASSERT_TRUE(t.s.band.shown);
+    ASSERT_TRUE(t.game.band.shown);
     selectPanel(t.game, PANEL_STOP);
     EXPECT_FALSE(t.s.choosingDestination);
     EXPECT_TRUE(sameMap(clean, t.sf));

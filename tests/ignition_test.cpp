@@ -57,7 +57,7 @@ bool samePicture(const Picture& p, const Surface& sf, int x1, int y1, int x2, in
 // The START panel box at (0, y) as drawPanelBox draws it.
 bool panelBoxShows(TestGame& t, int y, int face, int text, const char* caption) {
     TestGame ref;
-    drawPanelBox(ref.game, 0, y, face, text, caption);
+    drawPanelBox(ref.game.surface, 0, y, face, text, caption);
     return sameRect(t.sf, ref.sf, 0, y, 86, y + 12);
 }
 
@@ -261,7 +261,7 @@ TEST(StartPanel, ManualTakesTwoGroundClicksAndRefusesWater) {
     EXPECT_EQ(t.s.markerCount, 0);
     TestGame ref;
     startOnFixtureMap(ref);
-    drawBevelButton(ref.game, 12, 190, RED, BLACK, " STOP");
+    drawBevelButton(ref.game.surface, 12, 190, RED, BLACK, " STOP");
     EXPECT_TRUE(sameRect(t.sf, ref.sf, 12, 190, 68, 208));
     expectMapPlusStarts(base, t.sf, {{200, 100}, {430, 170}});
 }

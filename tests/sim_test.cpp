@@ -19,6 +19,7 @@
 #include "scenario.h"
 #include "sim.h"
 #include "tool_test_support.h"
+#include "platform/palette.h"
 #include "ui/colours.h"
 
 using namespace bw;

@@ -10,7 +10,7 @@
 #include "map/colour_classes.h"
 #include "platform/headless/headless_platform.h"
 #include "shell/game_loop.h"
-#include "state/game.h"
+#include "game/game.h"
 
 namespace bw::test {
 

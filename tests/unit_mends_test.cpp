@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "fire_support.h"
-#include "state/game.h"
+#include "game/game.h"
 #include "units/path.h"
 #include "units/sprites.h"
 
@@ -35,7 +35,7 @@ TEST(UnitTrails, AFireLineThroughAParkedCrewSurvivesItsMoves) {
         t.sf.getimage(195, 96, 205, 104, shown);
         for (int r = 0; r < 9; ++r)
             for (int c = 0; c < 11; ++c)
-                ASSERT_EQ(shown.px[r][c], t.game.units[1].spriteImage.px[r][c]) << c << "," << r;
+                ASSERT_EQ(shown.px[r][c], t.game.sprites[1].image.px[r][c]) << c << "," << r;
         t.s.choosingDestination = false;
         t.game.units[2].cuttingLine = false;
         moveUnitTo(t.game, 2, 230, 200);  // the cutter leaves
@@ -58,9 +58,10 @@ TEST(UnitLoss, AUnitLostEarlierIsNotLostAgain) {
     Unit& crew = t.game.units[1];
     crew.destroyed = true;
     crew.position = {300, 200};
-    crew.backgroundImage.width = 11;
-    crew.backgroundImage.height = 9;
-    for (auto& row : crew.backgroundImage.px)
+    Image& ground = t.game.sprites[1].ground;
+    ground.width = 11;
+    ground.height = 9;
+    for (auto& row : ground.px)
         for (auto& p : row) p = LIGHTMAGENTA;  // stale ground from long ago
     t.paint(300, 200, CYAN);                   // fuel where the crew once stood
     bw::test::startFireAt(t.game, 299, 200);
@@ -90,7 +91,7 @@ TEST(RubberBand, ABandFromAMovingCrewComesOffCleanly) {
     ASSERT_TRUE(t.s.choosingDestination);
     t.moveTo(420, 250);
     t.pass();
-    ASSERT_TRUE(t.s.band.shown);
+    ASSERT_TRUE(t.game.band.shown);
     for (int k = 0; k < 200; ++k) {  // the crew drives on under the band for 10 s
         t.platform.advanceUs(50000);
         tick(t.game);

@@ -59,8 +59,8 @@ TEST(WorldBand, TheFireBurnsUnderACrewsBandAsIfItWereNotThere) {
         t->moveTo(t == &withBand ? 180 : 320, t == &withBand ? 300 : 250);
         t->pass();
     }
-    ASSERT_TRUE(withBand.s.band.shown);
-    ASSERT_FALSE(without.s.band.shown);
+    ASSERT_TRUE(withBand.game.band.shown);
+    ASSERT_FALSE(without.game.band.shown);
     for (int minute = 0; minute < 40 * 60 && !without.game.units[2].destroyed; ++minute) {
         withBand.passes(1000);
         without.passes(1000);
@@ -87,8 +87,8 @@ TEST(WorldBand, TheFireBurnsUnderTheAirRunsLinesAsIfTheyWereNotThere) {
         ASSERT_FALSE(t->s.choosingRunStart);
         t->moveTo(lines ? 160 : 90, lines ? 235 : 345);  // the END band rests there
         t->pass();
-        ASSERT_TRUE(t->s.band.shown);
-        ASSERT_TRUE(t->s.runLine.shown);
+        ASSERT_TRUE(t->game.band.shown);
+        ASSERT_TRUE(t->game.runLine.shown);
     }
     ASSERT_TRUE(showsWorldWithLines(withLines.sf, {{102, 309, 280, 235}, {280, 235, 160, 235}}));
     // Until the fire has reached the lines: burning or burnt ground under them.
@@ -237,7 +237,7 @@ TEST(WorldSprites, CrewsCrossingWhileAPromptWaitsLeaveNoCopyOfASprite) {
     Image shown;
     t.sf.getimage(231, 96, 241, 104, shown);
     for (int r = 0; r < 9; ++r)
-        for (int c = 0; c < 11; ++c) ASSERT_EQ(shown.px[r][c], t.game.units[1].spriteImage.px[r][c]) << c << "," << r;
+        for (int c = 0; c < 11; ++c) ASSERT_EQ(shown.px[r][c], t.game.sprites[1].image.px[r][c]) << c << "," << r;
     walk(t, 1, 280, 100);  // and crew 1 moves on
     int trace = 0;
     for (int y = 11; y <= 327; ++y)
@@ -264,8 +264,8 @@ bool panelShowsLoss(const TestGame& t) {
 // pointer held in the command panel.
 void expectPromptOver(const TestGame& t) {
     EXPECT_FALSE(t.s.choosingDestination);
-    EXPECT_FALSE(t.s.band.shown);
-    EXPECT_FALSE(t.s.runLine.shown);
+    EXPECT_FALSE(t.game.band.shown);
+    EXPECT_FALSE(t.game.runLine.shown);
     EXPECT_TRUE(t.sf.overlayEmpty());
     EXPECT_EQ(t.game.mouse.xMax, 86);
     EXPECT_EQ(t.game.mouse.yMax, 330);
@@ -282,7 +282,7 @@ TEST(WorldLoss, ACrewLostWhileItsPromptWaitsTakesNoOrder) {
     t.click(40, 294);  // GO SECTOR
     t.moveTo(180, 300);
     t.pass();
-    ASSERT_TRUE(t.s.band.shown);
+    ASSERT_TRUE(t.game.band.shown);
     ASSERT_TRUE(t.runUntil([&] { return t.game.units[2].destroyed; }, 40L * 60 * 1000));
     EXPECT_TRUE(t.s.choosingDestination);  // the prompt waits for its click
     EXPECT_TRUE(panelShowsLoss(t));
@@ -306,7 +306,7 @@ TEST(WorldLoss, AnAircraftLostAtItsAirportWhileItsRunIsChosenDoesNotFly) {
     t.click(400, 100);  // the run start
     t.moveTo(420, 100);
     t.pass();
-    ASSERT_TRUE(t.s.runLine.shown);
+    ASSERT_TRUE(t.game.runLine.shown);
     ASSERT_TRUE(t.runUntil([&] { return t.game.units[5].destroyed; }, 40L * 60 * 1000))
         << "the aircraft at its airport was never lost";
     EXPECT_EQ(t.game.units[5].position, (Point16{102, 309}));

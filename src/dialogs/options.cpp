@@ -3,7 +3,7 @@
 #include "dialogs/options.h"
 
 #include "fire/spread.h"
-#include "state/game.h"
+#include "game/game.h"
 #include "ui/mouse.h"
 #include "ui/sound.h"
 #include "ui/widgets.h"
@@ -57,7 +57,7 @@ const char* currentCaption(const OptionSettings& o, int row) {
 
 void drawRow(Game& g, int row) {
     const OptionRow& r = ROWS[row];
-    drawPanelBox(g, 0, r.boxY, r.fill, r.captionColour, r.caption);
+    drawPanelBox(g.surface, 0, r.boxY, r.fill, r.captionColour, r.caption);
 }
 
 // Before GO: one marker line per option under the rows.
@@ -120,7 +120,7 @@ void showOptionsPanel(Game& g) {
         }
     } else if (chosen <= OPTION_ROWS) {
         for (int i = 0; i < 3; ++i) {
-            drawPanelBox(g, 0, VALUE_BOX_Y[i], VALUE_BOX_FILL[i], DARKGRAY, ROWS[chosen].valueCaptions[i]);
+            drawPanelBox(g.surface, 0, VALUE_BOX_Y[i], VALUE_BOX_FILL[i], DARKGRAY, ROWS[chosen].valueCaptions[i]);
         }
     }
 

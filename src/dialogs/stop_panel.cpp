@@ -2,7 +2,7 @@
 // end screen shown after EXIT is confirmed.
 #include "dialogs/stop_panel.h"
 
-#include "state/game.h"
+#include "game/game.h"
 #include "ui/mouse.h"
 #include "ui/sound.h"
 #include "ui/widgets.h"
@@ -31,19 +31,19 @@ void showStopPanel(Game& g) {
     mouseHide(g);
 
     // The big button in its stopped look.
-    drawBevelButton(g, 12, 190, LIGHTRED, BLACK, " STOP");
+    drawBevelButton(g.surface, 12, 190, LIGHTRED, BLACK, " STOP");
 
     sf.setcolor(LIGHTGRAY);
     sf.setfillstyle(SOLID_FILL, YELLOW);
     sf.bar3d(0, 212, 86, 326, 0, true);
 
-    if (!s.fireOut) drawPanelBox(g, 0, 212, WHITE, DARKGRAY, "  RESUME");
-    drawPanelBox(g, 0, 224, GREEN, DARKGRAY, "   NEW");
-    drawPanelBox(g, 0, 236, RED, DARKGRAY, "   EXIT");
+    if (!s.fireOut) drawPanelBox(g.surface, 0, 212, WHITE, DARKGRAY, "  RESUME");
+    drawPanelBox(g.surface, 0, 224, GREEN, DARKGRAY, "   NEW");
+    drawPanelBox(g.surface, 0, 236, RED, DARKGRAY, "   EXIT");
 
     if (s.exitPending) {
         cueConfirm(g);
-        drawPanelBox(g, 0, 236, LIGHTRED, DARKGRAY, "   EXIT");
+        drawPanelBox(g.surface, 0, 236, LIGHTRED, DARKGRAY, "   EXIT");
         static const char* const LINES[] = {"EXIT", "BURNWATCH", "<THIS", "PROGRAM>", "  ARE YOU", "   SURE?"};
         static const int YS[] = {252, 262, 272, 282, 292, 302};
         drawLines(g, LINES, YS, 6);
@@ -51,7 +51,7 @@ void showStopPanel(Game& g) {
     }
     if (s.newPending) {
         cueConfirm(g);
-        drawPanelBox(g, 0, 224, LIGHTGREEN, DARKGRAY, "   NEW");
+        drawPanelBox(g.surface, 0, 224, LIGHTGREEN, DARKGRAY, "   NEW");
         static const char* const LINES[] = {"START NEW", "BURNWATCH", "SIMULATION", "  ARE YOU", "   SURE?"};
         static const int YS[] = {252, 262, 272, 292, 302};
         drawLines(g, LINES, YS, 5);

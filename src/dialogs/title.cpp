@@ -1,6 +1,6 @@
 #include "dialogs/title.h"
 
-#include "state/game.h"
+#include "game/game.h"
 #include "ui/mouse.h"
 
 namespace bw {

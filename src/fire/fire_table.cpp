@@ -16,7 +16,7 @@
 
 #include <bit>
 
-#include "state/game.h"
+#include "game/game.h"
 #include "units/sprites.h"
 
 namespace bw {

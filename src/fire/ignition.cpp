@@ -2,7 +2,7 @@
 
 #include "fire/fire_table.h"
 #include "map/colour_classes.h"
-#include "state/game.h"
+#include "game/game.h"
 #include "ui/sound.h"
 #include "ui/widgets.h"
 
@@ -24,7 +24,7 @@ void drawFiresBox(Game& g, const char* label, int n) {
     Text caption;
     caption << label << n;
     mouseHide(g);
-    drawPanelBox(g, 0, 310, LIGHTMAGENTA, DARKGRAY, caption.c_str());
+    drawPanelBox(g.surface, 0, 310, LIGHTMAGENTA, DARKGRAY, caption.c_str());
     mouseShow(g);
 }
 
@@ -104,17 +104,17 @@ void showStartPanel(Game& g) {
         sf.outtextxy(2, 265, "MANUAL");
         sf.outtextxy(2, 275, "LOCATION");
         if (s.firesToPlace > 0) {
-            drawPanelBox(g, 0, 286, LIGHTCYAN, RED, "  RANDOM");
-            drawPanelBox(g, 0, 298, YELLOW, RED, "  MANUAL");
+            drawPanelBox(g.surface, 0, 286, LIGHTCYAN, RED, "  RANDOM");
+            drawPanelBox(g.surface, 0, 298, YELLOW, RED, "  MANUAL");
         }
         Text caption;
         caption << "# FIRES=" << static_cast<int>(s.firesToPlace);
-        drawPanelBox(g, 0, 310, LIGHTMAGENTA, DARKGRAY, caption.c_str());
+        drawPanelBox(g.surface, 0, 310, LIGHTMAGENTA, DARKGRAY, caption.c_str());
     } else {
         sf.outtextxy(2, 225, "PUSH GO TO");
         sf.outtextxy(2, 235, "START FIRE");
         sf.outtextxy(2, 245, "SIMULATION");
-        drawPanelBox(g, 0, 274, LIGHTGREEN, RED, "    GO");
+        drawPanelBox(g.surface, 0, 274, LIGHTGREEN, RED, "    GO");
     }
     mouseShow(g);
 }

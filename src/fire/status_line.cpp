@@ -4,7 +4,7 @@
 // redraws. It is also where the end of the fire is noticed.
 #include "fire/status_line.h"
 
-#include "state/game.h"
+#include "game/game.h"
 #include "ui/mouse.h"
 #include "ui/sound.h"
 #include "ui/widgets.h"
@@ -24,9 +24,9 @@ void countDownRefuel(Game& g, int u) {
     const bool ready = unit.refuelMinutes == 0;
     if (ready) {
         if (u == 5)
-            drawBevelButton(g, 12, 103, LIGHTCYAN, RED, "AIR  1");
+            drawBevelButton(g.surface, 12, 103, LIGHTCYAN, RED, "AIR  1");
         else
-            drawBevelButton(g, 12, 125, LIGHTCYAN, RED, "AIR  2");
+            drawBevelButton(g.surface, 12, 125, LIGHTCYAN, RED, "AIR  2");
     }
     if (g.s.selectedPanel == u) {
         Surface& sf = g.surface;

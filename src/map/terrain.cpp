@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "state/game.h"
+#include "game/game.h"
 #include "ui/mouse.h"
 #include "ui/surface.h"
 

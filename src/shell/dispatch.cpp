@@ -5,7 +5,7 @@
 #include "fire/ignition.h"
 #include "map/colour_classes.h"
 #include "shell/reset.h"
-#include "state/game.h"
+#include "game/game.h"
 #include "ui/band.h"
 #include "ui/sound.h"
 #include "ui/widgets.h"
@@ -24,7 +24,7 @@ void confineToPanel(Game& g) { mouseConfine(g, 0, 86, 10, 330); }
 
 void drawStopButtonRunning(Game& g) {
     mouseHide(g);
-    drawBevelButton(g, 12, 190, RED, BLACK, " STOP");
+    drawBevelButton(g.surface, 12, 190, RED, BLACK, " STOP");
     mouseShow(g);
 }
 
@@ -175,7 +175,7 @@ void mapClick(Game& g) {
     mouseShow(g);
     if (s.choosingDestination && isDestinationColour(s.clickColour)) {
         mouseHide(g);
-        hideBandLine(g.surface, s.band);
+        hideBandLine(g.surface, g.band);
         mouseShow(g);
         issueUnitOrder(g);
     } else if (s.choosingDestination) {
@@ -213,7 +213,7 @@ void selectPanel(Game& g, int code) {
         mouseHide(g);
         Text caption;
         caption << "CREW " << intToText(static_cast<int16_t>(code));
-        drawBevelButton(g, 12, 22 * (code - 1) + 15, RED, LIGHTCYAN, caption.c_str());
+        drawBevelButton(g.surface, 12, 22 * (code - 1) + 15, RED, LIGHTCYAN, caption.c_str());
         mouseShow(g);
     } else if (isAirUnit(code)) {
         showAirPanel(g, code);
@@ -261,9 +261,9 @@ void updateSectorReadout(Game& g) {
         // unit's band shows everywhere.
         if (isDestinationColour(sf.getpixel(s.pointerX, s.pointerY)) || isAirUnit(u)) {
             const Point16 from = bandOrigin(g);
-            showBandLine(sf, s.band, from.x, from.y, s.pointerX, s.pointerY);
+            showBandLine(sf, g.band, from.x, from.y, s.pointerX, s.pointerY);
         } else {
-            hideBandLine(sf, s.band);
+            hideBandLine(sf, g.band);
         }
         mouseShow(g);
     }

@@ -4,7 +4,7 @@
 
 #include "platform/sdl/sdl_platform.h"
 #include "shell/game_loop.h"
-#include "state/game.h"
+#include "game/game.h"
 
 int main() {
     char error[256] = {};

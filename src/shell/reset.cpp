@@ -3,7 +3,7 @@
 #include "fire/fire_table.h"
 #include "fire/spread.h"
 #include "map/terrain.h"
-#include "state/game.h"
+#include "game/game.h"
 #include "ui/widgets.h"
 #include "units/sprites.h"
 
@@ -93,7 +93,7 @@ void resetOnDrawnMap(Game& g) {
     drawCompass(g);
     sf.setfillstyle(SOLID_FILL, BLUE);
     sf.bar(0, 209, 86, 326);
-    for (const MainButton& b : MAIN_BUTTONS) drawBevelButton(g, 12, b.y, b.fill, b.text, b.caption);
+    for (const MainButton& b : MAIN_BUTTONS) drawBevelButton(g.surface, 12, b.y, b.fill, b.text, b.caption);
     sf.setcolor(YELLOW);
     sf.outtextxy(12, 330, "SECTOR");
     Text title;

@@ -3,8 +3,6 @@
 #pragma once
 #include <cstdint>
 
-#include "ui/band.h"
-
 namespace bw {
 
 // Panel codes of selectedPanel; 1..4 are the crews, 5 and 6 the air units.
@@ -58,12 +56,6 @@ struct SimState {
     uint8_t selectedOption = 0;
     bool choosingDestination = false;
     bool choosingRunStart = false;
-    // The rubber band from the unit to the pointer while a destination is
-    // chosen, and the air run's line from the airport to the run start while
-    // its end is chosen; both lie over the world (their shown flag says
-    // whether they are on the screen).
-    BandLine band;
-    BandLine runLine;
     int16_t pointerX = 0, pointerY = 0;
     int16_t readoutX = 0, readoutY = 0;
     int16_t clickX = 0, clickY = 0;

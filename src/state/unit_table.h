@@ -1,10 +1,9 @@
-// The six units that fight the fire: crews 1..4 and air units 5 and 6, with
-// their sprites and the ground saved under them.
+// The six units that fight the fire: crews 1..4 and air units 5 and 6 (their
+// sprites' pixels are kept beside the surface, in the game context).
 #pragma once
 #include <cstdint>
 
 #include "state/sim_state.h"
-#include "ui/surface.h"
 
 namespace bw {
 
@@ -37,8 +36,6 @@ struct Unit {
     bool spriteHidden = false;
     // The sprite is on the screen (drawn and not taken off since).
     bool spriteDrawn = false;
-    Image spriteImage;
-    Image backgroundImage;
     // Air units only.
     bool flying = false;
     uint8_t flightLeg = 0;  // 0 outbound, 1 bombing run, 2 homebound, 3 landed

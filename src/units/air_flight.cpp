@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "map/colour_classes.h"
-#include "state/game.h"
+#include "game/game.h"
 #include "ui/band.h"
 #include "ui/mouse.h"
 #include "ui/text.h"
@@ -37,7 +37,7 @@ void captureAirportLook(Game& g, int u, int outline, int fill, int digit, bool c
     number << screenNumber(u);
     sf.outtextxy(hx - 3, hy - 3, number.c_str());
     if (centreMark) sf.putpixel(hx, hy, UNIT_MARK_COLOUR);
-    sf.getimage(hx - 5, hy - 4, hx + 5, hy + 4, g.units[u].spriteImage);
+    sf.getimage(hx - 5, hy - 4, hx + 5, hy + 4, g.sprites[u].image);
     mouseShow(g);
 }
 
@@ -81,7 +81,7 @@ void stepAirUnit(Game& g, int u) {
             unit.flying = false;
             unit.refuelMinutes = g.s.options.fuelTime;
             if (unit.refuelMinutes > 0)
-                drawBevelButton(g, 12, u == 5 ? 103 : 125, CYAN, RED, u == 5 ? "AIR  1" : "AIR  2");
+                drawBevelButton(g.surface, 12, u == 5 ? 103 : 125, CYAN, RED, u == 5 ? "AIR  1" : "AIR  2");
             makeParkedSprite(g, u);
             showAirPanel(g, u);
             break;
@@ -103,17 +103,17 @@ void airRunClick(Game& g) {
         s.choosingDestination = false;
         confineToPanel(g);
         unit.runStart = click;
-        hideBandLine(g.surface, s.runLine);
-        s.runLine = s.band;
-        s.band.shown = false;
+        hideBandLine(g.surface, g.runLine);
+        g.runLine = g.band;
+        g.band.shown = false;
         s.choosingRunStart = false;
         promptDestination(g);
         return;
     }
 
     mouseHide(g);
-    hideBandLine(g.surface, s.band);
-    hideBandLine(g.surface, s.runLine);
+    hideBandLine(g.surface, g.band);
+    hideBandLine(g.surface, g.runLine);
     mouseShow(g);
     s.choosingDestination = false;
     confineToPanel(g);

@@ -2,7 +2,7 @@
 // begins the order of a bombing run.
 #include "units/air_panel.h"
 
-#include "state/game.h"
+#include "game/game.h"
 #include "ui/mouse.h"
 #include "ui/sound.h"
 #include "ui/text.h"
@@ -71,7 +71,7 @@ void showAirPanel(Game& g, int u) {
                                                       {260, "  OF"},     {270, "  BORATE"},
                                                       {280, "  BOMBING"}, {290, "  RUN"}};
                 writeLines(sf, lines, 6);
-                drawPanelBox(g, 0, 225, LIGHTGREEN, RED, "  ENTER");
+                drawPanelBox(g.surface, 0, 225, LIGHTGREEN, RED, "  ENTER");
                 break;
             }
             case AirDisplay::Outbound: {

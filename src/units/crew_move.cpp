@@ -4,7 +4,7 @@
 #include "units/crew_move.h"
 
 #include "map/colour_classes.h"
-#include "state/game.h"
+#include "game/game.h"
 #include "ui/sound.h"
 #include "ui/text.h"
 #include "ui/widgets.h"
@@ -31,7 +31,7 @@ bool onMap(int x, int y) {
 int sign(int v) { return (v > 0) - (v < 0); }
 
 void drawCrewButton(Game& g, int u, int face, const char* caption) {
-    drawBevelButton(g, 12, 15 + 22 * (u - 1), face, LIGHTCYAN, caption);
+    drawBevelButton(g.surface, 12, 15 + 22 * (u - 1), face, LIGHTCYAN, caption);
 }
 
 Text crewCaption(int u) {

@@ -3,7 +3,7 @@
 // orders are offered (a CYAN caption on the CYAN box cannot be seen).
 #include "units/crew_panel.h"
 
-#include "state/game.h"
+#include "game/game.h"
 #include "ui/sound.h"
 #include "ui/text.h"
 #include "ui/widgets.h"
@@ -106,11 +106,11 @@ void showCrewPanel(Game& g, int u) {
             drawRoadCompass(g, unit);
 
         bool busy = driving || unit.moving;
-        drawPanelBox(g, 0, 277, CYAN, busy ? WHITE : LIGHTRED, "CREW STOP");
-        drawPanelBox(g, 0, 289, CYAN, busy ? CYAN : WHITE, "GO SECTOR");
+        drawPanelBox(g.surface, 0, 277, CYAN, busy ? WHITE : LIGHTRED, "CREW STOP");
+        drawPanelBox(g.surface, 0, 289, CYAN, busy ? CYAN : WHITE, "GO SECTOR");
         int lineColour = (anyOpen || busy) ? CYAN : WHITE;
-        drawPanelBox(g, 0, 301, CYAN, lineColour, "FIRE LINE");
-        drawPanelBox(g, 0, 313, CYAN, lineColour, "  RETURN");
+        drawPanelBox(g.surface, 0, 301, CYAN, lineColour, "FIRE LINE");
+        drawPanelBox(g.surface, 0, 313, CYAN, lineColour, "  RETURN");
     }
 
     mouseShow(g);

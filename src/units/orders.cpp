@@ -3,7 +3,7 @@
 // its target is known.
 #include "units/orders.h"
 
-#include "state/game.h"
+#include "game/game.h"
 #include "ui/band.h"
 #include "ui/sound.h"
 #include "ui/text.h"
@@ -27,7 +27,7 @@ struct PromptLine {
 void drawCrewButton(Game& g, int u) {
     Text caption;
     caption << "CREW " << intToText(static_cast<int16_t>(u));
-    drawBevelButton(g, 12, 15 + 22 * (u - 1), RED, LIGHTCYAN, caption.c_str());
+    drawBevelButton(g.surface, 12, 15 + 22 * (u - 1), RED, LIGHTCYAN, caption.c_str());
 }
 
 // First half of every prompt: the pointer is held on the map and the prompt
@@ -187,16 +187,16 @@ Point16 bandOrigin(const Game& g) {
 
 void followBand(Game& g) {
     SimState& s = g.s;
-    if (!s.choosingDestination || !s.band.shown) return;
+    if (!s.choosingDestination || !g.band.shown) return;
     const Point16 from = bandOrigin(g);
-    showBandLine(g.surface, s.band, from.x, from.y, s.band.x2, s.band.y2);
+    showBandLine(g.surface, g.band, from.x, from.y, g.band.x2, g.band.y2);
 }
 
 void abandonPrompt(Game& g) {
     SimState& s = g.s;
     mouseHide(g);
-    hideBandLine(g.surface, s.band);
-    hideBandLine(g.surface, s.runLine);
+    hideBandLine(g.surface, g.band);
+    hideBandLine(g.surface, g.runLine);
     mouseShow(g);
     s.choosingDestination = false;
     s.choosingRunStart = false;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "map/colour_classes.h"
-#include "state/game.h"
+#include "game/game.h"
 #include "units/air_panel.h"
 #include "units/crew_panel.h"
 #include "units/sprites.h"

@@ -3,7 +3,7 @@
 // in the bottom right corner.
 #include "wind/wind.h"
 
-#include "state/game.h"
+#include "game/game.h"
 #include "ui/mouse.h"
 #include "ui/sound.h"
 #include "ui/widgets.h"
@@ -93,8 +93,8 @@ void drawSpeedPanel(Game& g) {
         sf.fillpoly({8, 293, 13, 301, 3, 301, 8, 293});
         sf.fillpoly({73, 301, 78, 293, 68, 293, 73, 301});
     }
-    drawPanelBox(g, 0, 303, LIGHTCYAN, w.windAuto ? RED : CYAN, "  AUTO");
-    drawPanelBox(g, 0, 314, LIGHTCYAN, w.windAuto ? CYAN : RED, " MANUAL");
+    drawPanelBox(g.surface, 0, 303, LIGHTCYAN, w.windAuto ? RED : CYAN, "  AUTO");
+    drawPanelBox(g.surface, 0, 314, LIGHTCYAN, w.windAuto ? CYAN : RED, " MANUAL");
 }
 
 // Back to AUTO or MANUAL: the whole wind panel is drawn again in the new mode.

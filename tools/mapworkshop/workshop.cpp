@@ -12,6 +12,7 @@
 #include "tools/common/png_encode.h"
 #include "tools/common/surface_png.h"
 #include "tools/common/tool_files.h"
+#include "platform/palette.h"
 #include "ui/colours.h"
 #include "ui/surface.h"
 

@@ -11,7 +11,7 @@
 #include "platform/headless/headless_platform.h"
 #include "shell/game_loop.h"
 #include "shell/reset.h"
-#include "state/game.h"
+#include "game/game.h"
 #include "tools/common/surface_png.h"
 #include "ui/mouse.h"
 

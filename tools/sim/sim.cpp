@@ -21,7 +21,7 @@
 #include "platform/headless/headless_platform.h"
 #include "shell/game_loop.h"
 #include "shell/reset.h"
-#include "state/game.h"
+#include "game/game.h"
 #include "tools/common/png_encode.h"
 #include "tools/common/tool_files.h"
 #include "wind/wind.h"

@@ -34,9 +34,9 @@
 #include "platform/letterbox.h"
 #include "platform/pointer_latch.h"
 #include "platform/surface_presenter.h"
-#include "platform/sdl/frame_convert.h"
-#include "platform/sdl/tick_clock.h"
-#include "ui/colours.h"
+#include "platform/frame_convert.h"
+#include "platform/tick_clock.h"
+#include "platform/palette.h"
 
 namespace bw {
 
