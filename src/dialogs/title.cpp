@@ -2,6 +2,7 @@
 
 #include "game/game.h"
 #include "ui/mouse.h"
+#include "ui/text.h"
 
 namespace bw {
 
@@ -101,7 +102,9 @@ void showTitleScreen(Game& g) {
         drawLogoLetter(g, l, 68 * l + 30, 70, LIGHTRED, YELLOW);
     }
     sf.setcolor(LIGHTCYAN);
-    sf.outtextxy(250, 160, "VERSION 1.1");
+    Text version;
+    version << "VERSION " << GAME_VERSION;
+    sf.outtextxy(250, 160, version.c_str());
     sf.setcolor(YELLOW);
     sf.outtextxy(80, 130, TITLE_LINE);
     sf.setcolor(WHITE);

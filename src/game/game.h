@@ -46,10 +46,9 @@ struct Game : UiContext {
     char mapError[160] = {};
 };
 
-// True when x1 <= clickX <= x2 and y1 <= clickY <= y2 (note: both x bounds
-// first): the hit test of the last click.
-inline bool clickInRect(const Game& g, int x1, int x2, int y1, int y2) {
-    return x1 <= g.s.clickX && g.s.clickX <= x2 && y1 <= g.s.clickY && g.s.clickY <= y2;
+// The hit test of the last click: it lies inside the rectangle.
+inline bool clickInRect(const Game& g, const PixelRect& r) {
+    return r.x1 <= g.s.clickX && g.s.clickX <= r.x2 && r.y1 <= g.s.clickY && g.s.clickY <= r.y2;
 }
 
 }  // namespace bw

@@ -34,13 +34,20 @@ struct WindState {
     uint8_t drawnWindSpeed = 0;      // 0: nothing valid drawn
 };
 
-// Option fields (options panel).
+// The options' values, as the rules use them; the options panel offers three
+// of each, and every new simulation starts from the defaults below.
+enum : uint8_t { FIRE_SPEED_SLOW = 8, FIRE_SPEED_NORMAL = 7, FIRE_SPEED_FAST = 6 };  // the base spread delay
+enum : uint8_t { CREW_SPEED_SLOW = 10, CREW_SPEED_NORMAL = 8, CREW_SPEED_FAST = 6 };  // ticks per crew clock step
+enum : uint8_t { AIR_SPEED_SLOW = 3, AIR_SPEED_NORMAL = 2, AIR_SPEED_FAST = 1 };      // ticks per air clock step
+enum : uint8_t { BOMB_TIME_SHORT = 45, BOMB_TIME_NORMAL = 65, BOMB_TIME_LONG = 85 };  // the borate trail's length
+enum : uint8_t { FUEL_TIME_NONE = 0, FUEL_TIME_15 = 15, FUEL_TIME_30 = 30 };          // refuelling minutes
+
 struct OptionSettings {
-    uint8_t fireSpeed = 7;   // 8 SLOW, 7 NORMAL, 6 FAST
-    uint8_t crewSpeed = 8;   // 10 SLOW, 8 NORMAL, 6 FAST
-    uint8_t airSpeed = 2;    // 3 SLOW, 2 NORMAL, 1 FAST
-    uint8_t bombTime = 65;   // 45 SHORT, 65 NORMAL, 85 LONG
-    uint8_t fuelTime = 15;   // minutes: 0, 15, 30
+    uint8_t fireSpeed = FIRE_SPEED_NORMAL;
+    uint8_t crewSpeed = CREW_SPEED_NORMAL;
+    uint8_t airSpeed = AIR_SPEED_NORMAL;
+    uint8_t bombTime = BOMB_TIME_NORMAL;
+    uint8_t fuelTime = FUEL_TIME_15;
 };
 
 struct SimState {

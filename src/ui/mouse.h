@@ -8,6 +8,8 @@
 #pragma once
 #include <cstdint>
 
+#include "ui/surface.h"
+
 namespace bw {
 
 struct UiContext;
@@ -37,6 +39,9 @@ MouseReading mousePoll(UiContext& ui);
 void mouseWaitRelease(UiContext& ui);
 void mouseMoveTo(UiContext& ui, int x, int y);
 void mouseConfine(UiContext& ui, int xMin, int xMax, int yMin, int yMax);
+inline void mouseConfine(UiContext& ui, const PixelRect& range) {
+    mouseConfine(ui, range.x1, range.x2, range.y1, range.y2);
+}
 // A stretch in which the game takes no input: a tone, the fire-out sweep, the
 // pauses of random placement, the marker blink. A click pressed and released
 // inside it is dropped. Stretches nest; the outermost one counts.

@@ -3,14 +3,13 @@
 // one, so a crew drives along a road twice as fast as it crosses country.
 #include "units/crew_move.h"
 
-#include "map/colour_classes.h"
 #include "game/game.h"
+#include "map/colour_classes.h"
 #include "ui/sound.h"
-#include "ui/text.h"
-#include "ui/widgets.h"
 #include "units/crew_panel.h"
 #include "units/path.h"
 #include "units/sprites.h"
+#include "units/unit_buttons.h"
 
 namespace bw {
 
@@ -29,16 +28,6 @@ bool onMap(int x, int y) {
 }
 
 int sign(int v) { return (v > 0) - (v < 0); }
-
-void drawCrewButton(Game& g, int u, int face, const char* caption) {
-    drawBevelButton(g.surface, 12, 15 + 22 * (u - 1), face, LIGHTCYAN, caption);
-}
-
-Text crewCaption(int u) {
-    Text t;
-    t << "CREW " << intToText(static_cast<int16_t>(u));
-    return t;
-}
 
 bool withinOnePixel(Point16 a, Point16 b) {
     int dx = a.x - b.x, dy = a.y - b.y;
@@ -102,7 +91,7 @@ void crewPass(Game& g, int u) {
     if (unit.roadDrive == 0 && unit.active && u == s.selectedPanel && unit.stopRequested) {
         // The stop is acknowledged: the panel and the button shown normal.
         showCrewPanel(g, u);
-        drawCrewButton(g, u, RED, crewCaption(u).c_str());
+        drawUnitButton(g.surface, u, ButtonLook::Normal);
         unit.active = false;
     }
     if (unit.roadDrive == 0 && unit.active && !unit.stopRequested) arrivalBlink(g, u);
@@ -217,11 +206,11 @@ void arrivalBlink(Game& g, int u) {
     }
     if (unit.destroyed || unit.blinkCount == 0) return;
     if (unit.blinkCount % 2 == 0) {
-        drawCrewButton(g, u, LIGHTRED, "");
+        drawUnitButton(g.surface, u, ButtonLook::ArrivedBlank);
         eraseUnit(g, u);
         tone(g, ARRIVAL_BEEP_HZ, ARRIVAL_BEEP_MS);
     } else {
-        drawCrewButton(g, u, LIGHTRED, crewCaption(u).c_str());
+        drawUnitButton(g.surface, u, ButtonLook::Arrived);
     }
     redrawUnit(g, u);
     --unit.blinkCount;

@@ -4,6 +4,7 @@
 #include "units/orders.h"
 
 #include "game/game.h"
+#include "game/panel_layout.h"
 #include "ui/band.h"
 #include "ui/sound.h"
 #include "ui/text.h"
@@ -12,6 +13,7 @@
 #include "units/crew_panel.h"
 #include "units/path.h"
 #include "units/sprites.h"
+#include "units/unit_buttons.h"
 
 namespace bw {
 
@@ -22,25 +24,18 @@ struct PromptLine {
     const char* text;
 };
 
-// The crew's button in the unit column, in its normal colours; this also
-// ends the highlight an arrival leaves on it.
-void drawCrewButton(Game& g, int u) {
-    Text caption;
-    caption << "CREW " << intToText(static_cast<int16_t>(u));
-    drawBevelButton(g.surface, 12, 15 + 22 * (u - 1), RED, LIGHTCYAN, caption.c_str());
-}
-
 // First half of every prompt: the pointer is held on the map and the prompt
 // area is cleared to LIGHTCYAN for BLACK lines. The pointer stays hidden.
 void beginPrompt(Game& g) {
     int u = g.s.selectedPanel;
     mouseHide(g);
-    if (isCrew(u)) drawCrewButton(g, u);
-    mouseConfine(g, 83, 639, 11, 348);
+    // The crew's button in its normal look ends any arrival's highlight.
+    if (isCrew(u)) drawUnitButton(g.surface, u, ButtonLook::Normal);
+    mouseConfine(g, layout::HOLD_ON_MAP);
     Surface& sf = g.surface;
     sf.setcolor(BLACK);
     sf.setfillstyle(SOLID_FILL, LIGHTCYAN);
-    sf.bar(1, 224, 85, 326);
+    sf.bar(layout::PROMPT_AREA);
 }
 
 void writePromptLines(Game& g, const PromptLine* lines, int count) {
@@ -71,40 +66,32 @@ bool crewPanelClick(Game& g) {
     Unit& unit = g.units[u];
     if (unit.destroyed) return false;
 
-    struct ArrowRow {
-        int x1, x2, y1, y2, direction;
-    };
     // North, south, west, east: the order in which the arrows are tried.
-    constexpr ArrowRow ARROWS[4] = {
-        {35, 45, 228, 238, ROAD_NORTH},
-        {35, 45, 262, 272, ROAD_SOUTH},
-        {12, 24, 246, 254, ROAD_WEST},
-        {56, 68, 246, 254, ROAD_EAST},
-    };
-    for (const ArrowRow& a : ARROWS) {
-        if (clickInRect(g, a.x1, a.x2, a.y1, a.y2) && unit.roadOpen[a.direction] && s.running) {
-            orderRoadDrive(g, a.direction);
+    constexpr RoadDirection ARROW_ORDER[4] = {ROAD_NORTH, ROAD_SOUTH, ROAD_WEST, ROAD_EAST};
+    for (RoadDirection d : ARROW_ORDER) {
+        if (clickInRect(g, layout::ROAD_ARROWS[d]) && unit.roadOpen[d] && s.running) {
+            orderRoadDrive(g, d);
             return true;
         }
     }
     // CREW STOP is taken while the simulation is stopped too.
-    if (clickInRect(g, 1, 81, 277, 288) && (unit.roadDrive != 0 || unit.moving)) {
+    if (clickInRect(g, layout::tallBoxClick(layout::CREW_STOP_BOX_Y)) && (unit.roadDrive != 0 || unit.moving)) {
         unit.stopRequested = true;
         cueClick(g);
         return true;
     }
     bool mayPrompt = unit.roadDrive == 0 && s.running;
-    if (clickInRect(g, 1, 81, 289, 300) && mayPrompt) {
+    if (clickInRect(g, layout::tallBoxClick(layout::GO_SECTOR_BOX_Y)) && mayPrompt) {
         promptDestination(g);
         cueClick(g);
         return true;
     }
-    if (clickInRect(g, 1, 81, 301, 312) && mayPrompt) {
+    if (clickInRect(g, layout::tallBoxClick(layout::FIRE_LINE_BOX_Y)) && mayPrompt) {
         promptFireLine(g);
         cueClick(g);
         return true;
     }
-    if (clickInRect(g, 1, 81, 313, 324) && mayPrompt) {
+    if (clickInRect(g, layout::tallBoxClick(layout::RETURN_BOX_Y)) && mayPrompt) {
         promptReturn(g);
         cueClick(g);
         return true;
@@ -170,7 +157,7 @@ void orderRoadDrive(Game& g, int d) {
     unit.roadFirstStep = true;
     unit.roadDrive = static_cast<uint8_t>(d);
     mouseHide(g);
-    drawCrewButton(g, u);
+    drawUnitButton(g.surface, u, ButtonLook::Normal);
     mouseShow(g);
     clearRoadOpen(g, u);
     showCrewPanel(g, u);
@@ -206,7 +193,7 @@ bool refuseLostUnit(Game& g) {
     const int u = g.s.selectedPanel;
     if (!g.s.choosingDestination || !(isCrew(u) || isAirUnit(u)) || !g.units[u].destroyed) return false;
     abandonPrompt(g);
-    mouseConfine(g, 0, 86, 10, 330);
+    mouseConfine(g, layout::HOLD_IN_PANEL);
     return true;
 }
 
@@ -215,7 +202,7 @@ void issueUnitOrder(Game& g) {
     int u = s.selectedPanel;
     Unit& unit = g.units[u];
     s.choosingDestination = false;
-    mouseConfine(g, 0, 86, 10, 330);
+    mouseConfine(g, layout::HOLD_IN_PANEL);
     if (isCrew(u)) {
         unit.moving = true;
         cueClick(g);

@@ -3,8 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "map/colour_classes.h"
 #include "game/game.h"
+#include "map/colour_classes.h"
+#include "units/air_flight.h"
 #include "units/air_panel.h"
 #include "units/crew_panel.h"
 #include "units/sprites.h"
@@ -83,7 +84,7 @@ void moveUnitTo(Game& g, int u, int nx, int ny) {
         paintTrailPixel(g, x + 1, y, false);
         paintTrailPixel(g, x, y + 1, false);
     }
-    if (isAirUnit(u) && unit.flightLeg == 1 && unit.borateUsed < g.s.options.bombTime) {
+    if (laysBorate(g, u)) {
         paintTrailPixel(g, x, y, true);
         paintTrailPixel(g, x + 1, y, true);
         paintTrailPixel(g, x, y + 1, true);

@@ -153,7 +153,7 @@ void placeUnitsAtHome(Game& g) {
         clearRoadOpen(g, u);
         unit.roadOpen[ROAD_NORTH] = true;
     }
-    for (int u = 5; u <= UNIT_COUNT; ++u) {
+    for (int u = FIRST_AIR_UNIT; u <= UNIT_COUNT; ++u) {
         Unit& unit = g.units[u];
         makeUnitSprite(g, u);
         unit.position = {UNIT_HOMES[u].x, UNIT_HOMES[u].y};
