@@ -68,7 +68,7 @@ struct SteadyFire {
         for (int x = 10; x < 640; x += 105)
             for (int y = 14; y < 348; y += 1) {
                 int slot = findFreeSlot(g);
-                igniteFirePoint(g, x, y, slot, LIGHTRED);
+                igniteFirePoint(g, x, y, slot, LIGHTRED, g.s.pendingBurnOutColour);
             }
     }
 

@@ -151,7 +151,7 @@ TEST(WholeFire, KeepsSpreadingAndBurnsOutAcrossTheClockTurns) {
             last = t.platform.ticks();
             fireTick(t);
         }
-        int32_t timeAtTurn = readSimTime(g);
+        int32_t timeAtTurn = updateSimClock(g);
         int burnedAtTurn = t.s.acresBurned;
         EXPECT_GT(t.s.acresOnFire, 0);
         EXPECT_GE(timeAtTurn, 11);

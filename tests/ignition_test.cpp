@@ -368,4 +368,52 @@ TEST(StartPanel, RandomStopsWhenNoGroundIsLeft) {
     EXPECT_TRUE(panelBoxShows(t, 274, LIGHTGREEN, RED, "    GO"));
 }
 
+// A fire start burns out DARKGRAY, placed by hand or at random, on GREEN or
+// LIGHTGREEN, and so does a start placed in a second simulation after a fire
+// that burned out LIGHTGRAY.
+TEST(FireStarts, BurnOutDarkGrayHoweverTheyArePlaced) {
+    struct Case {
+        const char* name;
+        bool random;
+        Point16 at;
+        bool secondGame;
+    };
+    const Case cases[] = {
+        {"by hand on GREEN", false, {200, 100}, false},
+        {"by hand on LIGHTGREEN", false, {420, 160}, false},
+        {"at random", true, {200, 100}, false},
+        {"by hand after a fire", false, {200, 100}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestGame t;
+        openStartPanel(t);
+        for (int game = c.secondGame ? 0 : 1; game <= 1; ++game) {
+            if (game == 1 && c.secondGame) {
+                // The first fire burns until GREEN ground has burned out
+                // LIGHTGRAY; then a new simulation.
+                ASSERT_TRUE(t.runUntil([&] { return t.s.pendingBurnOutColour == LIGHTGRAY; }, 2'000'000));
+                startOnFixtureMap(t);
+                t.pass();
+                t.click(START_BUTTON_X, START_BUTTON_Y);
+            }
+            chooseFires(t, 1);
+            if (c.random) {
+                const uint32_t draws[] = {static_cast<uint32_t>(c.at.x - 83), static_cast<uint32_t>(c.at.y - 11)};
+                t.game.rng.script(draws, 2);
+                t.click(40, RANDOM_BOX_Y);
+                t.game.rng.clearScript();
+            } else {
+                t.click(40, MANUAL_BOX_Y);
+                t.click(c.at.x, c.at.y);
+            }
+            ASSERT_TRUE(t.s.firesPlaced);
+            t.click(40, GO_BOX_Y, 300);
+            ASSERT_TRUE(t.s.running);
+        }
+        ASSERT_TRUE(t.runUntil([&] { return t.game.fire.slot[1].row == FREE_SLOT; }, 2'000'000));
+        EXPECT_EQ(t.px(c.at.x, c.at.y), DARKGRAY);
+    }
+}
+
 }  // namespace

@@ -131,7 +131,7 @@ TEST(FireOut, TheLastPointsRetiringWithinOneTimeUnitStillShowFireOut) {
     t.fill(0, 0, 639, 349, BLUE);  // nothing around them can catch
     bw::test::startFireAt(t.game, 200, 200);
     bw::test::startFireAt(t.game, 300, 200);
-    int32_t t0 = readSimTime(t.game);
+    int32_t t0 = updateSimClock(t.game);
     bw::test::advanceToSimTime(t, t0 + BURN_OUT_AGE);
     bw::test::fireTick(t);  // one point retires; the line is redrawn with one acre left
     ASSERT_EQ(t.s.acresOnFire, 1);

@@ -42,9 +42,11 @@ void toggleAllMarkers(Game& g) {
     for (int i = 1; i <= g.s.markerCount; ++i) toggleFireMarker(g, g.s.markers[i].x, g.s.markers[i].y);
 }
 
+// A fire start burns LIGHTRED and burns out in the pending colour (DARKGRAY:
+// no spread step has run since the reset).
 void igniteStart(Game& g, int x, int y) {
     int slot = findFreeSlot(g);
-    if (slot != 0) igniteFirePoint(g, x, y, slot, LIGHTRED);
+    if (slot != 0) igniteFirePoint(g, x, y, slot, LIGHTRED, g.s.pendingBurnOutColour);
 }
 
 bool isRandomCandidate(const Game& g, int x, int y) { return isStartFireColour(g.surface.getpixel(x, y)); }

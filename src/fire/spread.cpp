@@ -134,7 +134,7 @@ void spreadFromPoint(Game& g, int p) {
         const uint8_t burnOut = k.burnOut;
         if (mayIgnite && k.drawsAdjustment) a += static_cast<int>(g.rng.random(2));
         if (mayIgnite) s.pendingBurnOutColour = burnOut;
-        s.lastSpreadTime = readSimTime(g);
+        s.lastSpreadTime = updateSimClock(g);
         if (!mayIgnite) continue;
 
         const int w = s.spreadDelays[d][j];
@@ -150,7 +150,7 @@ void spreadFromPoint(Game& g, int p) {
 
         const int slot = findFreeSlot(g);
         if (slot == 0) continue;  // table full: the pixel can catch later
-        igniteFirePoint(g, nx, ny, slot, fireColour);
+        igniteFirePoint(g, nx, ny, slot, fireColour, burnOut);
         if (c == MAGENTA) {
             cueStructureLost(g);
             s.structuresLost = static_cast<int16_t>(s.structuresLost + 1);

@@ -74,6 +74,9 @@ struct SimState {
     int16_t acresOnFire = 0;
     int32_t acresBurned = 0;
     bool fireOut = true;
+    // The burn-out colour of the last neighbour the spread step found able to
+    // catch (the step hands each ignition its own); a fire start takes it:
+    // DARKGRAY, as the reset sets it.
     uint8_t pendingBurnOutColour = 8;
     // SimTime is counted in 32 bits from a tick count that runs on from the
     // start of the simulation: the platform's count since midnight, unwrapped
@@ -83,6 +86,9 @@ struct SimState {
     uint32_t clockLastTicks = 0;   // platform ticks at the last reading
     int64_t clockElapsedTicks = 0; // ticks since the start, unwrapped
     int32_t lastSpreadTime = 0;
+    // The clocks crews and aircraft step by: set by updateSimClock whenever
+    // the fire reads the time (fire/fire_table.h), so they stand still while
+    // nothing burns.
     uint16_t crewClock = 0;
     uint16_t airClock = 0;
     // The spread delay table, rebuilt by setFireSpeed.
@@ -111,11 +117,9 @@ struct SimState {
     WindState wind;
     OptionSettings options;
 
-    // Crew movement pacing and road scratch list.
+    // Crew movement pacing.
     uint16_t lastCrewClock = 0;
     bool crewHalfStep = false;
-    Point16 roadNeighbours[8];
-    uint8_t roadNeighbourCount = 0;
 
     // Air unit pacing.
     uint16_t lastAirClock = 0;

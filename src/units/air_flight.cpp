@@ -46,7 +46,7 @@ void captureAirportLook(Game& g, int u, int outline, int fill, int digit, bool c
 void stepAirUnit(Game& g, int u) {
     Unit& unit = g.units[u];
     StepAxes axes = advanceStepPoint(unit);
-    if (unit.flightLeg == FLIGHT_BOMBING_RUN) countBorate(g, unit, axes);
+    if (unit.flightLeg == FLIGHT_BOMBING_RUN) spendBorate(g, unit, axes);
     moveUnitTo(g, u, unit.stepPoint.x, unit.stepPoint.y);
 
     // The load is spent: the run ends where the unit now is.
@@ -123,8 +123,8 @@ void makeParkedSprite(Game& g, int u) { captureAirportLook(g, u, LIGHTCYAN, LIGH
 
 void moveAirUnits(Game& g) {
     SimState& s = g.s;
-    // At most one step per change of the air clock: a late call does not
-    // catch up.
+    // At most one step per change of the air clock, which moves only when the
+    // fire reads the time (updateSimClock): a late call does not catch up.
     if (s.airClock == s.lastAirClock) return;
     mouseHide(g);
     for (int u = FIRST_AIR_UNIT; u <= UNIT_COUNT; ++u)
@@ -135,7 +135,7 @@ void moveAirUnits(Game& g) {
 
 bool borateLeft(const Game& g, const Unit& unit) { return unit.borateUsed < g.s.options.bombTime; }
 
-void countBorate(const Game& g, Unit& unit, StepAxes axes) {
+void spendBorate(const Game& g, Unit& unit, StepAxes axes) {
     if (axes.minorMoved && borateLeft(g, unit))
         unit.borateUsed = static_cast<uint8_t>(unit.borateUsed + (axes.yMajor ? 2 : 3));
     if (borateLeft(g, unit)) unit.borateUsed = static_cast<uint8_t>(unit.borateUsed + (axes.yMajor ? 3 : 2));

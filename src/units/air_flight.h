@@ -22,7 +22,7 @@ void moveAirUnits(Game& g);
 // (taller) y pixel, counted minor axis first and each only while borate
 // remains; when none is left, the run ends where the unit is.
 bool borateLeft(const Game& g, const Unit& unit);
-void countBorate(const Game& g, Unit& unit, StepAxes axes);
+void spendBorate(const Game& g, Unit& unit, StepAxes axes);
 // Whether unit u lays the trail at its next move.
 bool laysBorate(const Game& g, int u);
 

@@ -1,6 +1,8 @@
 // Crew movement. A movement pass runs whenever the crew clock has changed:
 // road steps and blink steps happen on every pass, path steps on every second
 // one, so a crew drives along a road twice as fast as it crosses country.
+// The crew clock moves only when the fire reads the time (updateSimClock, in
+// fire/fire_table.h): while nothing burns, the crews stand.
 #include "units/crew_move.h"
 
 #include "game/game.h"
@@ -28,6 +30,31 @@ bool onMap(int x, int y) {
 }
 
 int sign(int v) { return (v > 0) - (v < 0); }
+
+// The road around a crew: the pixels of the eight around its position that
+// are road and on the map, other than the one it came from.
+struct RoadNeighbours {
+    Point16 at[8];
+    uint8_t count = 0;
+};
+
+// Reads the road around crew u as the map shows it: the caller has taken the
+// crew's own sprite off.
+RoadNeighbours findRoadNeighbours(const Game& g, int u) {
+    RoadNeighbours road;
+    const Unit& unit = g.units[u];
+    int x = unit.position.x, y = unit.position.y;
+    for (int px = x - 1; px <= x + 1; ++px) {
+        for (int py = y - 1; py <= y + 1; ++py) {
+            if (px == x && py == y) continue;
+            if (px == unit.previousPosition.x && py == unit.previousPosition.y) continue;
+            if (!onMap(px, py)) continue;
+            if (isRoadColour(g.surface.getpixel(px, py)))
+                road.at[road.count++] = {static_cast<int16_t>(px), static_cast<int16_t>(py)};
+        }
+    }
+    return road;
+}
 
 bool withinOnePixel(Point16 a, Point16 b) {
     int dx = a.x - b.x, dy = a.y - b.y;
@@ -68,11 +95,11 @@ void pathStep(Game& g, int u) {
     }
 }
 
-// The crew stops on the road where it stands. With no road neighbour the way
+// The crew stops on the road where it stands. With no road around it the way
 // back is let in as one (it is skipped while driving).
-void stopOnRoadHere(Game& g, int u) {
+void stopOnRoadHere(Game& g, int u, const RoadNeighbours& road) {
     Unit& unit = g.units[u];
-    if (g.s.roadNeighbourCount == 0) unit.previousPosition = unit.position;
+    if (road.count == 0) unit.previousPosition = unit.position;
     offerRoadDirections(g, u);
 }
 
@@ -109,27 +136,10 @@ void moveCrews(Game& g) {
     s.crewHalfStep = !s.crewHalfStep;
 }
 
-void findRoadNeighbours(Game& g, int u) {
-    SimState& s = g.s;
-    const Unit& unit = g.units[u];
-    s.roadNeighbourCount = 0;
-    eraseUnit(g, u);
-    int x = unit.position.x, y = unit.position.y;
-    for (int px = x - 1; px <= x + 1; ++px) {
-        for (int py = y - 1; py <= y + 1; ++py) {
-            if (px == x && py == y) continue;
-            if (px == unit.previousPosition.x && py == unit.previousPosition.y) continue;
-            if (!onMap(px, py)) continue;
-            if (isRoadColour(g.surface.getpixel(px, py)))
-                s.roadNeighbours[s.roadNeighbourCount++] = {static_cast<int16_t>(px), static_cast<int16_t>(py)};
-        }
-    }
-}
-
 void roadStep(Game& g, int u) {
-    SimState& s = g.s;
     Unit& unit = g.units[u];
-    findRoadNeighbours(g, u);
+    eraseUnit(g, u);  // the road is read on the map, not on the crew's sprite
+    RoadNeighbours road = findRoadNeighbours(g, u);
     int x = unit.position.x, y = unit.position.y;
 
     if (unit.roadFirstStep) {
@@ -148,21 +158,21 @@ void roadStep(Game& g, int u) {
         if (onMap(nx, ny))
             moveUnitTo(g, u, nx, ny);
         else
-            stopOnRoadHere(g, u);
+            stopOnRoadHere(g, u, road);
         return;
     }
 
-    if (s.roadNeighbourCount == 1 && !unit.stopRequested) {
-        moveUnitTo(g, u, s.roadNeighbours[0].x, s.roadNeighbours[0].y);
+    if (road.count == 1 && !unit.stopRequested) {
+        moveUnitTo(g, u, road.at[0].x, road.at[0].y);
         return;
     }
-    if (s.roadNeighbourCount == 1) s.roadNeighbourCount = 0;  // a pending stop
-    if (s.roadNeighbourCount >= 2) {
+    if (road.count == 1) road.count = 0;  // a pending stop
+    if (road.count >= 2) {
         bool vertical = x == unit.previousPosition.x;
         bool horizontal = y == unit.previousPosition.y;
         bool junction = false;
-        for (int i = 0; i < s.roadNeighbourCount; ++i) {
-            const Point16& n = s.roadNeighbours[i];
+        for (int i = 0; i < road.count; ++i) {
+            const Point16& n = road.at[i];
             if ((vertical && n.y == y) || (horizontal && n.x == x)) junction = true;
         }
         if (!junction) {
@@ -176,19 +186,19 @@ void roadStep(Game& g, int u) {
             }
         }
     }
-    stopOnRoadHere(g, u);
+    stopOnRoadHere(g, u, road);
 }
 
 void offerRoadDirections(Game& g, int u) {
-    SimState& s = g.s;
     Unit& unit = g.units[u];
-    findRoadNeighbours(g, u);
+    eraseUnit(g, u);  // the road is read on the map, not on the crew's sprite
+    const RoadNeighbours road = findRoadNeighbours(g, u);
     drawUnitAt(g, u, unit.position.x, unit.position.y);
     clearRoadOpen(g, u);
     int x = unit.position.x, y = unit.position.y;
     int px = unit.previousPosition.x, py = unit.previousPosition.y;
-    for (int i = 0; i < s.roadNeighbourCount; ++i) {
-        const Point16& n = s.roadNeighbours[i];
+    for (int i = 0; i < road.count; ++i) {
+        const Point16& n = road.at[i];
         if (n.x > x || px > x) unit.roadOpen[ROAD_EAST] = true;
         if (n.x < x || px < x) unit.roadOpen[ROAD_WEST] = true;
         if (n.y > y || py > y) unit.roadOpen[ROAD_SOUTH] = true;

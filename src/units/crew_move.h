@@ -7,7 +7,6 @@ namespace bw {
 struct Game;
 
 void moveCrews(Game& g);
-void findRoadNeighbours(Game& g, int u);
 void roadStep(Game& g, int u);
 void offerRoadDirections(Game& g, int u);
 void arrivalBlink(Game& g, int u);
