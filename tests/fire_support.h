@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "caption_check.h"
+#include "screen_checks.h"
 #include "fire/fire_table.h"
 #include "fire/spread.h"
 #include "fire/status_line.h"

@@ -8,7 +8,7 @@
 #include "fire/fire_table.h"
 #include "fire/ignition.h"
 #include "shell/dispatch.h"
-#include "caption_check.h"
+#include "screen_checks.h"
 #include "shell_fixture.h"
 #include "ui/widgets.h"
 
@@ -38,13 +38,6 @@ void chooseFires(TestGame& t, int n) {
 void pressGo(TestGame& t) {
     t.s.clickX = 40, t.s.clickY = GO_BOX_Y;
     dispatchClick(t.game);
-}
-
-bool sameRect(const Surface& a, const Surface& b, int x1, int y1, int x2, int y2) {
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x)
-            if (a.getpixel(x, y) != b.getpixel(x, y)) return false;
-    return true;
 }
 
 bool samePicture(const Picture& p, const Surface& sf, int x1, int y1, int x2, int y2) {

@@ -9,15 +9,8 @@
 #include "units/sprites.h"
 
 using namespace bw;
+using bw::test::parkCrew;
 using bw::test::TestGame;
-
-namespace {
-void parkCrew(TestGame& t, int u, int x, int y) {
-    makeUnitSprite(t.game, u);
-    t.game.units[u].position = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
-    drawUnitAt(t.game, u, x, y);
-}
-}  // namespace
 
 TEST(UnitTrails, AFireLineThroughAParkedCrewSurvivesItsMoves) {
     for (bool hiddenWhileCut : {true, false}) {

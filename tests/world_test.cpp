@@ -19,21 +19,15 @@ using namespace bw::test;
 
 namespace {
 
-// A running game on the fixture map: the wind set by hand on the wind panel,
-// one fire clicked in at (fx, fy), then GO.
-void startGame(TestGame& t, int windLabelX, int windLabelY, int fx, int fy) {
+// A running game on the fixture map: the wind set by hand from the
+// direction `windFrom`, one fire clicked in at (fx, fy), then GO.
+void startGame(TestGame& t, int windFrom, int16_t fx, int16_t fy) {
     startOnFixtureMap(t);
     t.pass();
-    t.click(40, 156);                   // WIND
-    t.click(40, 319);                   // MANUAL
-    t.click(windLabelX, windLabelY);    // the direction
-    t.click(40, 199);                   // START
-    t.click(40, 315);                   // # FIRES= 1
-    t.click(40, 303);                   // MANUAL
-    t.click(fx, fy);
-    t.click(40, 279);                   // GO
-    ASSERT_TRUE(t.s.running);
+    playOpening(t, {.fires = {{fx, fy}}, .windFrom = windFrom});
 }
+
+constexpr int FROM_W = 3, FROM_E = 7;
 
 // The map beside the command panel, as the rules see it, is the same in both.
 int worldDifferences(const TestGame& a, const TestGame& b) {
@@ -52,7 +46,7 @@ int worldDifferences(const TestGame& a, const TestGame& b) {
 TEST(WorldBand, TheFireBurnsUnderACrewsBandAsIfItWereNotThere) {
     TestGame withBand, without;
     for (TestGame* t : {&withBand, &without}) {
-        startGame(*t, 7, 252, 215, 250);  // wind from the west, a fire west of crew 2
+        startGame(*t, FROM_W, 215, 250);  // wind from the west, a fire west of crew 2
         t->click(40, 45);                 // CREW 2, at 258-250
         t->click(40, 294);                // GO SECTOR
         ASSERT_TRUE(t->s.choosingDestination);
@@ -80,7 +74,7 @@ TEST(WorldBand, TheFireBurnsUnderTheAirRunsLinesAsIfTheyWereNotThere) {
     TestGame withLines, without;
     for (TestGame* t : {&withLines, &without}) {
         const bool lines = t == &withLines;
-        startGame(*t, 7, 252, 215, 250);
+        startGame(*t, FROM_W, 215, 250);
         t->click(40, 110);  // AIR 1, at 102-309
         t->click(40, 230);  // ENTER
         t->click(lines ? 280 : 95, lines ? 235 : 340);  // the run start
@@ -176,11 +170,6 @@ TEST(WorldSprites, AnAircraftCrossingABurningStripPutsBackWhatBurnedUnderIt) {
 
 namespace {
 
-void parkCrew(TestGame& t, int u, int x, int y) {
-    makeUnitSprite(t.game, u);
-    t.game.units[u].position = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
-    drawUnitAt(t.game, u, x, y);
-}
 
 // Moves unit u one pixel at a time to (x, y), as its steps do.
 void walk(TestGame& t, int u, int x, int y) {
@@ -277,7 +266,7 @@ void expectPromptOver(const TestGame& t) {
 // click on a good target then gives no order, and the prompt ends.
 TEST(WorldLoss, ACrewLostWhileItsPromptWaitsTakesNoOrder) {
     TestGame t;
-    startGame(t, 7, 252, 215, 250);
+    startGame(t, FROM_W, 215, 250);
     t.click(40, 45);   // CREW 2
     t.click(40, 294);  // GO SECTOR
     t.moveTo(180, 300);
@@ -300,7 +289,7 @@ TEST(WorldLoss, ACrewLostWhileItsPromptWaitsTakesNoOrder) {
 // launches nothing.
 TEST(WorldLoss, AnAircraftLostAtItsAirportWhileItsRunIsChosenDoesNotFly) {
     TestGame t;
-    startGame(t, 77, 252, 118, 309);  // wind from the east, a fire east of the airport
+    startGame(t, FROM_E, 118, 309);  // wind from the east, a fire east of the airport
     t.click(40, 110);   // AIR 1
     t.click(40, 230);   // ENTER
     t.click(400, 100);  // the run start
@@ -322,7 +311,7 @@ TEST(WorldLoss, AnAircraftLostAtItsAirportWhileItsRunIsChosenDoesNotFly) {
 // whole, and flies its run.
 TEST(WorldLoss, AnAircraftIsNotLostAtItsRunStart) {
     TestGame t;
-    startGame(t, 7, 252, 215, 250);
+    startGame(t, FROM_W, 215, 250);
     t.click(40, 110);   // AIR 1
     t.click(40, 230);   // ENTER
     t.click(258, 250);  // the run start, on crew 2's centre
@@ -347,7 +336,7 @@ TEST(WorldPointer, AfterNewAndYesTheArrowMovesOnFromWhereItStands) {
     TestGame t;
     static const std::string map = writeFixtureMapFile("world_pointer.dat");
     t.game.mapPath = map.c_str();
-    startGame(t, 7, 252, 215, 250);
+    startGame(t, FROM_W, 215, 250);
     t.click(40, 199);  // STOP
     t.click(40, 228);  // NEW
     t.click(20, 317);  // YES
