@@ -23,6 +23,8 @@ namespace bw {
 
 namespace {
 
+// SimTime's unit, in ticks of the time-of-day count.
+constexpr int SIM_TIME_TICKS = 16;
 constexpr int WORD_BITS = 64;
 
 void markActive(FirePointTable& t, int k) {
@@ -192,6 +194,9 @@ void advanceFirePoint(Game& g) {
     if (k >= 0) s.currentFirePoint = static_cast<int16_t>(k + 1);
 }
 
+namespace {
+
+// Every slot free, the occupancy index empty.
 void clearFirePoints(Game& g) {
     FirePointTable& t = g.fire;
     for (int i = 1; i <= MAX_FIRE_POINTS; ++i) t.slot[i].row = FREE_SLOT;
@@ -200,6 +205,8 @@ void clearFirePoints(Game& g) {
     t.fullWords[0] = t.fullWords[1] = 0;
     t.activeCount = 0;
 }
+
+}  // namespace
 
 void resetFireState(Game& g) {
     SimState& s = g.s;

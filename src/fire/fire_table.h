@@ -6,8 +6,6 @@ namespace bw {
 
 struct Game;
 
-constexpr int SIM_TIME_TICKS = 16;
-
 // Reads the platform's tick count and brings every clock of the game up to
 // it: the unwrapped count, SimTime (returned: 32 bits, counted from the start
 // of the simulation), and crewClock and airClock, the tick count's low word
@@ -22,7 +20,6 @@ int findFreeSlot(const Game& g);
 // burnOutColour; highestFirePoint rises to the slot.
 void igniteFirePoint(Game& g, int x, int y, int slot, int colour, uint8_t burnOutColour);
 void advanceFirePoint(Game& g);
-void clearFirePoints(Game& g);
 void startClock(Game& g);
 // The fire as a new simulation starts it: the clock started, every slot free,
 // the cursor and the highest slot at 1, nothing burning or burned, no

@@ -27,6 +27,18 @@ namespace {
 // The pointer held in the command panel.
 void confineToPanel(Game& g) { mouseConfine(g, HOLD_IN_PANEL); }
 
+// An option row chosen (1..5), or none (0): the pointer held on the values
+// or in the panel, the panel drawn again.
+void selectOption(Game& g, int n) {
+    g.s.selectedOption = static_cast<uint8_t>(n);
+    if (n != 0) {
+        mouseConfine(g, HOLD_ON_VALUES);
+    } else {
+        confineToPanel(g);
+    }
+    showOptionsPanel(g);
+}
+
 void drawStopButtonRunning(Game& g) {
     mouseHide(g);
     drawBevelButton(g.surface, BUTTON_X, START_BUTTON_Y, RED, BLACK, " STOP");
@@ -174,14 +186,9 @@ void mapClick(Game& g) {
         return;
     }
     if (refuseLostUnit(g)) return;
-    // The pointer is hidden so that the map's own pixel is read.
-    mouseHide(g);
     s.clickColour = g.surface.getpixel(s.clickX, s.clickY);
-    mouseShow(g);
     if (s.choosingDestination && isDestinationColour(s.clickColour)) {
-        mouseHide(g);
         hideBandLine(g.surface, g.band);
-        mouseShow(g);
         issueUnitOrder(g);
     } else if (s.choosingDestination) {
         // Refused: the prompt and its band stay.
@@ -235,15 +242,6 @@ void selectPanel(Game& g, int code) {
     }
 }
 
-void selectOption(Game& g, int n) {
-    g.s.selectedOption = static_cast<uint8_t>(n);
-    if (n != 0) {
-        mouseConfine(g, HOLD_ON_VALUES);
-    } else {
-        confineToPanel(g);
-    }
-    showOptionsPanel(g);
-}
 
 void updateSectorReadout(Game& g) {
     SimState& s = g.s;
@@ -259,7 +257,6 @@ void updateSectorReadout(Game& g) {
 
     const int u = s.selectedPanel;
     if (s.choosingDestination && (isCrew(u) || isAirUnit(u))) {
-        mouseHide(g);
         // A crew's band shows only over ground it may be sent to; an air
         // unit's band shows everywhere.
         if (isDestinationColour(sf.getpixel(s.pointerX, s.pointerY)) || isAirUnit(u)) {
@@ -268,7 +265,6 @@ void updateSectorReadout(Game& g) {
         } else {
             hideBandLine(sf, g.band);
         }
-        mouseShow(g);
     }
     s.readoutX = s.pointerX;
     s.readoutY = s.pointerY;

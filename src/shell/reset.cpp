@@ -35,6 +35,19 @@ uint64_t timeOfDaySeed(Game& g) {
     return (static_cast<uint64_t>(g.platform.ticks()) << 32) ^ (g.rng.draws() * 0x9E3779B97F4A7C15ull);
 }
 
+// The map's compass rose in the bottom right corner.
+void drawCompass(Game& g) {
+    Surface& sf = g.surface;
+    sf.setcolor(LIGHTGREEN);
+    sf.setfillstyle(SOLID_FILL, LIGHTGREEN);
+    sf.fillpoly({602, 287, 606, 300, 602, 313, 598, 300, 602, 287});
+    sf.fillpoly({585, 300, 602, 297, 619, 300, 602, 303, 585, 300});
+    sf.outtextxy(600, 278, "N");
+    sf.outtextxy(600, 315, "S");
+    sf.outtextxy(577, 297, "W");
+    sf.outtextxy(621, 297, "E");
+}
+
 }  // namespace
 
 void resetSimulation(Game& g) {
@@ -123,18 +136,6 @@ void resetOnDrawnMap(Game& g) {
     // Every option back to its default.
     s.options = OptionSettings{};
     setFireSpeed(g, s.options.fireSpeed);
-}
-
-void drawCompass(Game& g) {
-    Surface& sf = g.surface;
-    sf.setcolor(LIGHTGREEN);
-    sf.setfillstyle(SOLID_FILL, LIGHTGREEN);
-    sf.fillpoly({602, 287, 606, 300, 602, 313, 598, 300, 602, 287});
-    sf.fillpoly({585, 300, 602, 297, 619, 300, 602, 303, 585, 300});
-    sf.outtextxy(600, 278, "N");
-    sf.outtextxy(600, 315, "S");
-    sf.outtextxy(577, 297, "W");
-    sf.outtextxy(621, 297, "E");
 }
 
 }  // namespace bw

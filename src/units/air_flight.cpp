@@ -42,6 +42,22 @@ void captureAirportLook(Game& g, int u, int outline, int fill, int digit, bool c
     mouseShow(g);
 }
 
+// Drawn over the flying sprite that the landing move has just put on the
+// airport; the background saved by that move keeps the terrain.
+void makeParkedSprite(Game& g, int u) { captureAirportLook(g, u, LIGHTCYAN, LIGHTCYAN, RED, true); }
+
+// The borate trail (units/air_flight.h): some is left while the distance flown
+// on the run is under the bomb time.
+bool borateLeft(const Game& g, const Unit& unit) { return unit.borateUsed < g.s.options.bombTime; }
+
+// One step's distance along the run: the minor axis's pixel first, then the
+// major axis's, each counted only while borate remains.
+void spendBorate(const Game& g, Unit& unit, StepAxes axes) {
+    if (axes.minorMoved && borateLeft(g, unit))
+        unit.borateUsed = static_cast<uint8_t>(unit.borateUsed + (axes.yMajor ? 2 : 3));
+    if (borateLeft(g, unit)) unit.borateUsed = static_cast<uint8_t>(unit.borateUsed + (axes.yMajor ? 3 : 2));
+}
+
 // One movement step of a flying air unit.
 void stepAirUnit(Game& g, int u) {
     Unit& unit = g.units[u];
@@ -102,10 +118,8 @@ void airRunClick(Game& g) {
         return;
     }
 
-    mouseHide(g);
     hideBandLine(g.surface, g.band);
     hideBandLine(g.surface, g.runLine);
-    mouseShow(g);
     s.choosingDestination = false;
     confineToPanel(g);
     unit.runEnd = click;
@@ -117,9 +131,6 @@ void airRunClick(Game& g) {
 // the airport's ground for the first move of the flight.
 void makeFlyingSprite(Game& g, int u) { captureAirportLook(g, u, DARKGRAY, BLUE, LIGHTRED, false); }
 
-// Drawn over the flying sprite that the landing move has just put on the
-// airport; the background saved by that move keeps the terrain.
-void makeParkedSprite(Game& g, int u) { captureAirportLook(g, u, LIGHTCYAN, LIGHTCYAN, RED, true); }
 
 void moveAirUnits(Game& g) {
     SimState& s = g.s;
@@ -131,14 +142,6 @@ void moveAirUnits(Game& g) {
         if (g.units[u].flying) stepAirUnit(g, u);
     s.lastAirClock = s.airClock;
     mouseShow(g);
-}
-
-bool borateLeft(const Game& g, const Unit& unit) { return unit.borateUsed < g.s.options.bombTime; }
-
-void spendBorate(const Game& g, Unit& unit, StepAxes axes) {
-    if (axes.minorMoved && borateLeft(g, unit))
-        unit.borateUsed = static_cast<uint8_t>(unit.borateUsed + (axes.yMajor ? 2 : 3));
-    if (borateLeft(g, unit)) unit.borateUsed = static_cast<uint8_t>(unit.borateUsed + (axes.yMajor ? 3 : 2));
 }
 
 bool laysBorate(const Game& g, int u) {

@@ -61,6 +61,39 @@ bool withinOnePixel(Point16 a, Point16 b) {
     return dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1;
 }
 
+
+
+// The crew stands on a road: the compass offers each way the road leads on
+// and the way back, and the drive is over.
+void offerRoadDirections(Game& g, int u) {
+    Unit& unit = g.units[u];
+    eraseUnit(g, u);  // the road is read on the map, not on the crew's sprite
+    const RoadNeighbours road = findRoadNeighbours(g, u);
+    drawUnitAt(g, u, unit.position.x, unit.position.y);
+    clearRoadOpen(g, u);
+    int x = unit.position.x, y = unit.position.y;
+    int px = unit.previousPosition.x, py = unit.previousPosition.y;
+    for (int i = 0; i < road.count; ++i) {
+        const Point16& n = road.at[i];
+        if (n.x > x || px > x) unit.roadOpen[ROAD_EAST] = true;
+        if (n.x < x || px < x) unit.roadOpen[ROAD_WEST] = true;
+        if (n.y > y || py > y) unit.roadOpen[ROAD_SOUTH] = true;
+        if (n.y < y || py < y) unit.roadOpen[ROAD_NORTH] = true;
+    }
+    unit.roadDrive = 0;
+    unit.panelRefresh = true;
+}
+
+// The crew stops on the road where it stands. With no road around it the way
+// back is let in as one (it is skipped while driving).
+void stopOnRoadHere(Game& g, int u, const RoadNeighbours& road) {
+    Unit& unit = g.units[u];
+    if (road.count == 0) unit.previousPosition = unit.position;
+    offerRoadDirections(g, u);
+}
+
+// One step along a straight path; water, a road (for RETURN) or a stop ends
+// the path where the crew stands.
 void pathStep(Game& g, int u) {
     Unit& unit = g.units[u];
     unit.active = true;
@@ -95,47 +128,8 @@ void pathStep(Game& g, int u) {
     }
 }
 
-// The crew stops on the road where it stands. With no road around it the way
-// back is let in as one (it is skipped while driving).
-void stopOnRoadHere(Game& g, int u, const RoadNeighbours& road) {
-    Unit& unit = g.units[u];
-    if (road.count == 0) unit.previousPosition = unit.position;
-    offerRoadDirections(g, u);
-}
-
-void crewPass(Game& g, int u) {
-    SimState& s = g.s;
-    Unit& unit = g.units[u];
-    if (unit.moving && !unit.destroyed) {
-        if (s.crewHalfStep) pathStep(g, u);
-        return;
-    }
-    if (unit.roadDrive != 0 && !unit.destroyed) {
-        unit.active = true;
-        unit.blinkCount = ARRIVAL_BLINK_STEPS;
-        roadStep(g, u);
-    }
-    if (unit.roadDrive == 0 && unit.active && u == s.selectedPanel && unit.stopRequested) {
-        // The stop is acknowledged: the panel and the button shown normal.
-        showCrewPanel(g, u);
-        drawUnitButton(g.surface, u, ButtonLook::Normal);
-        unit.active = false;
-    }
-    if (unit.roadDrive == 0 && unit.active && !unit.stopRequested) arrivalBlink(g, u);
-}
-
-}  // namespace
-
-void moveCrews(Game& g) {
-    SimState& s = g.s;
-    if (s.crewClock == s.lastCrewClock) return;
-    mouseHide(g);
-    for (int u = 1; u <= CREW_COUNT; ++u) crewPass(g, u);
-    s.lastCrewClock = s.crewClock;
-    mouseShow(g);
-    s.crewHalfStep = !s.crewHalfStep;
-}
-
+// One step of a road drive: the first step in the chosen direction, then on
+// along the road until a junction or a dead end.
 void roadStep(Game& g, int u) {
     Unit& unit = g.units[u];
     eraseUnit(g, u);  // the road is read on the map, not on the crew's sprite
@@ -189,25 +183,8 @@ void roadStep(Game& g, int u) {
     stopOnRoadHere(g, u, road);
 }
 
-void offerRoadDirections(Game& g, int u) {
-    Unit& unit = g.units[u];
-    eraseUnit(g, u);  // the road is read on the map, not on the crew's sprite
-    const RoadNeighbours road = findRoadNeighbours(g, u);
-    drawUnitAt(g, u, unit.position.x, unit.position.y);
-    clearRoadOpen(g, u);
-    int x = unit.position.x, y = unit.position.y;
-    int px = unit.previousPosition.x, py = unit.previousPosition.y;
-    for (int i = 0; i < road.count; ++i) {
-        const Point16& n = road.at[i];
-        if (n.x > x || px > x) unit.roadOpen[ROAD_EAST] = true;
-        if (n.x < x || px < x) unit.roadOpen[ROAD_WEST] = true;
-        if (n.y > y || py > y) unit.roadOpen[ROAD_SOUTH] = true;
-        if (n.y < y || py < y) unit.roadOpen[ROAD_NORTH] = true;
-    }
-    unit.roadDrive = 0;
-    unit.panelRefresh = true;
-}
-
+// One step of the arrival blink: the button LIGHTRED, its caption on and off,
+// a beep with the sprite off on every other step.
 void arrivalBlink(Game& g, int u) {
     Unit& unit = g.units[u];
     if (unit.panelRefresh) {
@@ -225,5 +202,41 @@ void arrivalBlink(Game& g, int u) {
     redrawUnit(g, u);
     --unit.blinkCount;
 }
+
+void crewPass(Game& g, int u) {
+    SimState& s = g.s;
+    Unit& unit = g.units[u];
+    if (unit.moving && !unit.destroyed) {
+        if (s.crewHalfStep) pathStep(g, u);
+        return;
+    }
+    if (unit.roadDrive != 0 && !unit.destroyed) {
+        unit.active = true;
+        unit.blinkCount = ARRIVAL_BLINK_STEPS;
+        roadStep(g, u);
+    }
+    if (unit.roadDrive == 0 && unit.active && u == s.selectedPanel && unit.stopRequested) {
+        // The stop is acknowledged: the panel and the button shown normal.
+        showCrewPanel(g, u);
+        drawUnitButton(g.surface, u, ButtonLook::Normal);
+        unit.active = false;
+    }
+    if (unit.roadDrive == 0 && unit.active && !unit.stopRequested) arrivalBlink(g, u);
+}
+
+}  // namespace
+
+void moveCrews(Game& g) {
+    SimState& s = g.s;
+    if (s.crewClock == s.lastCrewClock) return;
+    mouseHide(g);
+    for (int u = 1; u <= CREW_COUNT; ++u) crewPass(g, u);
+    s.lastCrewClock = s.crewClock;
+    mouseShow(g);
+    s.crewHalfStep = !s.crewHalfStep;
+}
+
+
+
 
 }  // namespace bw

@@ -36,6 +36,52 @@ Text sectorText(Point16 p) {
     return t;
 }
 
+void drawRoadArrow(Game& g, int d, int colour) {
+    Surface& sf = g.surface;
+    sf.setcolor(colour);
+    sf.setfillstyle(SOLID_FILL, colour);
+    // A triangle filling the arrow's rectangle, its tip at the middle of the
+    // side the road leads to.
+    if (d < ROAD_EAST || d > ROAD_NORTH) return;
+    const PixelRect& r = layout::ROAD_ARROWS[d];
+    const int midX = (r.x1 + r.x2) / 2, midY = (r.y1 + r.y2) / 2;
+    switch (d) {
+    case ROAD_NORTH: sf.fillpoly({midX, r.y1, r.x2, r.y2, r.x1, r.y2, midX, r.y1}); break;
+    case ROAD_SOUTH: sf.fillpoly({midX, r.y2, r.x2, r.y1, r.x1, r.y1, midX, r.y2}); break;
+    case ROAD_WEST: sf.fillpoly({r.x1, midY, r.x2, r.y1, r.x2, r.y2, r.x1, midY}); break;
+    case ROAD_EAST: sf.fillpoly({r.x2, midY, r.x1, r.y1, r.x1, r.y2, r.x2, midY}); break;
+    default: break;
+    }
+}
+
+void showProceedingMessage(Game& g, int u) {
+    const Unit& unit = g.units[u];
+    startMessage(g);
+    messageLine(g, 0, "PROCEEDING");
+    messageLine(g, 1, "TO SECTOR");
+    messageLine(g, 2, sectorText(unit.destination).c_str());
+    if (unit.cuttingLine) {
+        messageLine(g, 3, " CUTTING");
+        messageLine(g, 4, " FIRELINE");
+    }
+}
+
+void showRoadRetreatMessage(Game& g, int u) {
+    startMessage(g);
+    messageLine(g, 0, "PROCEEDING");
+    messageLine(g, 1, " TO ROAD");
+    messageLine(g, 2, " NEAREST");
+    messageLine(g, 3, "TO SECTOR");
+    messageLine(g, 4, sectorText(g.units[u].destination).c_str());
+}
+
+void showStoppedMessage(Game& g, int u) {
+    startMessage(g);
+    messageLine(g, 0, " STOPPED");
+    messageLine(g, 1, "AT SECTOR");
+    messageLine(g, 2, sectorText(g.units[u].position).c_str());
+}
+
 struct ArrowPlace {
     int direction;
     const char* letter;
@@ -64,23 +110,6 @@ void drawRoadCompass(Game& g, const Unit& unit) {
 
 }  // namespace
 
-void drawRoadArrow(Game& g, int d, int colour) {
-    Surface& sf = g.surface;
-    sf.setcolor(colour);
-    sf.setfillstyle(SOLID_FILL, colour);
-    // A triangle filling the arrow's rectangle, its tip at the middle of the
-    // side the road leads to.
-    if (d < ROAD_EAST || d > ROAD_NORTH) return;
-    const PixelRect& r = layout::ROAD_ARROWS[d];
-    const int midX = (r.x1 + r.x2) / 2, midY = (r.y1 + r.y2) / 2;
-    switch (d) {
-    case ROAD_NORTH: sf.fillpoly({midX, r.y1, r.x2, r.y2, r.x1, r.y2, midX, r.y1}); break;
-    case ROAD_SOUTH: sf.fillpoly({midX, r.y2, r.x2, r.y1, r.x1, r.y1, midX, r.y2}); break;
-    case ROAD_WEST: sf.fillpoly({r.x1, midY, r.x2, r.y1, r.x2, r.y2, r.x1, midY}); break;
-    case ROAD_EAST: sf.fillpoly({r.x2, midY, r.x1, r.y1, r.x1, r.y2, r.x2, midY}); break;
-    default: break;
-    }
-}
 
 void showCrewPanel(Game& g, int u) {
     if (u != g.s.selectedPanel) return;
@@ -123,33 +152,8 @@ void showCrewPanel(Game& g, int u) {
     showPausedStatus(g);
 }
 
-void showProceedingMessage(Game& g, int u) {
-    const Unit& unit = g.units[u];
-    startMessage(g);
-    messageLine(g, 0, "PROCEEDING");
-    messageLine(g, 1, "TO SECTOR");
-    messageLine(g, 2, sectorText(unit.destination).c_str());
-    if (unit.cuttingLine) {
-        messageLine(g, 3, " CUTTING");
-        messageLine(g, 4, " FIRELINE");
-    }
-}
 
-void showRoadRetreatMessage(Game& g, int u) {
-    startMessage(g);
-    messageLine(g, 0, "PROCEEDING");
-    messageLine(g, 1, " TO ROAD");
-    messageLine(g, 2, " NEAREST");
-    messageLine(g, 3, "TO SECTOR");
-    messageLine(g, 4, sectorText(g.units[u].destination).c_str());
-}
 
-void showStoppedMessage(Game& g, int u) {
-    startMessage(g);
-    messageLine(g, 0, " STOPPED");
-    messageLine(g, 1, "AT SECTOR");
-    messageLine(g, 2, sectorText(g.units[u].position).c_str());
-}
 
 void showDestroyedMessage(Game& g, int u) {
     (void)u;

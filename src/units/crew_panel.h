@@ -5,11 +5,10 @@ namespace bw {
 
 struct Game;
 
+// Crew u's panel, when it is the selected one.
 void showCrewPanel(Game& g, int u);
-void showProceedingMessage(Game& g, int u);
-void showRoadRetreatMessage(Game& g, int u);
-void showStoppedMessage(Game& g, int u);
+// "HAS BEEN DESTROYED BY FIRE!" in the panel's message area (the air panel
+// shows it too).
 void showDestroyedMessage(Game& g, int u);
-void drawRoadArrow(Game& g, int d, int colour);
 
 }  // namespace bw

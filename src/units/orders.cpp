@@ -57,6 +57,50 @@ Text unitLine(const char* label, int number) {
     return t;
 }
 
+// FIRE LINE's prompt: the crew will cut a line to the target.
+void promptFireLine(Game& g) {
+    int u = g.s.selectedPanel;
+    beginPrompt(g);
+    Text name = unitLine("FIRECREW ", u);
+    const PromptLine lines[] = {
+        {225, "MOVE ARROW"}, {235, "TO SECTOR"},  {245, name.c_str()}, {255, "SHOULD CUT"},
+        {265, "FIRE LINE "}, {275, "   TO "},     {295, "THEN CLICK"}, {305, "  MOUSE."},
+    };
+    writePromptLines(g, lines, 8);
+    g.units[u].cuttingLine = true;
+    endPrompt(g);
+}
+
+// RETURN's prompt: the crew will stop on the first road it meets.
+void promptReturn(Game& g) {
+    int u = g.s.selectedPanel;
+    beginPrompt(g);
+    Text name = unitLine("FIRECREW ", u);
+    const PromptLine lines[] = {
+        {225, "MOVE ARROW"}, {235, "TO SECTOR"},  {245, " ON OTHER"},  {255, "SIDE OF A"},
+        {265, "ROAD FROM"},  {275, name.c_str()}, {285, "THEN CLICK"}, {295, " MOUSE."},
+        {305, "CREW STOPS"}, {315, " ON ROAD."},
+    };
+    writePromptLines(g, lines, 10);
+    g.units[u].stopOnRoad = true;
+    g.units[u].cuttingLine = false;
+    endPrompt(g);
+}
+
+// A road arrow's order: the selected crew drives along the road that way.
+void orderRoadDrive(Game& g, int d) {
+    int u = g.s.selectedPanel;
+    Unit& unit = g.units[u];
+    unit.roadFirstStep = true;
+    unit.roadDrive = static_cast<uint8_t>(d);
+    mouseHide(g);
+    drawUnitButton(g.surface, u, ButtonLook::Normal);
+    mouseShow(g);
+    clearRoadOpen(g, u);
+    showCrewPanel(g, u);
+    cueClick(g);
+}
+
 }  // namespace
 
 bool crewPanelClick(Game& g) {
@@ -123,46 +167,8 @@ void promptDestination(Game& g) {
     endPrompt(g);
 }
 
-void promptFireLine(Game& g) {
-    int u = g.s.selectedPanel;
-    beginPrompt(g);
-    Text name = unitLine("FIRECREW ", u);
-    const PromptLine lines[] = {
-        {225, "MOVE ARROW"}, {235, "TO SECTOR"},  {245, name.c_str()}, {255, "SHOULD CUT"},
-        {265, "FIRE LINE "}, {275, "   TO "},     {295, "THEN CLICK"}, {305, "  MOUSE."},
-    };
-    writePromptLines(g, lines, 8);
-    g.units[u].cuttingLine = true;
-    endPrompt(g);
-}
 
-void promptReturn(Game& g) {
-    int u = g.s.selectedPanel;
-    beginPrompt(g);
-    Text name = unitLine("FIRECREW ", u);
-    const PromptLine lines[] = {
-        {225, "MOVE ARROW"}, {235, "TO SECTOR"},  {245, " ON OTHER"},  {255, "SIDE OF A"},
-        {265, "ROAD FROM"},  {275, name.c_str()}, {285, "THEN CLICK"}, {295, " MOUSE."},
-        {305, "CREW STOPS"}, {315, " ON ROAD."},
-    };
-    writePromptLines(g, lines, 10);
-    g.units[u].stopOnRoad = true;
-    g.units[u].cuttingLine = false;
-    endPrompt(g);
-}
 
-void orderRoadDrive(Game& g, int d) {
-    int u = g.s.selectedPanel;
-    Unit& unit = g.units[u];
-    unit.roadFirstStep = true;
-    unit.roadDrive = static_cast<uint8_t>(d);
-    mouseHide(g);
-    drawUnitButton(g.surface, u, ButtonLook::Normal);
-    mouseShow(g);
-    clearRoadOpen(g, u);
-    showCrewPanel(g, u);
-    cueClick(g);
-}
 
 Point16 bandOrigin(const Game& g) {
     const SimState& s = g.s;
@@ -181,10 +187,8 @@ void followBand(Game& g) {
 
 void abandonPrompt(Game& g) {
     SimState& s = g.s;
-    mouseHide(g);
     hideBandLine(g.surface, g.band);
     hideBandLine(g.surface, g.runLine);
-    mouseShow(g);
     s.choosingDestination = false;
     s.choosingRunStart = false;
 }

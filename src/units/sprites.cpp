@@ -48,6 +48,19 @@ bool boxesOverlapAt(Point16 a, Point16 b) {
     return std::abs(a.x - b.x) <= 2 * HALF_WIDTH && std::abs(a.y - b.y) <= 2 * HALF_HEIGHT;
 }
 
+// Whether the pixel lies in the box of unit u's sprite at its position.
+bool inSpriteBox(const Game& g, int u, int x, int y) {
+    const Point16& p = g.units[u].position;
+    return std::abs(x - p.x) <= HALF_WIDTH && std::abs(y - p.y) <= HALF_HEIGHT;
+}
+
+// Units whose sprite holds the ground it covers: on the screen, or hidden
+// under another unit's sprite (a lost unit's sprite is off for good).
+bool holdsGround(const Game& g, int u) {
+    const Unit& unit = g.units[u];
+    return unit.spriteDrawn || unit.spriteHidden;
+}
+
 // The sprites on the screen over the box centred on (x, y) show again where
 // that box was: each puts its own pixels back inside the shared part.
 void showOverlapping(Game& g, int u, int x, int y) {
@@ -103,15 +116,7 @@ void redrawUnit(Game& g, int u) {
     unit.spriteDrawn = true;
 }
 
-bool inSpriteBox(const Game& g, int u, int x, int y) {
-    const Point16& p = g.units[u].position;
-    return std::abs(x - p.x) <= HALF_WIDTH && std::abs(y - p.y) <= HALF_HEIGHT;
-}
 
-bool holdsGround(const Game& g, int u) {
-    const Unit& unit = g.units[u];
-    return unit.spriteDrawn || unit.spriteHidden;
-}
 
 uint8_t groundColour(const Game& g, int x, int y) {
     for (int j = 1; j <= UNIT_COUNT; ++j)

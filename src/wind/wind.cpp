@@ -38,6 +38,9 @@ constexpr WindArrow ARROWS[8] = {
 };
 
 constexpr uint32_t SPEED_REPEAT_MS = 100;
+// The drift draws random(WIND_DRIFT_RANGE) once per spread step; a few of the
+// values veer, back, gust or ease the wind.
+constexpr int WIND_DRIFT_RANGE = 20000;
 
 const char* directionLabel(int code) { return COMPASS_LABELS[code & 7].text; }
 
@@ -96,6 +99,31 @@ void repeatSpeedChange(Game& g, int step) {
         updateWind(g);
         g.platform.waitMs(SPEED_REPEAT_MS);
     } while (mousePoll(g).buttons != 0);
+}
+
+// A compass label clicked in MANUAL: the wind comes from there now.
+void setWindDirection(Game& g, int code) {
+    g.s.wind.windDirection = static_cast<int8_t>(code);
+    updateWind(g);
+}
+
+// The direction panel: its frame, title and the eight labels.
+void showWindDirectionPanel(Game& g) {
+    Surface& sf = g.surface;
+    const WindState& w = g.s.wind;
+    mouseHide(g);
+    sf.setcolor(DARKGRAY);
+    sf.setfillstyle(SOLID_FILL, CYAN);
+    sf.bar3d(layout::WIND_DIRECTION_FRAME, 0, true);
+    sf.outtextxy(4, 214, "WIND  DIR");
+    // In AUTO the labels vanish into the panel's own CYAN; only the current one
+    // shows, in RED.
+    sf.setcolor(w.windAuto ? CYAN : WHITE);
+    for (const CompassLabel& l : COMPASS_LABELS) sf.outtextxy(l.x, l.y, l.text);
+    const CompassLabel& current = COMPASS_LABELS[w.windDirection & 7];
+    sf.setcolor(RED);
+    sf.outtextxy(current.x, current.y, current.text);
+    mouseShow(g);
 }
 
 }  // namespace
@@ -158,28 +186,7 @@ void updateWind(Game& g) {
     w.drawnWindDirection = static_cast<uint8_t>(w.windDirection);
 }
 
-void setWindDirection(Game& g, int code) {
-    g.s.wind.windDirection = static_cast<int8_t>(code);
-    updateWind(g);
-}
 
-void showWindDirectionPanel(Game& g) {
-    Surface& sf = g.surface;
-    const WindState& w = g.s.wind;
-    mouseHide(g);
-    sf.setcolor(DARKGRAY);
-    sf.setfillstyle(SOLID_FILL, CYAN);
-    sf.bar3d(layout::WIND_DIRECTION_FRAME, 0, true);
-    sf.outtextxy(4, 214, "WIND  DIR");
-    // In AUTO the labels vanish into the panel's own CYAN; only the current one
-    // shows, in RED.
-    sf.setcolor(w.windAuto ? CYAN : WHITE);
-    for (const CompassLabel& l : COMPASS_LABELS) sf.outtextxy(l.x, l.y, l.text);
-    const CompassLabel& current = COMPASS_LABELS[w.windDirection & 7];
-    sf.setcolor(RED);
-    sf.outtextxy(current.x, current.y, current.text);
-    mouseShow(g);
-}
 
 void showPausedStatus(Game& g) {
     Surface& sf = g.surface;
