@@ -1,4 +1,5 @@
-// The fire point table and the simulation clock.
+// The fire point table and the simulation clock. Calls into the units: what
+// the fire paints under a sprite goes into the ground the sprite has saved.
 #pragma once
 #include <cstdint>
 

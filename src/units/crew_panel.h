@@ -1,4 +1,5 @@
-// The crew panel: header, status messages or road compass, order boxes.
+// The crew panel: header, status messages or road compass, order boxes. Calls
+// into the wind: the status box shows PAUSED or the wind again.
 #pragma once
 
 namespace bw {
