@@ -6,6 +6,7 @@
 #include "units/crew_move.h"
 
 #include "game/game.h"
+#include "game/panel_layout.h"
 #include "map/colour_classes.h"
 #include "ui/sound.h"
 #include "units/crew_panel.h"
@@ -20,8 +21,9 @@ namespace {
 constexpr uint8_t ARRIVAL_BLINK_STEPS = 8;
 constexpr uint16_t ARRIVAL_BEEP_HZ = 2000;
 constexpr uint16_t ARRIVAL_BEEP_MS = 50;
-// The command panel covers x 0..86: its bevels and texts are never road.
-constexpr int MAP_LEFT = 87;
+// The command panel's bevels and texts are never road: the map starts right
+// of it.
+constexpr int MAP_LEFT = layout::PANEL_FRAME.x2 + 1;
 
 // Road driving stays on the map: the command panel and the pixels off the
 // screen are no road, and no road step enters them.
