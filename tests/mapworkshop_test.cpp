@@ -253,7 +253,7 @@ TEST(MapWorkshopRoundTrip, ShippedMapKeepsItsTerrainCodesAndShores) {
         codeChanges += (back[k] & 0xF) != (shipped[k] & 0xF);
         // The shipped map lines its shores the same way, leaving out the
         // columns under the command panel (0..21) and the sides facing them.
-        if ((shipped[k] & 0xF) == BLUE && k % MAP_COLUMNS >= 23) {
+        if ((shipped[k] & 0xF) == BLUE) {
             ++waterCells;
             shoreChanges += (back[k] & 0xF0) != (shipped[k] & 0xF0);
         }
@@ -619,30 +619,87 @@ TEST(MapWorkshopErrors, FailedWritesAndUnreadableMapsLeaveNothing) {
     }
 }
 
-TEST(MapWorkshopUsage, HelpAndWrongUsage) {
-    Outcome help = runWorkshop({"--help"});
-    EXPECT_EQ(help.code, 0);
-    EXPECT_NE(help.out.find("from-png CELLS.png OUT.dat"), std::string::npos);
-    EXPECT_NE(help.out.find("15 WHITE         #FFFFFF  a road"), std::string::npos);
-    EXPECT_EQ(help.err, "");
+// A tool's command line run as the program, in a fresh folder: its exit code,
+// standard output, standard error and the files it left there.
+struct ProgramRun {
+    int code;
+    std::string out, err;
+    std::set<std::string> files;
+};
 
+ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args) {
+    const std::string dir = freshDir();
+    std::string command = "cd '" + dir + "' && ";
+    if (program == "mapgen") {
+        command += "'" BURNWATCH_BINARY_DIR "/mapgen'";
+        for (const std::string& a : args) command += " '" + a + "'";
+        command += " >.out 2>.err";
+        const int status = std::system(command.c_str());
+        ProgramRun r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, bw::tooltest::readText(dir + ".out"),
+                     bw::tooltest::readText(dir + ".err"), {}};
+        std::remove((dir + ".out").c_str());
+        std::remove((dir + ".err").c_str());
+        r.files = filesIn(dir);
+        return r;
+    }
+    // The workshop's main is its run function alone.
+    Outcome o = runWorkshop(args);
+    return {o.code, o.out, o.err, {}};
+}
+
+// Each tool answers --help and --version on standard output with exit code 0,
+// and wrong usage with one line on standard error, exit code 2, and nothing
+// written.
+TEST(ToolCommandLines, HelpVersionAndWrongUsage) {
     struct Case {
+        std::string program;
         std::vector<std::string> args;
-        std::string message;
+        int code;
+        std::string out;  // the start of standard output
+        std::string err;  // all of standard error
     } cases[] = {
-        {{}, "usage: burnwatch-map to-png"},
-        {{"draw", "a", "b"}, "unknown command draw"},
-        {{"from-png", "only-one.png"}, "from-png takes CELLS.png and OUT.dat"},
-        {{"to-png", "a.dat", "b.png", "--roads"}, "--roads needs --cells"},
-        {{"to-png", "a.dat", "b.png", "--cells"}, "missing file name after --cells"},
-        {{"from-png", "a.png", "b.dat", "--roads"}, "unknown option --roads"},
+        {"burnwatch-map", {"--help"}, 0, "usage: burnwatch-map to-png MAP.dat OUT.png", ""},
+        {"burnwatch-map", {"check", "x.dat", "-h"}, 0, "usage: burnwatch-map to-png", ""},
+        {"burnwatch-map", {"--version"}, 0, "burnwatch-map " BURNWATCH_VERSION "\n", ""},
+        {"burnwatch-map", {"from-png", "a.png", "--version"}, 0, "burnwatch-map " BURNWATCH_VERSION "\n", ""},
+        {"burnwatch-map", {}, 2, "",
+         "burnwatch-map: no command: to-png, from-png or check (see burnwatch-map --help)\n"},
+        {"burnwatch-map", {"draw", "a", "b"}, 2, "", "burnwatch-map: unknown command draw (see burnwatch-map --help)\n"},
+        {"burnwatch-map", {"--bogus"}, 2, "", "burnwatch-map: unknown option --bogus (see burnwatch-map --help)\n"},
+        {"burnwatch-map", {"from-png", "only-one.png"}, 2, "",
+         "burnwatch-map: from-png takes CELLS.png and OUT.dat (see burnwatch-map --help)\n"},
+        {"burnwatch-map", {"to-png", "a.dat", "b.png", "--roads"}, 2, "",
+         "burnwatch-map: --roads needs --cells (see burnwatch-map --help)\n"},
+        {"burnwatch-map", {"to-png", "a.dat", "b.png", "--cells"}, 2, "",
+         "burnwatch-map: missing file name after --cells (see burnwatch-map --help)\n"},
+        {"burnwatch-map", {"from-png", "a.png", "b.dat", "--roads"}, 2, "",
+         "burnwatch-map: unknown option --roads (see burnwatch-map --help)\n"},
+        {"mapgen", {"--help"}, 0, "usage: mapgen OUT.dat PREVIEW.png [PREVIEW_4x3.png]\n", ""},
+        {"mapgen", {"out.dat", "out.png", "-h"}, 0, "usage: mapgen", ""},
+        {"mapgen", {"--version"}, 0, "mapgen " BURNWATCH_VERSION "\n", ""},
+        {"mapgen", {"out.dat", "--version", "out.png"}, 0, "mapgen " BURNWATCH_VERSION "\n", ""},
+        {"mapgen", {}, 2, "", "mapgen: takes OUT.dat, PREVIEW.png and optionally PREVIEW_4x3.png (see mapgen --help)\n"},
+        {"mapgen", {"out.dat"}, 2, "", "mapgen: takes OUT.dat, PREVIEW.png and optionally PREVIEW_4x3.png (see mapgen --help)\n"},
+        {"mapgen", {"a.dat", "b.png", "c.png", "d.png"}, 2, "",
+         "mapgen: takes OUT.dat, PREVIEW.png and optionally PREVIEW_4x3.png (see mapgen --help)\n"},
+        {"mapgen", {"--seed", "out.dat", "out.png"}, 2, "", "mapgen: unknown option --seed (see mapgen --help)\n"},
     };
     for (const Case& c : cases) {
-        Outcome r = runWorkshop(c.args);
-        EXPECT_EQ(r.code, 2);
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-        EXPECT_NE(r.err.find("usage:"), std::string::npos);
+        std::string call = c.program;
+        for (const std::string& a : c.args) call += " " + a;
+        SCOPED_TRACE(call);
+        ProgramRun r = runProgram(c.program, c.args);
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(r.out.substr(0, c.out.size()), c.out);
+        if (c.code != 0) {
+            EXPECT_EQ(r.out, "");
+        }
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.files, std::set<std::string>{});
     }
+    // The version is the project's: major.minor.patch, as the game's "1.1" is
+    // its major and minor parts.
+    EXPECT_EQ(std::string(BURNWATCH_VERSION).rfind("1.1.", 0), 0u) << BURNWATCH_VERSION;
 }
 
 }  // namespace

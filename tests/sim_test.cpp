@@ -16,110 +16,17 @@
 #include <string>
 #include <vector>
 
+#include "ensemble.h"
 #include "scenario.h"
 #include "sim.h"
+#include "sim_test_support.h"
 #include "tool_test_support.h"
 #include "platform/palette.h"
 #include "ui/colours.h"
 
 using namespace bw;
 using namespace bw::sim;
-
-namespace {
-
-const std::string SHIPPED_MAP = BURNWATCH_SOURCE_DIR "/fmap.dat";
-
-// A file in this test program's own folder.
-std::string temp(const std::string& name) {
-    static const std::string dir = bw::tooltest::freshDir();
-    return dir + name;
-}
-
-void writeText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-Scenario parse(const std::string& text) {
-    Scenario sc;
-    std::string error;
-    EXPECT_TRUE(parseScenario(text, "", sc, error)) << error;
-    return sc;
-}
-
-std::string mapLine() { return "map " + SHIPPED_MAP + "\n"; }
-
-// The colour indices of a PNG the runner wrote (640 x 350, EGA palette).
-std::vector<uint8_t> decodeIndices(const std::vector<uint8_t>& bytes, int& width, int& height) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    std::vector<uint8_t> out;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return out;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return out;
-    width = static_cast<int>(image.width);
-    height = static_cast<int>(image.height);
-    for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
-        uint32_t c = static_cast<uint32_t>(rgb[i]) << 16 | static_cast<uint32_t>(rgb[i + 1]) << 8 | rgb[i + 2];
-        uint8_t index = 255;
-        for (int k = 0; k < 16; ++k)
-            if (EGA_PALETTE[k] == c) index = static_cast<uint8_t>(k);
-        out.push_back(index);
-    }
-    return out;
-}
-
-struct Picture {
-    int width = 0, height = 0;  // before px: its initialiser sets them
-    std::vector<uint8_t> px;
-    explicit Picture(const std::vector<uint8_t>& png) : px(decodeIndices(png, width, height)) {}
-    uint8_t at(int x, int y) const { return px[static_cast<size_t>(y * width + x)]; }
-    int count(int x1, int y1, int x2, int y2, uint8_t colour) const {
-        int n = 0;
-        for (int y = y1; y <= y2; ++y)
-            for (int x = x1; x <= x2; ++x) n += at(x, y) == colour;
-        return n;
-    }
-};
-
-std::vector<std::vector<std::string>> csvRows(const std::string& csv) {
-    std::vector<std::vector<std::string>> rows;
-    std::istringstream in(csv);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::vector<std::string> cells;
-        std::istringstream cellIn(line);
-        std::string cell;
-        while (std::getline(cellIn, cell, ',')) cells.push_back(cell);
-        rows.push_back(cells);
-    }
-    return rows;
-}
-
-RunResult run(const std::string& text, uint64_t seed, int timelapse = 0) {
-    Scenario sc = parse(text);
-    RunSettings settings;
-    settings.timelapseEvery = timelapse;
-    RunResult r = runScenario(sc, seed, settings);
-    EXPECT_TRUE(r.ok) << r.error;
-    return r;
-}
-
-int simMainArgs(std::vector<std::string> args) {
-    std::vector<const char*> argv = {"burnwatch-sim"};
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    return simMain(static_cast<int>(argv.size()), argv.data());
-}
-
-}  // namespace
+using namespace bw::simtest;
 
 TEST(SimScenario, ReadsEveryKindOfLine) {
     Scenario sc = parse(mapLine() +
@@ -420,19 +327,22 @@ TEST(SimCommandLine, WritesCsvPngAndTimelapse) {
     EXPECT_NE(readText(csv9), readText(csv));
 }
 
+// A fault in the scenario or its run exits 1, wrong usage exits 2; neither
+// writes anything.
 TEST(SimCommandLine, ErrorsWriteNothing) {
     const std::string csv = temp("err.csv"), png = temp("err.png"), frames = temp("err_frames"),
                       summary = temp("err_summary.csv");
     struct Case {
         std::string scenario;
         std::vector<std::string> extra;
+        int code;
     };
     const std::vector<Case> cases = {
-        {mapLine() + "fires random 2\nat 5 crew 9 goto 200 100\n", {}},  // parse error
-        {mapLine() + "fire 330 190\nstop minutes 5\n", {}},             // fire start on the lake
-        {mapLine() + "fires random 1\nstop minutes 5\n", {"--timelapse", "0", frames}},
-        {mapLine() + "fires random 1\nstop minutes 5\n", {"--runs", "2"}},  // no --summary
-        {mapLine() + "fire 330 190\nstop minutes 5\n", {"--runs", "2", "--summary", summary}},
+        {mapLine() + "fires random 2\nat 5 crew 9 goto 200 100\n", {}, 1},  // parse error
+        {mapLine() + "fire 330 190\nstop minutes 5\n", {}, 1},             // fire start on the lake
+        {mapLine() + "fires random 1\nstop minutes 5\n", {"--timelapse", "0", frames}, 2},
+        {mapLine() + "fires random 1\nstop minutes 5\n", {"--runs", "2"}, 2},  // no output
+        {mapLine() + "fire 330 190\nstop minutes 5\n", {"--runs", "2", "--summary", summary}, 1},
     };
     int i = 0;
     for (const Case& c : cases) {
@@ -446,7 +356,7 @@ TEST(SimCommandLine, ErrorsWriteNothing) {
             if (c.extra.empty()) args.insert(args.end(), {"--timelapse", "1", frames});
         }
         args.insert(args.end(), c.extra.begin(), c.extra.end());
-        EXPECT_EQ(simMainArgs(args), 1) << c.scenario;
+        EXPECT_EQ(simMainArgs(args), c.code) << c.scenario;
         for (const std::string& p : {csv, png, summary, frames})
             EXPECT_FALSE(std::filesystem::exists(p)) << p << " after " << c.scenario;
     }
@@ -557,6 +467,12 @@ TEST(SimOutputs, AllOrNothing) {
          "cannot write D/nodir/p.png: No such file or directory"},
         {"the summary's disk fills", {"--runs", "2", "--summary", "D/s.csv"}, 64,
          "cannot write D/s.csv: File too large"},
+        {"the disk fills while the GIF is written", {"--csv", "D/c.csv", "--gif", "D/p.png"}, 4096,
+         "cannot write D/p.png: File too large"},
+        {"the disk fills while the burn map is written", {"--runs", "2", "--summary", "D/s.csv", "--burn-map", "D/p.png"},
+         4096, "cannot write D/p.png: File too large"},
+        {"the disk fills while a part is written", {"--runs", "2", "--part", "D/s.csv"}, 4096,
+         "cannot write D/s.csv: File too large"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -605,6 +521,10 @@ TEST(SimOutputs, RefusalsNameTheOutput) {
         {{"--csv", "D/dangling"}, "cannot write D/dangling: it is a symbolic link to nothing; only regular files are replaced"},
         {{"--timelapse", "10", "D/frames"}, "cannot write D/frames/frame-00000.png: it is the map file, which this run reads"},
         {{"--runs", "2", "--summary", "D/map.dat"}, "cannot write D/map.dat: it is the map file, which this run reads"},
+        {{"--gif", "D/run.scn"}, "cannot write D/run.scn: it is the scenario file, which this run reads"},
+        {{"--runs", "2", "--burn-grid", "D/pipe"}, "cannot write D/pipe: it is a FIFO; only regular files are replaced"},
+        {{"--runs", "2", "--part", "D/map.dat"}, "cannot write D/map.dat: it is the map file, which this run reads"},
+        {{"--runs", "2", "--summary", "D/c.csv", "--structures", "D/./c.csv"}, "cannot write D/./c.csv: the --summary table goes there already"},
     };
     const auto before = treeOf(dir);
     for (const Case& c : cases) {
@@ -689,15 +609,16 @@ TEST(SimRuns, ResultsComeInSeedOrderWithoutTheirOutputs) {
     bw::tooltest::ChildOutcome r = bw::tooltest::runInChild([&] {
         std::string seeds;
         bool bare = true;
-        runMany(
-            sc, 12, 3,
-            [&](const RunResult& result) {
-                bare = bare && result.ok && result.csv.empty() && result.png.empty() && result.frames.empty();
-                seeds += std::to_string(result.seed) + " ";
-                return result.seed < 7;
-            },
-            nullptr);
-        std::fprintf(stderr, "%s%s", seeds.c_str(), bare ? "" : "with outputs");
+        RunList list;
+        list.perCombination = 12;
+        BurnCounts counts;
+        bool all = runEnsemble(sc, list, Shard{}, 3, &counts, [&](long run, const RunResult& result) {
+            bare = bare && result.ok && result.csv.empty() && result.png.empty() && result.frames.empty() &&
+                   result.burned.empty() && static_cast<long>(result.seed) == run;
+            seeds += std::to_string(result.seed) + " ";
+            return result.seed < 7;
+        });
+        std::fprintf(stderr, "%s%s%s", seeds.c_str(), bare ? "" : "with outputs", all ? " all" : "");
         return 0;
     });
     ASSERT_TRUE(r.exited) << r.describe();

@@ -1,8 +1,8 @@
 #include "dialogs/title.h"
 
 #include "game/game.h"
+#include "state/version.h"
 #include "ui/mouse.h"
-#include "ui/text.h"
 
 namespace bw {
 
@@ -107,9 +107,7 @@ void showTitleScreen(Game& g) {
         drawLogoLetter(g, l, 68 * l + 30, 70, LIGHTRED, YELLOW);
     }
     sf.setcolor(LIGHTCYAN);
-    Text version;
-    version << "VERSION " << GAME_VERSION;
-    sf.outtextxy(250, 160, version.c_str());
+    sf.outtextxy(250, 160, "VERSION " BURNWATCH_VERSION_SHORT);
     sf.setcolor(YELLOW);
     sf.outtextxy(80, 130, TITLE_LINE);
     sf.setcolor(WHITE);

@@ -6,9 +6,6 @@ namespace bw {
 
 struct Game;
 
-// The version the title screen and the main screen show.
-constexpr const char* GAME_VERSION = "1.1";
-
 void showTitleScreen(Game& g);
 void drawTitleTree(Game& g, int x, int y);
 void drawLogoLetter(Game& g, int letter, int x, int y, int fillColour, int outlineColour);

@@ -44,6 +44,9 @@ struct Game : UiContext {
     // elsewhere. mapError holds the line reported after a failed read.
     const char* mapPath = "fmap.dat";
     char mapError[160] = {};
+    // The line written just before "Program terminated - Map file missing",
+    // naming where the map was looked for; null for none.
+    const char* mapNotFound = nullptr;
 };
 
 // The hit test of the last click: it lies inside the rectangle.

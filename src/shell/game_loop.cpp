@@ -60,6 +60,7 @@ int runProgram(Game& g) {
 
     if (s.exitConfirmed) showEndScreen(g);
     if (s.mapMissing) {
+        if (g.mapNotFound != nullptr) g.platform.console(g.mapNotFound);
         g.platform.console("Program terminated - Map file missing");
         return 1;
     }

@@ -1,23 +1,16 @@
-// The program entry: open the window, run the game, close the window.
+// The program entry: the command line, then the game in its window.
 #include <cstdio>
-#include <memory>
 
 #include "platform/sdl/sdl_platform.h"
-#include "shell/game_loop.h"
-#include "game/game.h"
+#include "shell/game_main.h"
 
-int main() {
-    char error[256] = {};
-    std::unique_ptr<bw::Platform> platform = bw::createSdlPlatform(error, sizeof error);
-    if (!platform) {
-        std::fprintf(stderr, "%s\n", error);
-        return 1;
-    }
-    // The game context is large and lives for the whole run.
-    static std::unique_ptr<bw::Game> game;
-    game = std::make_unique<bw::Game>(*platform);
-    int code = bw::runProgram(*game);
-    game.reset();
-    platform.reset();
-    return code;
+int main(int argc, char** argv) {
+    auto openWindow = [](const bw::GameOptions& options, char* error, size_t errorSize) {
+        bw::SdlOptions sdl;
+        sdl.fullscreen = options.fullscreen;
+        sdl.mute = options.mute;
+        sdl.rememberWindow = true;
+        return bw::createSdlPlatform(sdl, error, errorSize);
+    };
+    return bw::gameMain(argc, argv, bw::currentMapPlaces(), openWindow, stdout, stderr);
 }

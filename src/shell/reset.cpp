@@ -1,11 +1,11 @@
 #include "shell/reset.h"
 
-#include "dialogs/title.h"
 #include "fire/fire_table.h"
 #include "fire/spread.h"
 #include "game/game.h"
 #include "game/panel_layout.h"
 #include "map/terrain.h"
+#include "state/version.h"
 #include "ui/widgets.h"
 #include "units/sprites.h"
 #include "units/unit_buttons.h"
@@ -111,7 +111,7 @@ void resetOnDrawnMap(Game& g) {
     sf.setcolor(YELLOW);
     sf.outtextxy(layout::SECTOR_READOUT.x1, layout::SECTOR_LABEL_Y, "SECTOR");
     Text title;
-    title << "BURNWATCH " << GAME_VERSION;
+    title << "BURNWATCH " << VERSION_SHORT;
     sf.setcolor(LIGHTGREEN);
     sf.outtextxy(102, 341, title.c_str());
 

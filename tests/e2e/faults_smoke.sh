@@ -3,8 +3,9 @@
 # 1. no audio device (an audio driver that does not exist): the game starts,
 #    places a fire at random with its pauses and cues, and SIGTERM ends it
 #    with exit code 0 and nothing on stderr;
-# 2. fmap.dat deleted during a game: NEW + YES ends the program with
-#    "Program terminated - Map file missing" and exit code 1;
+# 2. fmap.dat deleted during a game: NEW + YES ends the program with a line
+#    naming the map file and "Program terminated - Map file missing", exit
+#    code 1;
 # 3. the X server killed while the fire runs: the program ends by itself with
 #    one line on stderr and exit code 1.
 # Usage: faults_smoke.sh PATH_TO_BURNWATCH   (exit 77: skipped, no Xvfb)
@@ -41,7 +42,8 @@ rm -f "$RUN/fmap.dat"
 e2e_click_surface 20 317
 e2e_wait_exit "$PID"; rc=$E2E_RC
 [ "$rc" -eq 1 ] || e2e_fail "map deleted, NEW + YES: exit code $rc, expected 1 ($(cat "$E2E_DIR/map.err"))"
-[ "$(cat "$E2E_DIR/map.err")" = "Program terminated - Map file missing" ] ||
+[ "$(cat "$E2E_DIR/map.err")" = "BURNWATCH: no map file at $(cd "$RUN" && pwd -P)/fmap.dat
+Program terminated - Map file missing" ] ||
     e2e_fail "map deleted, NEW + YES: stderr was '$(cat "$E2E_DIR/map.err")'"
 e2e_log "map deleted: NEW + YES ended with the message and exit 1"
 

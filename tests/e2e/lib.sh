@@ -52,9 +52,16 @@ e2e_poll() {
 
 e2e_display_up() { xdotool getdisplaygeometry >/dev/null 2>&1; }
 
+# The game keeps its window settings in the user's configuration folder:
+# each script gets a fresh one of its own in E2E_DIR.
+e2e_private_config() {
+    export XDG_CONFIG_HOME="$E2E_DIR/config"
+}
+
 # e2e_start [SCREEN]: starts a private Xvfb (SCREEN as WIDTHxHEIGHTxDEPTH,
 # 1280x1024x24 unless given) and sets DISPLAY; makes E2E_DIR, a scratch
-# directory, and SHOT, the screenshot the screen checks take.
+# directory with a configuration folder of its own, and SHOT, the screenshot
+# the screen checks take.
 e2e_start() {
     local screen=${1:-1280x1024x24}
     e2e_require
@@ -62,6 +69,7 @@ e2e_start() {
     trap 'exit 1' INT TERM
     E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/burnwatch-e2e.XXXXXX")
     SHOT="$E2E_DIR/shot.png"
+    e2e_private_config
     # Xvfb picks a free display itself and tells us which (-displayfd), so
     # scripts that run side by side never share one.
     local fifo="$E2E_DIR/displayfd" n=""
@@ -276,6 +284,8 @@ go_running() {
     wait_for "running: the STOP button" running_look
 }
 
+# geometry_is "X Y W H": the window stands there, that size.
+geometry_is() { e2e_window_geometry && [ "$E2E_WX $E2E_WY $E2E_WW $E2E_WH" = "$1" ]; }
 # No window of the program is on the display; before the next run, the last
 # run's window has gone from the server.
 no_window() { ! e2e_find_window; }

@@ -22,7 +22,6 @@ e2e_run_dir map
 c++ -x c++ "$E2E_HERE/destroy_window.c" -lX11 -o "$E2E_DIR/destroy_window" 2>"$E2E_DIR/cc.err" ||
     e2e_fail "cannot build the window-destroying helper: $(cat "$E2E_DIR/cc.err")"
 
-geometry_is() { e2e_window_geometry && [ "$E2E_WX $E2E_WY $E2E_WW $E2E_WH" = "$1" ]; }
 end_with_sigterm() {
     kill -TERM "$1"
     e2e_wait_exit "$1"

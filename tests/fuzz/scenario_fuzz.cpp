@@ -62,6 +62,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(sc.timeOfDaySeconds >= 0 && sc.timeOfDaySeconds < 86400);
     check(!sc.startWindManual || (sc.startWindSpeed >= 1 && sc.startWindSpeed <= 60));
     for (int v : {sc.options.fire, sc.options.crew, sc.options.air, sc.options.bomb, sc.options.fuel}) check(v >= 0 && v <= 3);
+    // A sweep: each line's values distinct and shown, at most so many
+    // combinations, and the scenario's own fields its first one.
+    check(combinationCount(sc) >= 1 && combinationCount(sc) <= MAX_COMBINATIONS);
+    for (const Vary& v : sc.varies) {
+        check(!v.values.empty() && v.labels.size() == v.values.size());
+        for (size_t i = 0; i < v.values.size(); ++i)
+            for (size_t j = i + 1; j < v.values.size(); ++j) check(v.values[i] != v.values[j] && v.labels[i] != v.labels[j]);
+    }
+    for (long c : {0L, combinationCount(sc) - 1}) {
+        const RunStart s = startFor(sc, c);
+        check(!s.windManual || (s.windSpeed >= 1 && s.windSpeed <= 60 && s.windDirection >= 0 && s.windDirection <= 7));
+        check((s.randomFires >= 1 && s.randomFires <= 5) || (s.randomFires == 0 && !sc.fires.empty()));
+        for (int v : {s.options.fire, s.options.crew, s.options.air, s.options.bomb, s.options.fuel}) check(v >= 0 && v <= 3);
+    }
+    const RunStart first = startFor(sc, 0);
+    check(first.windManual == sc.startWindManual && first.randomFires == sc.randomFires &&
+          (!sc.startWindManual || (first.windSpeed == sc.startWindSpeed && first.windDirection == sc.startWindDirection)));
     int lastMinute = 0;
     for (const Order& o : sc.orders) {
         check(o.minute >= lastMinute && o.text.find('\n') == std::string::npos);

@@ -43,6 +43,9 @@ burnwatch_sdl        wrong platform/headless/headless_platform.h
 burnwatch_sdl        wrong game/game.h
 burnwatch_demo       below platform/platform.h
 burnwatch_demo       wrong shell/game_loop.h
+burnwatch_web_parts  below platform/letterbox.h
+burnwatch_web_parts  wrong ui/surface.h
+burnwatch_web_parts  wrong platform/sdl/sdl_platform.h
 # ui takes the surface, the mouse and the machine, never the game.
 burnwatch_ui         below platform/palette.h
 burnwatch_ui         wrong game/game.h
@@ -64,10 +67,10 @@ burnwatch_game       wrong tools/common/png_encode.h
 burnwatch_shell      below game/panel_layout.h
 burnwatch_shell      wrong platform/sdl/sdl_platform.h
 burnwatch_shell      wrong platform/headless/headless_platform.h
-# The tools' common code works on pictures, not on the game.
-burnwatch_tools      below ui/surface.h
-burnwatch_tools      wrong game/game.h
+# The tools' common code works on pictures and maps, never on the running game.
+burnwatch_tools      below map/terrain.h
 burnwatch_tools      wrong shell/reset.h
+burnwatch_tools      wrong platform/headless/headless_platform.h
 ROWS
 
 [ "$failures" -eq 0 ] || { echo "$failures of the layer checks failed"; exit 1; }

@@ -2,11 +2,13 @@
 // game's own cell drawing, so that the preview is what the player sees.
 //
 //   mapgen OUT.dat PREVIEW.png [PREVIEW_4x3.png]
+//   mapgen --help | --version
 //
 // The optional third picture is stretched to 640 x 480, the shape of the
 // picture on the screens the game was made for. The files appear together
 // or not at all.
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,13 +16,48 @@
 #include "map_design.h"
 #include "tools/common/surface_png.h"
 #include "tools/common/tool_files.h"
+#include "state/version.h"
 #include "ui/surface.h"
 
+namespace {
+
+const char* const USAGE =
+    "usage: mapgen OUT.dat PREVIEW.png [PREVIEW_4x3.png]\n"
+    "       mapgen --help | --version\n"
+    "\n"
+    "Writes the game's map, the shipped fmap.dat, to OUT.dat, and a 640 x 350\n"
+    "picture of it, drawn as the game draws it, to PREVIEW.png. PREVIEW_4x3.png,\n"
+    "if given, is the picture stretched to 640 x 480, the shape it has on the\n"
+    "game's 4:3 screens. The map is the same every time.\n"
+    "\n"
+    "The files appear together or not at all: after an error each is as it was.\n"
+    "Exit codes: 0 done, 1 failed (one line on stderr), 2 wrong usage.\n";
+
+// Wrong usage: one line, and the way to the full text.
+int usageError(const std::string& message) {
+    std::fprintf(stderr, "mapgen: %s (see mapgen --help)\n", message.c_str());
+    return 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc < 3 || argc > 4) {
-        std::fprintf(stderr, "usage: mapgen OUT.dat PREVIEW.png [PREVIEW_4x3.png]\n");
-        return 2;
+    std::vector<const char*> files;
+    for (int k = 1; k < argc; ++k) {
+        if (std::strcmp(argv[k], "--help") == 0 || std::strcmp(argv[k], "-h") == 0) {
+            std::fputs(USAGE, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[k], "--version") == 0) {
+            std::printf("mapgen %s\n", bw::VERSION);
+            return 0;
+        }
     }
+    for (int k = 1; k < argc; ++k) {
+        if (argv[k][0] == '-' && argv[k][1] != '\0') return usageError(std::string("unknown option ") + argv[k]);
+        files.push_back(argv[k]);
+    }
+    if (files.size() < 2 || files.size() > 3) return usageError("takes OUT.dat, PREVIEW.png and optionally PREVIEW_4x3.png");
     std::vector<uint8_t> bytes(bw::MAP_FILE_BYTES);
     mapgen::designMap(bytes.data());
 
@@ -32,7 +69,7 @@ int main(int argc, char** argv) {
     stretched.aspect43 = true;
 
     const std::vector<uint8_t> preview = bw::encodeSurfacePng(sf);
-    const std::vector<uint8_t> tall = argc == 4 ? bw::encodeSurfacePng(sf, stretched) : std::vector<uint8_t>{1};
+    const std::vector<uint8_t> tall = files.size() == 3 ? bw::encodeSurfacePng(sf, stretched) : std::vector<uint8_t>{1};
     if (preview.empty() || tall.empty()) {
         std::fprintf(stderr, "mapgen: the preview cannot be encoded\n");
         return 1;
@@ -40,8 +77,8 @@ int main(int argc, char** argv) {
 
     bw::OutputSet outputs;
     std::string error;
-    bool ok = outputs.put(argv[1], "the map file", bytes, error) && outputs.put(argv[2], "the preview", preview, error) &&
-              (argc < 4 || outputs.put(argv[3], "the 4:3 preview", tall, error)) && outputs.commit(error);
+    bool ok = outputs.put(files[0], "the map file", bytes, error) && outputs.put(files[1], "the preview", preview, error) &&
+              (files.size() < 3 || outputs.put(files[2], "the 4:3 preview", tall, error)) && outputs.commit(error);
     if (!ok) {
         std::fprintf(stderr, "mapgen: %s\n", error.c_str());
         return 1;

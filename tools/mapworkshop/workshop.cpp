@@ -9,10 +9,13 @@
 #include <cstring>
 #include <memory>
 
+#include "state/unit_table.h"
+#include "tools/common/map_check.h"
 #include "tools/common/png_encode.h"
 #include "tools/common/surface_png.h"
 #include "tools/common/tool_files.h"
 #include "platform/palette.h"
+#include "state/version.h"
 #include "ui/colours.h"
 #include "ui/surface.h"
 
@@ -34,9 +37,12 @@ constexpr int CELL_PNG_BITS = 8;
 // A cell image is 160 x 116 pixels; no honest PNG of it comes near this.
 constexpr size_t CELL_IMAGE_MAX_BYTES = 16u << 20;
 
-const char* const USAGE =
+// The crews' homes and the airports are filled in from the unit table.
+const char* const USAGE_FORMAT =
     "usage: burnwatch-map to-png MAP.dat OUT.png [--cells CELLS.png [--roads]] [--aspect OUT43.png]\n"
     "       burnwatch-map from-png CELLS.png OUT.dat\n"
+    "       burnwatch-map check MAP.dat\n"
+    "       burnwatch-map --help | --version\n"
     "\n"
     "to-png   draws MAP.dat as the player sees it: a 640 x 350 picture in the 16\n"
     "         game colours. --aspect also writes it stretched to 640 x 480, the\n"
@@ -45,7 +51,20 @@ const char* const USAGE =
     "         index is the cell's terrain code (code 15, drawn like code 2, is\n"
     "         shown GREEN); with --roads every cell that carries a road is WHITE\n"
     "         instead, so that from-png lays the road again.\n"
-    "from-png reads a 160 x 116 cell image and writes the map file.\n"
+    "from-png reads a 160 x 116 cell image and writes the map file; what check\n"
+    "         would report about that map follows as warnings.\n"
+    "check    reports, one line each, what in MAP.dat would break the game where\n"
+    "         the units live and under the command panel:\n"
+    "         - the crews' homes, at %s,\n"
+    "           must be road (WHITE or BLACK), as must the pixel below; a\n"
+    "           crew's first drive goes north, so the road must go on there;\n"
+    "         - the airports, at %s, need grassland (GREEN or\n"
+    "           LIGHTGREEN) under the whole 11 x 9 aircraft and a road within %d\n"
+    "           pixels of it;\n"
+    "         - the command panel strip, x 0..%d, must hold nothing the fire can\n"
+    "           burn and no road (water, LIGHTGRAY or DARKGRAY serve).\n"
+    "         A place is named by its pixel and by its cell (column, row) in the\n"
+    "         cell image.\n"
     "\n"
     "The cell image: pixel (x, y) is the cell in column x, row y. Its colour must\n"
     "be one of the 16 game colours exactly, opaque (alpha below 255 is refused),\n"
@@ -65,7 +84,8 @@ const char* const USAGE =
     "neighbour, across the shared side, or across the corner when neither cell\n"
     "beside that corner is a road. A WHITE cell with no WHITE neighbour gets a\n"
     "short east-west stub. Paint roads one cell wide. Water cells (codes 1 and 9,\n"
-    "and bridges) get LIGHTBLUE edge lines on every side that faces land.\n"
+    "and bridges) get LIGHTBLUE edge lines on every side that faces land, except\n"
+    "under the command panel (columns 0..21).\n"
     "\n"
     "A map's terrain codes survive to-png --cells and from-png unchanged (code 15\n"
     "comes back as 2); its roads, shores and creeks do not, but from-png lines\n"
@@ -76,8 +96,30 @@ const char* const USAGE =
     "Inputs must be regular files. Outputs replace only regular files (a link to\n"
     "one is written through), never the input, and appear only when the whole\n"
     "command succeeds; after any error every output is as it was. Exit codes:\n"
-    "0 done, 1 refused (the reason names the file, and the pixel for a bad cell\n"
-    "image), 2 wrong usage.\n";
+    "0 done (check: the map is fine), 1 refused (the reason names the file, and\n"
+    "the pixel for a bad cell image) or, for check, problems found, 2 wrong usage.\n";
+
+std::string usageText() {
+    auto places = [](int first, int last) {
+        std::string text;
+        for (int u = first; u <= last; ++u) {
+            if (u > first) text += ", ";
+            char place[32];
+            std::snprintf(place, sizeof place, "(%d, %d)", bw::UNIT_HOMES[u].x, bw::UNIT_HOMES[u].y);
+            text += place;
+        }
+        return text;
+    };
+    const std::string homes = places(1, bw::CREW_COUNT), airports = places(bw::CREW_COUNT + 1, bw::UNIT_COUNT);
+    std::vector<char> text(std::strlen(USAGE_FORMAT) + homes.size() + airports.size() + 64);
+    std::snprintf(text.data(), text.size(), USAGE_FORMAT, homes.c_str(), airports.c_str(), bw::AIRPORT_ROAD_REACH,
+                  bw::PANEL_STRIP_RIGHT);
+    return text.data();
+}
+
+// The cell columns whose pixels lie (at least partly) in the command panel
+// strip.
+constexpr int PANEL_COLUMNS = bw::PANEL_STRIP_RIGHT / bw::MAP_CELL_WIDTH + 1;
 
 bool inGrid(int i, int r) { return i >= 0 && i < MAP_COLUMNS && r >= 0 && r < MAP_ROWS; }
 
@@ -299,6 +341,17 @@ int failed(const std::string& error, FILE* err) {
     return 1;
 }
 
+// What the map check finds in map bytes, drawn as the game draws them.
+std::vector<std::string> mapProblems(const std::vector<uint8_t>& bytes) {
+    auto sf = std::make_unique<bw::Surface>();
+    sf->setbkcolor(bw::BLACK);
+    sf->cleardevice();
+    bw::drawTerrainBytes(*sf, bytes.data(), bytes.size());
+    std::vector<std::string> lines;
+    for (const bw::MapProblem& problem : bw::checkMap(*sf)) lines.push_back(bw::describeMapProblem(problem));
+    return lines;
+}
+
 int toPng(const std::string& mapPath, const std::string& outPath, const std::string& cellsPath,
           bool roadsWhite, const std::string& aspectPath, FILE* out, FILE* err) {
     std::vector<uint8_t> bytes;
@@ -375,11 +428,25 @@ int fromPng(const std::string& cellsPath, const std::string& outPath, FILE* out,
     }
     std::fprintf(out, "wrote %s: %d cells, %d road cells, %d water cells with shore lines\n", outPath.c_str(),
                  MAP_CELLS, roads, shores);
+    for (const std::string& problem : mapProblems(bytes))
+        std::fprintf(err, "%s: warning: %s: %s\n", PROGRAM, outPath.c_str(), problem.c_str());
     return 0;
 }
 
+int check(const std::string& mapPath, FILE* out, FILE* err) {
+    std::vector<uint8_t> bytes;
+    if (!readMapFile(mapPath, bytes, err)) return 1;
+    const std::vector<std::string> problems = mapProblems(bytes);
+    for (const std::string& problem : problems) std::fprintf(out, "%s: %s\n", mapPath.c_str(), problem.c_str());
+    if (!problems.empty()) return 1;
+    std::fprintf(out, "%s: fine: the crews' homes, the airports and the command panel strip are as the game needs them\n",
+                 mapPath.c_str());
+    return 0;
+}
+
+// Wrong usage: one line, and the way to the full text.
 int usageError(const char* message, const char* what, FILE* err) {
-    std::fprintf(err, "%s: %s%s\n\n%s", PROGRAM, message, what, USAGE);
+    std::fprintf(err, "%s: %s%s (see %s --help)\n", PROGRAM, message, what, PROGRAM);
     return 2;
 }
 
@@ -496,7 +563,9 @@ std::vector<CellWord> wordsFromCellImage(const std::vector<uint8_t>& indices) {
                 if (road(i - 1, r - 1) && !n && !west) w |= ROAD_NW;
                 if ((w & bw::CELL_ROAD_MASK) == 0) w |= ROAD_W | ROAD_E;  // a lone road cell: a short stub
             }
-            if (isWaterCode(ground[k])) {
+            // No shore under the command panel: an edge line there is
+            // ground the fire can burn.
+            if (isWaterCode(ground[k]) && i >= PANEL_COLUMNS) {
                 if (land(i, r - 1)) w |= EDGE_TOP;
                 if (land(i + 1, r)) w |= EDGE_RIGHT;
                 if (land(i, r + 1)) w |= EDGE_BOTTOM;
@@ -518,16 +587,19 @@ std::vector<uint8_t> mapBytesOfWords(const std::vector<CellWord>& words) {
 }
 
 int runMapWorkshop(int argc, const char* const* argv, FILE* out, FILE* err) {
-    for (int k = 1; k < argc; ++k)
+    for (int k = 1; k < argc; ++k) {
         if (std::strcmp(argv[k], "--help") == 0 || std::strcmp(argv[k], "-h") == 0) {
-            std::fputs(USAGE, out);
+            std::fputs(usageText().c_str(), out);
             return 0;
         }
-    if (argc < 2) {
-        std::fputs(USAGE, err);
-        return 2;
+        if (std::strcmp(argv[k], "--version") == 0) {
+            std::fprintf(out, "%s %s\n", PROGRAM, bw::VERSION);
+            return 0;
+        }
     }
+    if (argc < 2) return usageError("no command: to-png, from-png or check", "", err);
     const std::string command = argv[1];
+    if (command.size() > 1 && command[0] == '-') return usageError("unknown option ", command.c_str(), err);
     std::vector<std::string> positional;
     std::string cellsPath, aspectPath;
     bool roadsWhite = false;
@@ -552,6 +624,10 @@ int runMapWorkshop(int argc, const char* const* argv, FILE* out, FILE* err) {
     if (command == "from-png") {
         if (positional.size() != 2) return usageError("from-png takes CELLS.png and OUT.dat", "", err);
         return fromPng(positional[0], positional[1], out, err);
+    }
+    if (command == "check") {
+        if (positional.size() != 1) return usageError("check takes one MAP.dat", "", err);
+        return check(positional[0], out, err);
     }
     return usageError("unknown command ", command.c_str(), err);
 }

@@ -1,8 +1,12 @@
 // The map workshop: turns an fmap.dat into pictures and a one-pixel-per-cell
-// picture back into an fmap.dat, with the game's own cell drawing.
+// picture back into an fmap.dat, with the game's own cell drawing, and checks
+// a map for what would break the game where the units live and under the
+// command panel (tools/common/map_check.h).
 //
 //   burnwatch-map to-png MAP.dat OUT.png [--cells CELLS.png [--roads]] [--aspect OUT43.png]
 //   burnwatch-map from-png CELLS.png OUT.dat
+//   burnwatch-map check MAP.dat
+//   burnwatch-map --help | --version
 //
 // The cell image is MAP_COLUMNS x MAP_ROWS pixels; each pixel's colour is one
 // of the sixteen game colours and its index is the cell's terrain code. A
@@ -49,7 +53,8 @@ bool cellImageFromPng(const uint8_t* bytes, size_t size, const std::string& name
                       std::string& error);
 
 // The whole command line; messages go to out and err. Returns the exit code:
-// 0 done, 1 refused or failed (every output as it was), 2 wrong usage.
+// 0 done, 1 refused or failed (every output as it was) or, for check, a map
+// with problems, 2 wrong usage (one line on err).
 int runMapWorkshop(int argc, const char* const* argv, FILE* out, FILE* err);
 
 }  // namespace mapworkshop

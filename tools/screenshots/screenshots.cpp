@@ -1,5 +1,9 @@
 // Plays a scripted game on the headless machine and writes the screens a
-// player sees along the way, for the README: burnwatch-screenshots OUTDIR.
+// player sees along the way, for the README:
+//
+//   burnwatch-screenshots [--map FILE] OUTDIR
+//
+// The map is looked for as the game looks for it.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -10,14 +14,35 @@
 #include "map/colour_classes.h"
 #include "platform/headless/headless_platform.h"
 #include "shell/game_loop.h"
+#include "shell/command_line.h"
 #include "shell/reset.h"
 #include "game/game.h"
 #include "tools/common/surface_png.h"
+#include "tools/common/tool_args.h"
 #include "ui/mouse.h"
 
 namespace {
 
 using namespace bw;
+
+constexpr const char* USAGE = "usage: burnwatch-screenshots [--map FILE] OUTDIR";
+constexpr const char* HELP =
+    "usage: burnwatch-screenshots [--map FILE] OUTDIR\n"
+    "\n"
+    "Plays a scripted BURNWATCH game without a window and writes the screens a\n"
+    "player sees along the way as PNG pictures in OUTDIR (the README's screens).\n"
+    "\n"
+    "  --map FILE   the map to play on (default: fmap.dat in the working folder,\n"
+    "               then in the game's data folder)\n"
+    "  --help       show this help and exit\n"
+    "  --version    show the version and exit\n"
+    "\n"
+    "Exit codes: 0 done, 1 no map or a picture that cannot be written, 2 wrong usage.\n";
+
+int usageError(const std::string& what) {
+    std::fprintf(stderr, "burnwatch-screenshots: %s; %s\n", what.c_str(), USAGE);
+    return 2;
+}
 
 struct Shooter {
     HeadlessPlatform platform{10 * 3600.0};
@@ -91,14 +116,36 @@ struct Shooter {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: burnwatch-screenshots OUTDIR\n");
-        return 2;
+    int answered = answerHelpOrVersion(argc, argv, "burnwatch-screenshots", HELP);
+    if (answered >= 0) return answered;
+    GameOptions options;
+    std::string outDir;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--map" || a.rfind("--map=", 0) == 0) {
+            if (a == "--map" && i + 1 >= argc) return usageError("--map needs a FILE");
+            options.mapPath = a == "--map" ? argv[++i] : a.substr(6);
+            if (options.mapPath.empty()) return usageError("--map needs a FILE");
+        } else if (a.size() > 1 && a[0] == '-') {
+            return usageError("unknown option " + a);
+        } else if (!outDir.empty()) {
+            return usageError("one OUTDIR only");
+        } else {
+            outDir = a;
+        }
     }
+    if (outDir.empty()) return usageError("no OUTDIR");
+    MapSearch map = findMap(options, currentMapPlaces());
+    if (map.path.empty()) {
+        std::fprintf(stderr, "burnwatch-screenshots: %s\n", mapNotFoundText(map.looked).c_str());
+        return 1;
+    }
+
     auto shooter = std::make_unique<Shooter>();
     Shooter& s = *shooter;
-    s.dir = argv[1];
+    s.dir = outDir;
     Game& g = *s.game;
+    g.mapPath = map.path.c_str();
     s.platform.setClockHook(&Shooter::onClock, &s);
 
     // Title screen, dismissed by a key.
@@ -108,7 +155,7 @@ int main(int argc, char** argv) {
     showTitleScreen(g);
     resetSimulation(g);
     if (g.s.mapMissing || g.s.mapReadFailed) {
-        std::fprintf(stderr, "burnwatch-screenshots: fmap.dat not found in the working directory\n");
+        std::fprintf(stderr, "burnwatch-screenshots: %s\n", g.s.mapReadFailed ? g.mapError : "the map file went away");
         return 1;
     }
     g.rng.seed(20261220);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "map/terrain.h"
 #include "tools/common/tool_files.h"
 
 namespace bw::sim {
@@ -23,12 +24,17 @@ struct Fail {
     std::string what;
 };
 
-// Why a map file cannot serve, as the end of a sentence naming it; empty
-// when it can. Only a regular file is a map, and a FIFO is refused without
-// waiting for a writer.
-std::string mapProblem(const std::string& path) {
+// Reads a map file as the game does (its first 37,120 bytes; what is
+// missing is water). Returns why it cannot serve, as the end of a sentence
+// naming it; empty when it can. Only a regular file is a map, and a FIFO is
+// refused without waiting for a writer.
+std::string readMap(const std::string& path, std::vector<uint8_t>& bytes) {
     InputFile in;
-    if (in.open(path)) return "";
+    bool more = false;
+    if (in.open(path)) {
+        if (in.read(MAP_FILE_BYTES, bytes, more)) return "";
+        return "cannot be read: " + in.detail;
+    }
     if (in.problem == InputProblem::NotRegular) return "is " + in.detail + ", not a regular file";
     return "cannot be opened";
 }
@@ -182,9 +188,157 @@ void parseOrder(Tokens& t, Order& o) {
     throw Fail{"unknown order \"" + who + "\" (expected crew, air or wind)"};
 }
 
+struct ParameterKind {
+    Parameter parameter;
+    const char* name;
+    const char* values[3];  // named values as the option boxes give them; none for numbers and directions
+};
+constexpr ParameterKind PARAMETERS[PARAMETER_COUNT] = {
+    {Parameter::WindSpeed, "wind_speed", {}},
+    {Parameter::WindDirection, "wind_direction", {}},
+    {Parameter::FireSpeed, "fire_speed", {"SLOW", "NORMAL", "FAST"}},
+    {Parameter::CrewSpeed, "crew_speed", {"SLOW", "NORMAL", "FAST"}},
+    {Parameter::AirSpeed, "air_speed", {"SLOW", "NORMAL", "FAST"}},
+    {Parameter::BombTime, "bomb_time", {"SHORT", "NORMAL", "LONG"}},
+    {Parameter::FuelTime, "fuel_time", {"0", "15", "30"}},
+    {Parameter::Fires, "fires", {}},
+};
+
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// "vary NAME V1 V2 ...", after the keyword.
+Vary parseVary(Tokens& t, int line) {
+    Vary v;
+    v.line = line;
+    std::string name = lower(t.next("parameter to vary"));
+    int k = 0;
+    while (k < PARAMETER_COUNT && name != PARAMETERS[k].name) ++k;
+    if (k == PARAMETER_COUNT)
+        throw Fail{"unknown parameter \"" + name +
+                   "\" to vary (expected wind_speed, wind_direction, fire_speed, crew_speed, air_speed, bomb_time, "
+                   "fuel_time or fires)"};
+    const ParameterKind& kind = PARAMETERS[k];
+    v.parameter = kind.parameter;
+    if (t.done()) throw Fail{"vary " + name + ": give one or more values"};
+    const std::string what = "vary " + name + " value";
+    while (!t.done()) {
+        std::string token = t.next("value");
+        int value = 0;
+        std::string label;
+        switch (kind.parameter) {
+            case Parameter::WindSpeed:
+                value = static_cast<int>(number(token, what.c_str(), 1, 60));
+                label = std::to_string(value);
+                break;
+            case Parameter::Fires:
+                value = static_cast<int>(number(token, what.c_str(), 1, 5));
+                label = std::to_string(value);
+                break;
+            case Parameter::WindDirection:
+                try {
+                    value = compassCode(token);
+                } catch (const Fail&) {
+                    throw Fail{"vary " + name + ": \"" + token + "\" is not one of N NE E SE S SW W NW"};
+                }
+                label = compassLabel(value);
+                break;
+            default: {
+                std::string up = upper(token);
+                int i = 0;
+                while (i < 3 && up != kind.values[i]) ++i;
+                if (i == 3)
+                    throw Fail{"vary " + name + ": \"" + token + "\" is not one of " + kind.values[0] + " " +
+                               kind.values[1] + " " + kind.values[2]};
+                value = i + 1;
+                label = kind.values[i];
+            }
+        }
+        if (std::find(v.values.begin(), v.values.end(), value) != v.values.end())
+            throw Fail{"vary " + name + ": " + label + " given twice"};
+        v.values.push_back(value);
+        v.labels.push_back(label);
+    }
+    return v;
+}
+
+// The field of a setup that a parameter sets.
+int& field(RunStart& s, Parameter p) {
+    switch (p) {
+        case Parameter::WindSpeed: return s.windSpeed;
+        case Parameter::WindDirection: return s.windDirection;
+        case Parameter::FireSpeed: return s.options.fire;
+        case Parameter::CrewSpeed: return s.options.crew;
+        case Parameter::AirSpeed: return s.options.air;
+        case Parameter::BombTime: return s.options.bomb;
+        case Parameter::FuelTime: return s.options.fuel;
+        case Parameter::Fires: break;
+    }
+    return s.randomFires;
+}
+
+void apply(RunStart& s, Parameter p, int value) {
+    field(s, p) = value;
+    if (p == Parameter::WindSpeed || p == Parameter::WindDirection) s.windManual = true;
+}
+
 }  // namespace
 
 const char* compassLabel(int code) { return COMPASS_LABELS[code & 7]; }
+
+const char* parameterName(Parameter p) { return PARAMETERS[static_cast<int>(p)].name; }
+
+bool parseVaryText(const std::string& text, Vary& out, std::string& error) {
+    try {
+        Tokens t(text);
+        out = parseVary(t, 0);
+        return true;
+    } catch (const Fail& f) {
+        error = f.what;
+        return false;
+    }
+}
+
+uint64_t fnv1a(uint64_t hash, const void* data, size_t size) {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < size; ++i) {
+        hash ^= bytes[i];
+        hash *= 0x100000001b3ull;
+    }
+    return hash;
+}
+
+RunStart startOf(const Scenario& sc) {
+    RunStart s;
+    s.options = sc.options;
+    s.randomFires = sc.randomFires;
+    s.windManual = sc.startWindManual;
+    s.windDirection = sc.startWindDirection;
+    s.windSpeed = sc.startWindSpeed;
+    return s;
+}
+
+long combinationCount(const Scenario& sc) {
+    long n = 1;
+    for (const Vary& v : sc.varies) n *= static_cast<long>(v.values.size());
+    return n;
+}
+
+size_t valueIndex(const std::vector<size_t>& sizes, long combination, size_t axis) {
+    long c = combination;
+    for (size_t k = sizes.size(); k-- > axis + 1;) c /= static_cast<long>(sizes[k]);
+    return static_cast<size_t>(c % static_cast<long>(sizes[axis]));
+}
+
+RunStart startFor(const Scenario& sc, long combination) {
+    RunStart s = startOf(sc);
+    std::vector<size_t> sizes;
+    for (const Vary& v : sc.varies) sizes.push_back(v.values.size());
+    for (size_t k = 0; k < sc.varies.size(); ++k) apply(s, sc.varies[k].parameter, sc.varies[k].values[valueIndex(sizes, combination, k)]);
+    return s;
+}
 
 bool parseScenario(const std::string& text, const std::string& folder, Scenario& out, std::string& error) {
     Scenario sc;
@@ -193,6 +347,8 @@ bool parseScenario(const std::string& text, const std::string& folder, Scenario&
     int line = 0;
     int mapLine = 0, seedLine = 0, timeLine = 0, windLine = 0, stopLine = 0, randomLine = 0;
     int optionLines[5] = {};
+    int varyLines[PARAMETER_COUNT] = {};
+    bool windAutoLine = false;
     try {
         while (std::getline(in, raw)) {
             ++line;
@@ -211,7 +367,7 @@ bool parseScenario(const std::string& text, const std::string& folder, Scenario&
                 t.end();
                 std::filesystem::path p(path);
                 if (p.is_relative() && !folder.empty()) p = std::filesystem::path(folder) / p;
-                std::string problem = mapProblem(p.string());
+                std::string problem = readMap(p.string(), sc.mapBytes);
                 if (!problem.empty()) throw Fail{"map file " + p.string() + " " + problem};
                 sc.mapPath = p.string();
             } else if (key == "seed") {
@@ -253,6 +409,15 @@ bool parseScenario(const std::string& text, const std::string& folder, Scenario&
             } else if (key == "wind") {
                 once(windLine, "wind");
                 parseWind(t, sc.startWindManual, sc.startWindDirection, sc.startWindSpeed);
+                windAutoLine = !sc.startWindManual;
+            } else if (key == "vary") {
+                Vary v = parseVary(t, line);
+                int& seen = varyLines[static_cast<int>(v.parameter)];
+                if (seen != 0)
+                    throw Fail{std::string("vary ") + parameterName(v.parameter) + " given twice (first on line " +
+                               std::to_string(seen) + ")"};
+                seen = line;
+                sc.varies.push_back(std::move(v));
             } else if (key == "at") {
                 Order o;
                 o.line = line;
@@ -275,9 +440,33 @@ bool parseScenario(const std::string& text, const std::string& folder, Scenario&
                 }
                 t.end();
             } else {
-                throw Fail{"unknown keyword \"" + key + "\" (expected map, seed, time, options, fires, fire, wind, at or stop)"};
+                throw Fail{"unknown keyword \"" + key + "\" (expected map, seed, time, options, fires, fire, wind, at, stop or vary)"};
             }
         }
+        // What the vary lines need of the others; then the first combination
+        // in the scenario's own fields.
+        long combinations = 1;
+        for (const Vary& v : sc.varies) {
+            line = v.line;
+            const std::string name = std::string("vary ") + parameterName(v.parameter);
+            if ((v.parameter == Parameter::WindSpeed || v.parameter == Parameter::WindDirection) && windAutoLine)
+                throw Fail{name + " sets a manual wind, but line " + std::to_string(windLine) + " sets wind auto"};
+            if (v.parameter == Parameter::WindSpeed && !sc.startWindManual && varyLines[static_cast<int>(Parameter::WindDirection)] == 0)
+                throw Fail{name + ": the wind's direction is missing (add wind manual DIR SPEED or vary wind_direction)"};
+            if (v.parameter == Parameter::WindDirection && !sc.startWindManual && varyLines[static_cast<int>(Parameter::WindSpeed)] == 0)
+                throw Fail{name + ": the wind's speed is missing (add wind manual DIR SPEED or vary wind_speed)"};
+            if (v.parameter == Parameter::Fires && !sc.fires.empty())
+                throw Fail{name + " places the fires at random, but line " + std::to_string(sc.fires[0].line) + " places one by hand"};
+            combinations *= static_cast<long>(v.values.size());
+            if (combinations > MAX_COMBINATIONS)
+                throw Fail{"the vary lines make more than " + std::to_string(MAX_COMBINATIONS) + " combinations"};
+        }
+        RunStart first = startFor(sc, 0);
+        sc.options = first.options;
+        sc.randomFires = first.randomFires;
+        sc.startWindManual = first.windManual;
+        sc.startWindDirection = first.windDirection;
+        sc.startWindSpeed = first.windSpeed;
     } catch (const Fail& f) {
         error = "line " + std::to_string(line) + ": " + f.what;
         return false;
@@ -287,13 +476,16 @@ bool parseScenario(const std::string& text, const std::string& folder, Scenario&
         return false;
     }
     if (mapLine == 0) {
-        std::string problem = mapProblem(sc.mapPath);
+        std::string problem = readMap(sc.mapPath, sc.mapBytes);
         if (!problem.empty()) {
             error = "no map line, and fmap.dat in the working directory " + problem;
             return false;
         }
     }
     std::stable_sort(sc.orders.begin(), sc.orders.end(), [](const Order& a, const Order& b) { return a.minute < b.minute; });
+    const uint64_t textBytes = text.size();
+    sc.fingerprint = fnv1a(FNV_START, &textBytes, sizeof textBytes);
+    sc.fingerprint = fnv1a(fnv1a(sc.fingerprint, text.data(), text.size()), sc.mapBytes.data(), sc.mapBytes.size());
     out = std::move(sc);
     return true;
 }

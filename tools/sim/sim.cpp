@@ -4,27 +4,18 @@
 // player sees: the status line's counters and clock, the wind, the screen.
 #include "sim.h"
 
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <condition_variable>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <map>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 #include "game/game.h"
 #include "game/panel_layout.h"
 #include "map/colour_classes.h"
+#include "map/terrain.h"
 #include "platform/headless/headless_platform.h"
 #include "shell/game_loop.h"
 #include "shell/reset.h"
 #include "tools/common/png_encode.h"
-#include "tools/common/tool_files.h"
+#include "ui/mouse.h"
 #include "wind/wind.h"
 
 namespace bw::sim {
@@ -79,6 +70,7 @@ constexpr int16_t FIRES_Y = boxY(layout::FIRES_BOX_Y), MANUAL_Y = boxY(layout::M
 constexpr uint32_t CLICK_HOLD_MS = 20;
 // The runner's pictures: palette PNGs of half a byte a pixel.
 constexpr int PNG_BITS = 4;
+constexpr uint32_t SCREEN_PIXELS = SCREEN_WIDTH * SCREEN_HEIGHT;
 
 std::vector<uint8_t> screenPng(const Surface& sf) { return encodeIndexedPng(sf.pixels(), SCREEN_WIDTH, SCREEN_HEIGHT, PNG_BITS); }
 
@@ -104,18 +96,19 @@ struct OutputFailed {};
 
 class Runner {
 public:
-    Runner(const Scenario& sc, uint64_t seed, const RunSettings& settings)
-        : sc_(sc), settings_(settings), platform_(sc.timeOfDaySeconds + static_cast<double>(seed % 86400)),
+    Runner(const Scenario& sc, const RunStart& setup, uint64_t seed, const RunSettings& settings)
+        : sc_(sc), setup_(setup), settings_(settings), platform_(sc.timeOfDaySeconds + static_cast<double>(seed % 86400)),
           owned_(std::make_unique<Game>(platform_)), g_(*owned_) {
         result_.seed = seed;
         g_.mapPath = sc_.mapPath.c_str();
+        if (settings_.wantBurned) burnedBits_.assign(SCREEN_PIXELS / 64 + 1, 0);
     }
 
     RunResult run(uint64_t seed) {
         try {
             csv(CSV_HEADER);
             mouseReset(g_);
-            resetSimulation(g_);
+            newSimulation();
             if (g_.s.mapMissing) throw RunError{"map file " + sc_.mapPath + " cannot be opened"};
             if (g_.s.mapReadFailed) throw RunError{std::string(g_.mapError)};
             // The reset seeded the generator from the clock; the scenario's
@@ -160,6 +153,55 @@ public:
     }
 
 private:
+    // The new simulation the game makes at start-up, over the scenario's map
+    // bytes as the game would have read them from the file.
+    void newSimulation() {
+        if (sc_.mapBytes.empty()) {
+            resetSimulation(g_);
+            return;
+        }
+        mouseReset(g_);
+        mouseHide(g_);
+        g_.surface.setbkcolor(BLACK);
+        g_.surface.cleardevice();
+        g_.mapError[0] = '\0';
+        drawTerrainBytes(g_.surface, sc_.mapBytes.data(), sc_.mapBytes.size());
+        resetOnDrawnMap(g_);
+    }
+
+    // Each pixel that caught fire is added to the run's burned pixels once
+    // (a pixel under a unit may catch twice: as the unit's picture, and as
+    // the ground put back when the unit is lost).
+    // Looked at after every pass that changed the fire table: a point that
+    // catches fire takes a free slot, and the only point a pass retires is
+    // the one its spread step started from, after that step's ignitions, so
+    // a slot never changes hands within a pass. The slots active now that
+    // were not at the last look are the pixels that caught fire since.
+    void noteBurning() {
+        if (!settings_.wantBurned) return;
+        const FirePointTable& t = g_.fire;
+        if (g_.s.acresBurned == seenBurned_ && t.activeCount == seenActive_) return;
+        seenBurned_ = g_.s.acresBurned;
+        seenActive_ = t.activeCount;
+        for (int w = 0; w < FIRE_BIT_WORDS; ++w) {
+            const uint64_t active = t.activeBits[w];
+            uint64_t fresh = active & ~seenSlots_[w];
+            seenSlots_[w] = active;
+            while (fresh != 0) {
+                int slot = w * 64 + __builtin_ctzll(fresh) + 1;
+                fresh &= fresh - 1;
+                const FirePoint& p = t.slot[slot];
+                uint32_t pixel = static_cast<uint32_t>(p.row) * SCREEN_WIDTH + static_cast<uint32_t>(p.column);
+                ++result_.ignitionsSeen;
+                uint64_t& word = burnedBits_[pixel / 64];
+                uint64_t bit = uint64_t{1} << (pixel % 64);
+                if ((word & bit) != 0) continue;
+                word |= bit;
+                result_.burned.push_back(pixel);
+            }
+        }
+    }
+
     // Game minutes since GO, as the status line's clock shows them.
     int minutes() const {
         const SimState& s = g_.s;
@@ -174,19 +216,28 @@ private:
     void step() {
         runPass(g_);
         platform_.endPass();
+        noteBurning();
         if (platform_.tones().size() > 1024) platform_.clearTones();
         if (!g_.s.simStarted) return;
         if (!started_) {
             started_ = true;
-            if (settings_.timelapseEvery > 0) frame(0);
+            frames(0);
         }
         int m = minutes();
         while (lastMinute_ < m) {
             ++lastMinute_;
             row(lastMinute_);
-            if (settings_.timelapseEvery > 0 && lastMinute_ % settings_.timelapseEvery == 0) frame(lastMinute_);
+            frames(lastMinute_);
             if (settings_.progress) settings_.progress(lastMinute_, sc_.stopMinutes);
         }
+    }
+
+    // The pictures due at a minute: at GO and every so many minutes.
+    void frames(int minute) {
+        if (settings_.timelapseEvery > 0 && minute % settings_.timelapseEvery == 0) frame(minute);
+        if (settings_.gifEvery > 0 && minute % settings_.gifEvery == 0 && settings_.onGifFrame &&
+            !settings_.onGifFrame(minute, g_.surface.pixels()))
+            throw OutputFailed{};
     }
 
     void row(int minute) {
@@ -279,14 +330,15 @@ private:
         if (over()) throw RunOver{};
     }
 
+    // An order is named by its line and the game minute it was given for.
     std::string where(const Order& o) const {
-        return "line " + std::to_string(o.line) + " (minute " + std::to_string(minutes()) + ", \"" + o.text + "\")";
+        return "line " + std::to_string(o.line) + " (minute " + std::to_string(o.minute) + ", \"" + o.text + "\")";
     }
     void warn(const Order& o, const std::string& why) { result_.warnings.push_back(where(o) + ": not taken: " + why); }
 
     // Options, the starting wind, the fire starts, GO.
     void setUp() {
-        const OptionChoice& o = sc_.options;
+        const OptionChoice& o = setup_.options;
         const int choices[6] = {0, o.fire, o.crew, o.air, o.bomb, o.fuel};
         bool any = false;
         for (int row = 1; row <= 5; ++row) any = any || choices[row] != 0;
@@ -298,12 +350,12 @@ private:
                 click(OPTION_VALUE_X, optionValueY(choices[row]));
             }
         }
-        if (sc_.startWindManual) setManualWind(sc_.startWindDirection, sc_.startWindSpeed);
+        if (setup_.windManual) setManualWind(setup_.windDirection, setup_.windSpeed);
 
         click(COLUMN_X, START_BUTTON_Y);
-        int count = sc_.randomFires > 0 ? sc_.randomFires : static_cast<int>(sc_.fires.size());
+        int count = setup_.randomFires > 0 ? setup_.randomFires : static_cast<int>(sc_.fires.size());
         for (int i = 0; i < count; ++i) click(COLUMN_X, FIRES_Y);
-        if (sc_.randomFires > 0) {
+        if (setup_.randomFires > 0) {
             click(COLUMN_X, RANDOM_Y);
         } else {
             click(COLUMN_X, MANUAL_Y);
@@ -428,6 +480,7 @@ private:
     }
 
     const Scenario& sc_;
+    const RunStart setup_;
     const RunSettings& settings_;
     HeadlessPlatform platform_;
     std::unique_ptr<Game> owned_;
@@ -435,306 +488,21 @@ private:
     RunResult result_;
     bool started_ = false;
     int lastMinute_ = 0;
+    // What the last look at the fire table found.
+    std::vector<uint64_t> burnedBits_;  // one bit per screen pixel: caught fire
+    uint64_t seenSlots_[FIRE_BIT_WORDS] = {};  // the active slots
+    int32_t seenBurned_ = 0;                   // acresBurned
+    int32_t seenActive_ = 0;                   // the active slots' number
 };
-
-std::string number(double v) {
-    char text[48];
-    if (v == static_cast<double>(static_cast<long long>(v)))
-        std::snprintf(text, sizeof text, "%lld", static_cast<long long>(v));
-    else
-        std::snprintf(text, sizeof text, "%.2f", v);
-    return text;
-}
-
-// Progress on stderr: a bar on a terminal, plain lines otherwise.
-class Progress {
-public:
-    Progress(bool quiet, const char* unit) : quiet_(quiet), tty_(isatty(2) != 0), unit_(unit) {}
-    void show(int done, int total) {
-        if (quiet_) return;
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (tty_) {
-            if (total > 0) {
-                int width = 40, filled = static_cast<int>(static_cast<long>(done) * width / total);
-                std::fprintf(stderr, "\r[%.*s%.*s] %d/%d %s", filled, "########################################",
-                             width - filled, "                                        ", done, total, unit_);
-            } else {
-                std::fprintf(stderr, "\r%d %s", done, unit_);
-            }
-            std::fflush(stderr);
-            dirty_ = true;
-        } else {
-            // About ten lines over the run; every hour when the end is open.
-            int stepSize = total > 0 ? std::max(1, total / 10) : 60;
-            if (done % stepSize == 0 || done == total) std::fprintf(stderr, "%d/%s %s\n", done, total > 0 ? std::to_string(total).c_str() : "?", unit_);
-        }
-    }
-    void finish() {
-        if (dirty_) std::fprintf(stderr, "\n");
-        dirty_ = false;
-    }
-
-private:
-    bool quiet_, tty_;
-    const char* unit_;
-    bool dirty_ = false;
-    std::mutex mutex_;
-};
-
-int usage(const char* message) {
-    if (message != nullptr) std::fprintf(stderr, "burnwatch-sim: %s\n", message);
-    std::fprintf(stderr,
-                 "usage: burnwatch-sim SCENARIO [--csv FILE] [--png FILE] [--timelapse N DIR] [--seed S]\n"
-                 "                     [--runs N --summary FILE] [--jobs J] [--quiet]\n");
-    return 1;
-}
-
-bool wholeNumber(const char* text, long lo, long hi, long& out) {
-    if (text == nullptr || *text == 0) return false;
-    char* end = nullptr;
-    errno = 0;
-    long long v = std::strtoll(text, &end, 10);
-    if (*end != 0 || errno != 0 || v < lo || v > hi) return false;
-    out = static_cast<long>(v);
-    return true;
-}
-
 }  // namespace
 
-RunResult runScenario(const Scenario& scenario, uint64_t seed, const RunSettings& settings) {
-    Runner runner(scenario, seed, settings);
+RunResult runScenario(const Scenario& scenario, const RunStart& setup, uint64_t seed, const RunSettings& settings) {
+    Runner runner(scenario, setup, seed, settings);
     return runner.run(seed);
 }
 
-void runMany(const Scenario& scenario, int runs, int jobs, const std::function<bool(const RunResult&)>& take,
-             const std::function<void(int, int)>& progress) {
-    if (runs <= 0) return;
-    if (jobs <= 0) jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    jobs = std::min(jobs, runs);
-    // Seeds are handed out in order, but no further ahead of the next one to
-    // be taken than this: the results waiting their turn stay few.
-    const int ahead = 4 * jobs;
-    RunSettings settings;
-    settings.wantPng = false;
-    settings.wantCsv = false;
-
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::map<int, RunResult> done;  // finished, not yet taken
-    int nextSeed = 1, nextToTake = 1;
-    bool stop = false;
-    auto worker = [&]() {
-        for (;;) {
-            int seed;
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                changed.wait(lock, [&] { return stop || nextSeed > runs || nextSeed < nextToTake + ahead; });
-                if (stop || nextSeed > runs) return;
-                seed = nextSeed++;
-            }
-            RunResult r = runScenario(scenario, static_cast<uint64_t>(seed), settings);
-            std::lock_guard<std::mutex> lock(mutex);
-            done.emplace(seed, std::move(r));
-            changed.notify_all();
-        }
-    };
-    std::vector<std::thread> threads;
-    for (int j = 0; j < jobs; ++j) threads.emplace_back(worker);
-    for (int seed = 1; seed <= runs; ++seed) {
-        RunResult r;
-        {
-            std::unique_lock<std::mutex> lock(mutex);
-            changed.wait(lock, [&] { return done.count(seed) != 0; });
-            auto it = done.find(seed);
-            r = std::move(it->second);
-            done.erase(it);
-        }
-        bool more = take(r);
-        if (progress) progress(seed, runs);
-        std::lock_guard<std::mutex> lock(mutex);
-        nextToTake = seed + 1;
-        stop = !more;
-        changed.notify_all();
-        if (stop) break;
-    }
-    for (std::thread& t : threads) t.join();
-}
-
-void SummaryTable::Stats::add(double v) {
-    if (n == 0 || v < min) min = v;
-    if (n == 0 || v > max) max = v;
-    sum += v;
-    ++n;
-}
-
-const char* SummaryTable::header() { return "run,seed,minutes,fire_out,acres_burned,structures_lost\n"; }
-
-std::string SummaryTable::row(const RunResult& r) {
-    ++runs_;
-    minutes_.add(r.minutes);
-    fireOut_.add(r.fireOut ? 1 : 0);
-    burned_.add(r.acresBurned);
-    lost_.add(r.structuresLost);
-    return std::to_string(runs_) + "," + std::to_string(r.seed) + "," + std::to_string(r.minutes) + "," +
-           (r.fireOut ? "1" : "0") + "," + std::to_string(r.acresBurned) + "," + std::to_string(r.structuresLost) + "\n";
-}
-
-std::string SummaryTable::closing() const {
-    std::string out;
-    const char* names[3] = {"mean", "min", "max"};
-    for (int k = 0; k < 3; ++k) {
-        auto pick = [&](const Stats& s) { return number(k == 0 ? (s.n ? s.sum / s.n : 0) : k == 1 ? s.min : s.max); };
-        out += std::string(names[k]) + ",," + pick(minutes_) + "," + pick(fireOut_) + "," + pick(burned_) + "," +
-               pick(lost_) + "\n";
-    }
-    return out;
-}
-
-int simMain(int argc, const char* const* argv) {
-    std::string scenarioPath, csvPath, pngPath, framesDir, summaryPath;
-    long every = 0, seed = -1, runs = 0, jobs = 0;
-    bool quiet = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&](const char* what) -> const char* {
-            if (i + 1 >= argc) {
-                usage((a + " needs " + what).c_str());
-                return nullptr;
-            }
-            return argv[++i];
-        };
-        const char* v = nullptr;
-        if (a == "--csv") {
-            if ((v = value("a file name")) == nullptr) return 1;
-            csvPath = v;
-        } else if (a == "--png") {
-            if ((v = value("a file name")) == nullptr) return 1;
-            pngPath = v;
-        } else if (a == "--timelapse") {
-            if ((v = value("a number of minutes and a folder")) == nullptr) return 1;
-            if (!wholeNumber(v, 1, 1000000, every)) return usage("--timelapse N: N must be a whole number of game minutes, 1 or more");
-            if ((v = value("a folder")) == nullptr) return 1;
-            framesDir = v;
-        } else if (a == "--seed") {
-            if ((v = value("a number")) == nullptr) return 1;
-            if (!wholeNumber(v, 0, 0x7FFFFFFFFFFFFFFFll, seed)) return usage("--seed: not a whole number");
-        } else if (a == "--runs") {
-            if ((v = value("a number")) == nullptr) return 1;
-            if (!wholeNumber(v, 1, 100000, runs)) return usage("--runs: a whole number 1..100000");
-        } else if (a == "--summary") {
-            if ((v = value("a file name")) == nullptr) return 1;
-            summaryPath = v;
-        } else if (a == "--jobs") {
-            if ((v = value("a number")) == nullptr) return 1;
-            if (!wholeNumber(v, 1, 4096, jobs)) return usage("--jobs: a whole number 1..4096");
-        } else if (a == "--quiet") {
-            quiet = true;
-        } else if (a == "--help" || a == "-h") {
-            usage(nullptr);
-            return 0;
-        } else if (!a.empty() && a[0] == '-') {
-            return usage(("unknown option " + a).c_str());
-        } else if (scenarioPath.empty()) {
-            scenarioPath = a;
-        } else {
-            return usage("one scenario file only");
-        }
-    }
-    if (scenarioPath.empty()) return usage("no scenario file");
-    if (runs > 0 && summaryPath.empty()) return usage("--runs needs --summary FILE");
-    if (runs == 0 && !summaryPath.empty()) return usage("--summary goes with --runs N");
-    if (runs > 0 && (!csvPath.empty() || !pngPath.empty() || !framesDir.empty() || seed >= 0))
-        return usage("--runs takes the seeds 1..N and writes only the summary (no --csv, --png, --timelapse, --seed)");
-
-    Scenario scenario;
-    std::string error;
-    auto fail = [&](const std::string& message) {
-        std::fprintf(stderr, "burnwatch-sim: %s\n", message.c_str());
-        return 1;
-    };
-    if (!loadScenario(scenarioPath, scenario, error)) return fail(error);
-
-    // Every output is planned before the run: a refusal costs no run, and an
-    // output that cannot be made fails before the run too.
-    OutputSet outputs;
-    outputs.addInput(scenarioPath, "the scenario file, which this run reads");
-    outputs.addInput(scenario.mapPath, "the map file, which this run reads");
-    auto planned = [&](const std::string& path, const char* label) {
-        int id = outputs.plan(path, label, error);
-        return id >= 0 && outputs.open(id, error) ? id : -1;
-    };
-
-    if (runs > 0) {
-        const int summary = planned(summaryPath, "the --summary table");
-        if (summary < 0) return fail(error);
-        SummaryTable table;
-        std::string text = SummaryTable::header();
-        bool failed = !outputs.write(summary, text.data(), text.size(), error);
-        bool cannotWrite = failed;
-        Progress bar(quiet, "runs");
-        runMany(
-            scenario, static_cast<int>(runs), static_cast<int>(jobs),
-            [&](const RunResult& r) {
-                for (const std::string& w : r.warnings)
-                    std::fprintf(stderr, "burnwatch-sim: %s: seed %llu: %s\n", scenarioPath.c_str(),
-                                 static_cast<unsigned long long>(r.seed), w.c_str());
-                if (!r.ok) {
-                    failed = true;
-                    std::fprintf(stderr, "burnwatch-sim: %s: seed %llu: %s\n", scenarioPath.c_str(),
-                                 static_cast<unsigned long long>(r.seed), r.error.c_str());
-                }
-                if (failed) return !cannotWrite;
-                std::string line = table.row(r);
-                cannotWrite = !outputs.write(summary, line.data(), line.size(), error);
-                failed = cannotWrite;
-                return !cannotWrite;
-            },
-            [&](int d, int t) { bar.show(d, t); });
-        bar.finish();
-        if (cannotWrite) return fail(error);
-        if (failed) return 1;
-        text = table.closing();
-        if (!outputs.write(summary, text.data(), text.size(), error) || !outputs.commit(error)) return fail(error);
-        return 0;
-    }
-
-    // The timelapse folder first: the other outputs may go into it.
-    if (!framesDir.empty() && !outputs.makeFolder(framesDir, error)) return fail(error);
-    const int csv = csvPath.empty() ? -1 : planned(csvPath, "the --csv table");
-    const int png = pngPath.empty() ? -1 : planned(pngPath, "the --png picture");
-    if ((!csvPath.empty() && csv < 0) || (!pngPath.empty() && png < 0)) return fail(error);
-
-    uint64_t runSeed = seed >= 0 ? static_cast<uint64_t>(seed) : scenario.seed;
-    Progress bar(quiet, "game minutes");
-    RunSettings settings;
-    settings.timelapseEvery = static_cast<int>(every);
-    settings.wantPng = !pngPath.empty();
-    settings.wantCsv = !csvPath.empty();
-    settings.progress = [&](int minute, int stop) { bar.show(minute, stop); };
-    // The CSV and the frames go to their temporary files as they come.
-    bool cannotWrite = false;
-    settings.onCsv = [&](const std::string& text) {
-        cannotWrite = !outputs.write(csv, text.data(), text.size(), error);
-        return !cannotWrite;
-    };
-    settings.onFrame = [&](int minute, const std::vector<uint8_t>& frame) {
-        char name[32];
-        std::snprintf(name, sizeof name, "frame-%05d.png", minute);
-        std::string path = framesDir + (framesDir.back() == '/' ? "" : "/") + name;
-        cannotWrite = !outputs.put(path, "a timelapse frame", frame, error);
-        return !cannotWrite;
-    };
-    RunResult r = runScenario(scenario, runSeed, settings);
-    bar.finish();
-    for (const std::string& w : r.warnings) std::fprintf(stderr, "burnwatch-sim: %s: %s\n", scenarioPath.c_str(), w.c_str());
-    if (cannotWrite) return fail(error);
-    if (!r.ok) return fail(scenarioPath + ": " + r.error);
-    if (png >= 0 && !outputs.write(png, r.png.data(), r.png.size(), error)) return fail(error);
-    if (!outputs.commit(error)) return fail(error);
-    if (!quiet)
-        std::fprintf(stderr, "%d game minutes%s: %d acres burned, %d on fire, %d structures lost\n", r.minutes,
-                     r.fireOut ? " (FIRE OUT)" : "", r.acresBurned, r.acresOnFire, r.structuresLost);
-    return 0;
+RunResult runScenario(const Scenario& scenario, uint64_t seed, const RunSettings& settings) {
+    return runScenario(scenario, startOf(scenario), seed, settings);
 }
 
 }  // namespace bw::sim

@@ -12,9 +12,11 @@
 namespace bw::sim {
 
 struct RunSettings {
-    int timelapseEvery = 0;  // game minutes between frames; 0: none
+    int timelapseEvery = 0;  // game minutes between PNG frames; 0: none
+    int gifEvery = 0;        // game minutes between GIF frames; 0: none
     bool wantPng = true;     // the screen at the end
     bool wantCsv = true;     // the CSV: its header and one row per game minute
+    bool wantBurned = false; // the pixels that caught fire
     // Called at every new game minute (minutes since GO, the stop minute or -1).
     std::function<void(int minute, int stopMinute)> progress;
     // When set, the CSV (the header, then each row as its minute comes) and
@@ -22,6 +24,9 @@ struct RunSettings {
     // result. Returning false ends the run: an output cannot be written.
     std::function<bool(const std::string& csvText)> onCsv;
     std::function<bool(int minute, const std::vector<uint8_t>& png)> onFrame;
+    // The screen's 640 x 350 colour indices at each GIF frame's minute (at GO
+    // and every gifEvery minutes, as the timelapse).
+    std::function<bool(int minute, const uint8_t* indices)> onGifFrame;
 };
 
 struct Frame {
@@ -37,6 +42,13 @@ struct RunResult {
     std::string csv;                    // header and one row per game minute (unless onCsv took them)
     std::vector<uint8_t> png;           // the screen at the end
     std::vector<Frame> frames;          // the timelapse (unless onFrame took them)
+    // With wantBurned: every screen pixel (y * 640 + x) that caught fire in
+    // the run, the fire starts included, each once, in the order they were
+    // seen burning; and the ignitions seen, as many as acresBurned counts (a
+    // pixel under a unit's picture may catch fire twice: as the picture, and
+    // as the ground put back when the unit is lost).
+    std::vector<uint32_t> burned;
+    int64_t ignitionsSeen = 0;
     int minutes = 0;                    // game minutes run after GO
     bool fireOut = false;
     int32_t acresBurned = 0;
@@ -49,39 +61,13 @@ struct RunResult {
 // The CSV header row (with its newline).
 extern const char* const CSV_HEADER;
 
+// A run of the scenario as its lines set it up, or with the start a sweep's
+// combination gives it.
 RunResult runScenario(const Scenario& scenario, uint64_t seed, const RunSettings& settings);
+RunResult runScenario(const Scenario& scenario, const RunStart& setup, uint64_t seed, const RunSettings& settings);
 
-// Runs seeds 1..runs on `jobs` threads (0: one per core), keeping no CSV,
-// picture or frame of any run. Each result goes to `take` on the calling
-// thread in seed order, as soon as it and all before it are done, so that
-// only a few results wait their turn however many runs there are. Stops
-// early when take returns false. progress(done, total) is called on the
-// calling thread too.
-void runMany(const Scenario& scenario, int runs, int jobs, const std::function<bool(const RunResult&)>& take,
-             const std::function<void(int done, int total)>& progress);
-
-// The summary table of many runs: a header, one row per run as it comes,
-// then the mean, the minimum and the maximum of each column.
-class SummaryTable {
-public:
-    static const char* header();
-    // Adds a run; returns its row.
-    std::string row(const RunResult& result);
-    std::string closing() const;
-
-private:
-    struct Stats {
-        double sum = 0, min = 0, max = 0;
-        long n = 0;
-        void add(double v);
-    };
-    long runs_ = 0;
-    Stats minutes_, fireOut_, burned_, lost_;
-};
-
-// The command line: burnwatch-sim SCENARIO [--csv F] [--png F]
-// [--timelapse N DIR] [--seed S] [--runs N --summary F] [--jobs J] [--quiet].
-// Messages go to stderr; returns the exit code.
+// The command line: see usage in command_line.cpp. Messages go to stderr;
+// returns the exit code (0, 1 after an error, 2 after wrong usage).
 int simMain(int argc, const char* const* argv);
 
 }  // namespace bw::sim

@@ -28,15 +28,17 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/frame_convert.h"
 #include "platform/letterbox.h"
+#include "platform/palette.h"
 #include "platform/pointer_latch.h"
 #include "platform/surface_presenter.h"
-#include "platform/frame_convert.h"
 #include "platform/tick_clock.h"
-#include "platform/palette.h"
+#include "platform/window_config.h"
 
 namespace bw {
 
@@ -453,7 +455,8 @@ private:
 
 class SdlPlatform : public Platform {
 public:
-    SdlPlatform() : stats_(std::getenv("BURNWATCH_STATS") != nullptr), speaker_(stats_) {}
+    explicit SdlPlatform(const SdlOptions& options)
+        : options_(options), stats_(std::getenv("BURNWATCH_STATS") != nullptr), speaker_(stats_) {}
     ~SdlPlatform() override { close(); }
 
     bool open(char* error, size_t errorSize);
@@ -475,7 +478,9 @@ public:
     PointerInput pollInput() override { return pointer_.poll(); }
     void warpPointer(int16_t x, int16_t y) override;
     uint32_t ticks() override { return clock_.ticks; }
-    void speaker(uint16_t hz) override { speaker_.set(hz); }
+    void speaker(uint16_t hz) override {
+        if (!options_.mute) speaker_.set(hz);
+    }
     void speakerOff() override { speaker_.set(0); }
     void waitMs(uint32_t ms) override;
     // Events fetched in between happened while the game took no input.
@@ -498,7 +503,13 @@ private:
     bool openOnce(char* error, size_t errorSize);
     const char* onlyDriver_ = nullptr;   // the one video driver SDL may try
     const char* displayName_ = "";
-    bool createWindow(int w, int h, bool forGl, char* error, size_t errorSize);
+    bool createWindow(int x, int y, int w, int h, bool forGl, char* error, size_t errorSize);
+    void chooseWindowRect(int& x, int& y, int& w, int& h);
+    bool fullscreenNow() const {
+        return fullscreenByHand_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    }
+    void noteWindowedRect();
+    void keepWindow();
     void close();
     [[noreturn]] void quit();
     void pump();
@@ -550,7 +561,14 @@ private:
     double windowToOutput_ = 1.0;    // output pixels per window point
     bool windowTooLarge_ = false;    // sized back, nothing shown meanwhile
     bool fullscreenByHand_ = false;  // no window manager: we cover the display ourselves
-    SDL_Rect windowedRect_{};
+    SDL_Rect windowedRect_{};        // where the window is when not fullscreen
+
+    // The window as the last game left it (rememberWindow), and where it is kept.
+    const SdlOptions options_;
+    std::string configPath_;
+    WindowPlacement remembered_;
+    bool haveRemembered_ = false;
+    bool windowShown_ = false;       // opened for good: what it is at the end is kept
 
     const uint8_t* indices_ = nullptr;
     const uint64_t* version_ = nullptr;
@@ -584,9 +602,9 @@ private:
     Speaker speaker_;
 };
 
-bool SdlPlatform::createWindow(int w, int h, bool forGl, char* error, size_t errorSize) {
+bool SdlPlatform::createWindow(int x, int y, int w, int h, bool forGl, char* error, size_t errorSize) {
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | (forGl ? SDL_WINDOW_OPENGL : 0);
-    window_ = SDL_CreateWindow("BURNWATCH", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    window_ = SDL_CreateWindow("BURNWATCH", x, y, w, h, flags);
     if (window_ == nullptr) {
         std::snprintf(error, errorSize, "BURNWATCH: cannot open a window: %s", SDL_GetError());
         return false;
@@ -620,6 +638,14 @@ bool SdlPlatform::open(char* error, size_t errorSize) {
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     installQuitSignals();
     displayRetryAllowed = std::getenv(DISPLAY_RETRY_ENV) == nullptr;
+    if (options_.rememberWindow) {
+        configPath_ = windowConfigPath();
+        std::string note;
+        if (!configPath_.empty() && readWindowConfig(configPath_, remembered_, note) == ConfigRead::Read)
+            haveRemembered_ = true;
+        else if (!note.empty())
+            std::fprintf(stderr, "%s\n", note.c_str());
+    }
     unsetenv(DISPLAY_RETRY_ENV);
     rememberCommandLine();
 
@@ -676,16 +702,14 @@ bool SdlPlatform::openOnce(char* error, size_t errorSize) {
         if (previous != onXError) previousXErrorHandler = previous;
     }
 
-    SDL_Rect usable{0, 0, 1024, 768};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-    int w = 0, h = 0;
-    initialWindowSize(usable.w, usable.h, w, h);
+    int x = 0, y = 0, w = 0, h = 0;
+    chooseWindowRect(x, y, w, h);
 
     PresentChoice choice = requestedPresentPath();
     bool tryGpu = choice == PresentChoice::Gpu || (choice == PresentChoice::Auto && gpuDeviceVisible());
     software_ = true;
     if (tryGpu) {
-        if (!createWindow(w, h, true, error, errorSize)) return false;
+        if (!createWindow(x, y, w, h, true, error, errorSize)) return false;
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
         if (renderer_ == nullptr && choice == PresentChoice::Gpu)
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
@@ -705,7 +729,7 @@ bool SdlPlatform::openOnce(char* error, size_t errorSize) {
                           label[0] ? label : "not available");
         }
     }
-    if (software_ && window_ == nullptr && !createWindow(w, h, false, error, errorSize)) return false;
+    if (software_ && window_ == nullptr && !createWindow(x, y, w, h, false, error, errorSize)) return false;
 
     if (!software_) {
         SDL_RendererInfo info;
@@ -733,11 +757,73 @@ bool SdlPlatform::openOnce(char* error, size_t errorSize) {
     // The pointer is over the window once it enters it.
     if (SDL_GetMouseFocus() != window_) pointer_.leave();
     relayout();
+    if (options_.fullscreen || (haveRemembered_ && remembered_.fullscreen)) toggleFullscreen();
+    windowShown_ = true;
     if (stats_) std::fprintf(stderr, "burnwatch stats: presenting through the %s\n", pathLabel_);
+    if (stats_ && options_.mute) std::fprintf(stderr, "burnwatch stats: audio: muted\n");
     return true;
 }
 
+// The remembered window where it still fits this screen: its size within the
+// usable area of the display its top-left corner is on; a size that fits but
+// a position off every display is centred. Otherwise the default window.
+void SdlPlatform::chooseWindowRect(int& x, int& y, int& w, int& h) {
+    SDL_Rect usable{0, 0, 1024, 768};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+    initialWindowSize(usable.w, usable.h, w, h);
+    x = y = SDL_WINDOWPOS_CENTERED;
+    if (!haveRemembered_) return;
+    const WindowPlacement& r = remembered_;
+    // The corner a title bar would be grabbed by lies on a display.
+    SDL_Rect grab{r.x, r.y, std::min(r.width, 64), std::min(r.height, 32)};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds, area, overlap;
+        if (SDL_GetDisplayBounds(i, &bounds) != 0) continue;
+        if (SDL_GetDisplayUsableBounds(i, &area) != 0) area = bounds;
+        if (!SDL_IntersectRect(&grab, &bounds, &overlap) || overlap.w != grab.w || overlap.h != grab.h) continue;
+        if (r.width > area.w || r.height > area.h) return;
+        x = r.x;
+        y = r.y;
+        w = r.width;
+        h = r.height;
+        return;
+    }
+    if (r.width <= usable.w && r.height <= usable.h) {
+        w = r.width;
+        h = r.height;
+    }
+}
+
+// Notes where the window is while it is not fullscreen: before it goes
+// fullscreen and at the end, so that the end of the game keeps the window it
+// comes back to, not the screen.
+void SdlPlatform::noteWindowedRect() {
+    if (window_ == nullptr || fullscreenNow()) return;
+    SDL_GetWindowPosition(window_, &windowedRect_.x, &windowedRect_.y);
+    SDL_GetWindowSize(window_, &windowedRect_.w, &windowedRect_.h);
+}
+
+// The window as it is now, for the next game. A failure is one line.
+void SdlPlatform::keepWindow() {
+    if (!windowShown_ || configPath_.empty() || window_ == nullptr) return;
+    windowShown_ = false;
+    // A move or resize the display has told us of but the loop has not yet
+    // fetched (a quit signal came first): SDL takes the window's geometry
+    // from those events. The events themselves stay queued, unhandled.
+    SDL_PumpEvents();
+    noteWindowedRect();
+    WindowPlacement p;
+    p.x = std::clamp(windowedRect_.x, -MAX_REMEMBERED_OFFSET, MAX_REMEMBERED_OFFSET);
+    p.y = std::clamp(windowedRect_.y, -MAX_REMEMBERED_OFFSET, MAX_REMEMBERED_OFFSET);
+    p.width = std::clamp(windowedRect_.w, MIN_REMEMBERED_WIDTH, MAX_REMEMBERED_WIDTH);
+    p.height = std::clamp(windowedRect_.h, MIN_REMEMBERED_HEIGHT, MAX_REMEMBERED_HEIGHT);
+    p.fullscreen = fullscreenNow();
+    std::string note;
+    if (!writeWindowConfig(configPath_, p, note)) std::fprintf(stderr, "%s\n", note.c_str());
+}
+
 void SdlPlatform::close() {
+    keepWindow();
     speaker_.stop();
     if (upscaled_ != nullptr) SDL_DestroyTexture(upscaled_);
     if (frame_ != nullptr) SDL_DestroyTexture(frame_);
@@ -846,6 +932,7 @@ void SdlPlatform::toggleFullscreen() {
         fullscreenByHand_ = true;
     } else {
         bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        if (!full) noteWindowedRect();
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
     relayout();
@@ -1060,8 +1147,8 @@ void SdlPlatform::endPass() {
 
 }  // namespace
 
-std::unique_ptr<Platform> createSdlPlatform(char* error, size_t errorSize) {
-    auto platform = std::make_unique<SdlPlatform>();
+std::unique_ptr<Platform> createSdlPlatform(const SdlOptions& options, char* error, size_t errorSize) {
+    auto platform = std::make_unique<SdlPlatform>(options);
     if (!platform->open(error, errorSize)) return nullptr;
     return platform;
 }

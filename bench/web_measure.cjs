@@ -1,0 +1,237 @@
+// Passes per second and CPU of the game on its web page in headless chromium,
+// idle (the main screen, nothing to do) and burning (five fires running),
+// beside the desktop program in a window under a private Xvfb, measured in
+// the same run. `make web-measure`; MEASURE_SECONDS=N for longer phases.
+//
+// Usage: node web_measure.cjs SITE_DIR NPM_DIR DESKTOP_BURNWATCH
+//
+// CPU is the time the processes spent on a core, user and system, over the
+// phase's wall time (100% = one core): for the page, all of chromium's
+// processes and, apart, the page's main thread (the DevTools task time);
+// for the desktop, the program and, apart, the Xvfb that shows it. The
+// page counts its passes itself; the desktop's are counted from its pass
+// sleeps (one per burst of 8 passes; the slices of a wait inside a pass
+// count too, so a figure with many tones reads a little high).
+'use strict';
+
+const { spawn, execFileSync } = require('child_process');
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+
+const [SITE, NPM_DIR, DESKTOP] = process.argv.slice(2);
+const SECONDS = Number(process.env.MEASURE_SECONDS || 10);
+const { chromium } = require(path.resolve(NPM_DIR, 'node_modules', 'playwright-core'));
+const CHROMIUM = ['/usr/lib/chromium/chromium', '/usr/bin/chromium'].find((p) => fs.existsSync(p));
+const TICK = 100 / Number(execFileSync('getconf', ['CLK_TCK']).toString());  // % of a core per tick per second
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// CPU ticks of a process and all its descendants.
+function treeTicks(rootPid) {
+  const children = new Map();
+  const ticks = new Map();
+  for (const d of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(d)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${d}/stat`, 'utf8');
+      const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      const ppid = Number(f[1]);
+      ticks.set(Number(d), Number(f[11]) + Number(f[12]));
+      if (!children.has(ppid)) children.set(ppid, []);
+      children.get(ppid).push(Number(d));
+    } catch (e) { /* gone meanwhile */ }
+  }
+  let sum = 0;
+  const todo = [rootPid];
+  while (todo.length) {
+    const p = todo.pop();
+    sum += ticks.get(p) || 0;
+    todo.push(...(children.get(p) || []));
+  }
+  return sum;
+}
+
+// The chromium that playwright started: a child of this process.
+function browserPid() {
+  for (const d of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(d)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${d}/stat`, 'utf8');
+      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      const cmd = fs.readFileSync(`/proc/${d}/cmdline`, 'utf8');
+      if (ppid === process.pid && cmd.startsWith(CHROMIUM)) return Number(d);
+    } catch (e) { /* gone meanwhile */ }
+  }
+  throw new Error('chromium process not found');
+}
+
+function serve(root) {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+  const base = path.resolve(root);
+  const server = http.createServer((req, res) => {
+    let name = new URL(req.url, 'http://x').pathname;
+    if (name === '/') name = '/index.html';
+    const file = path.resolve(base, '.' + name);
+    if (!file.startsWith(base + path.sep)) { res.writeHead(404); res.end(); return; }
+    fs.readFile(file, (err, data) => {
+      if (err) { res.writeHead(404); res.end(); return; }
+      res.writeHead(200, { 'content-type': types[path.extname(file)] || 'application/octet-stream' });
+      res.end(data);
+    });
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+function pictureRect(w, h) {
+  let pw, ph;
+  if (w * 3 > h * 4) { ph = h; pw = Math.floor((h * 4) / 3); } else { pw = w; ph = Math.floor((w * 3) / 4); }
+  return { x: Math.floor((w - pw) / 2), y: Math.floor((h - ph) / 2), w: pw, h: ph };
+}
+
+// The clicks from the main screen to five fires burning.
+const TO_FIRE = [[40, 199], [40, 315], [40, 315], [40, 315], [40, 315], [40, 315], [40, 291]];
+const GO = [40, 279];
+
+async function measurePage(browser, url) {
+  const page = await browser.newPage({ viewport: { width: 1152, height: 900 } });
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Performance.enable');
+  await page.goto(url);
+  await page.waitForFunction(() => window.Module && Module.bwStats && Module.bwStats().presents > 0);
+  const canvas = await page.evaluate(() => ({ w: document.getElementById('canvas').width, h: document.getElementById('canvas').height }));
+  const r = pictureRect(canvas.w, canvas.h);
+  const at = (sx, sy) => [r.x + ((sx + 0.5) * r.w) / 640, r.y + ((sy + 0.5) * r.h) / 350];
+  const click = async (sx, sy) => { const [x, y] = at(sx, sy); await page.mouse.click(x, y); };
+  const pid = browserPid();
+
+  async function phase(name) {
+    const taskTime = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+    const s0 = await page.evaluate(() => Module.bwStats());
+    const t0 = Date.now(), c0 = treeTicks(pid), m0 = await taskTime();
+    await sleep(SECONDS * 1000);
+    const s1 = await page.evaluate(() => Module.bwStats());
+    const t1 = Date.now(), c1 = treeTicks(pid), m1 = await taskTime();
+    const secs = (t1 - t0) / 1000;
+    return {
+      name,
+      passesPerSecond: (s1.passes - s0.passes) / secs,
+      presentsPerSecond: (s1.presents - s0.presents) / secs,
+      cpu: ((c1 - c0) * TICK) / secs,
+      mainThread: ((m1 - m0) * 100) / secs,
+    };
+  }
+
+  await click(320, 280);
+  await page.waitForFunction(() => Module.bwStats().passes > 500);
+  const idle = await phase('page, idle');
+  for (const [x, y] of TO_FIRE) { await click(x, y); await sleep(400); }
+  await sleep(6000);  // five placements, a second each
+  await click(...GO);
+  await sleep(3000);
+  const burning = await phase('page, burning');
+  await page.screenshot({ path: path.join(os.tmpdir(), 'burnwatch-measure-page.png') });
+  return [idle, burning];
+}
+
+async function measureDesktop() {
+  if (!DESKTOP || !fs.existsSync(DESKTOP)) return [];
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'burnwatch-measure.'));
+  const xvfb = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'], { stdio: ['ignore', 'pipe', 'ignore'] });
+  const display = await new Promise((resolve) => xvfb.stdout.once('data', (d) => resolve(':' + d.toString().trim())));
+  const env = { ...process.env, DISPLAY: display };
+  // Where fmap.dat is: the repository root, from which make runs this.
+  const game = spawn(path.resolve(DESKTOP), [], { cwd: process.cwd(), env, stdio: 'ignore' });
+  const x = (args) => execFileSync('xdotool', args, { env }).toString();
+  let win = '';
+  for (let i = 0; i < 300 && !win; i++) {
+    try { win = x(['search', '--name', '^BURNWATCH$']).split('\n')[0]; } catch (e) { await sleep(100); }
+  }
+  await sleep(1500);
+  const g = {};
+  for (const line of x(['getwindowgeometry', '--shell', win]).split('\n')) {
+    const [k, v] = line.split('=');
+    if (k) g[k] = Number(v);
+  }
+  const r = pictureRect(g.WIDTH, g.HEIGHT);
+  const click = async (sx, sy) => {
+    x(['mousemove', String(Math.round(g.X + r.x + ((sx + 0.5) * r.w) / 640)), String(Math.round(g.Y + r.y + ((sy + 0.5) * r.h) / 350))]);
+    x(['click', '1']);
+  };
+  // The desktop's pass sleeps (CLOCK_MONOTONIC, TIMER_ABSTIME) over secs,
+  // counted by perf's syscall tracepoint (next to no cost), else by strace
+  // (which slows the program down, so that its figure reads low).
+  const countSleeps = (secs) => new Promise((resolve) => {
+    const perf = spawn('perf', ['stat', '-x,', '-e', 'syscalls:sys_enter_clock_nanosleep', '--filter', 'flags == 1',
+                                '-p', String(game.pid), '--', 'sleep', String(secs)], { stdio: ['ignore', 'ignore', 'pipe'] });
+    let err = '';
+    perf.stderr.on('data', (d) => { err += d; });
+    perf.on('error', () => resolve(null));
+    perf.on('close', () => {
+      const m = /^(\d+),/m.exec(err);
+      resolve(m ? { count: Number(m[1]), by: 'perf' } : null);
+    });
+  }).then((r) => {
+    if (r) return r;
+    const out = path.join(dir, 'strace');
+    try {
+      execFileSync('timeout', ['-s', 'INT', String(secs), 'strace', '-f', '-qq', '-e', 'trace=clock_nanosleep', '-o', out,
+                               '-p', String(game.pid)]);
+    } catch (e) { /* timeout ends strace with a signal */ }
+    const lines = fs.existsSync(out) ? fs.readFileSync(out, 'utf8').split('\n') : [];
+    return { count: lines.filter((l) => l.includes('TIMER_ABSTIME')).length, by: 'strace' };
+  });
+  async function phase(name) {
+    const t0 = Date.now(), c0 = treeTicks(game.pid), x0 = treeTicks(xvfb.pid);
+    const sleeps = countSleeps(SECONDS);
+    await sleep(SECONDS * 1000);
+    const secs = (Date.now() - t0) / 1000;
+    const cpu = ((treeTicks(game.pid) - c0) * TICK) / secs, xcpu = ((treeTicks(xvfb.pid) - x0) * TICK) / secs;
+    const counted = await sleeps;
+    return { name, passesPerSecond: (8 * counted.count) / SECONDS, cpu, xvfb: xcpu, by: counted.by };
+  }
+  try {
+    await click(320, 280);
+    await sleep(2000);
+    const idle = await phase('desktop, idle');
+    for (const [sx, sy] of TO_FIRE) { await click(sx, sy); await sleep(400); }
+    await sleep(6000);
+    await click(...GO);
+    await sleep(3000);
+    const burning = await phase('desktop, burning');
+    execFileSync('import', ['-window', 'root', path.join(os.tmpdir(), 'burnwatch-measure-desktop.png')], { env });
+    return [idle, burning];
+  } finally {
+    game.kill('SIGTERM');
+    xvfb.kill('SIGTERM');
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+(async () => {
+  const server = await serve(SITE);
+  const asRoot = process.getuid() === 0;
+  const browser = await chromium.launch({
+    executablePath: CHROMIUM, headless: true, chromiumSandbox: !asRoot,
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync'],
+  });
+  let rows;
+  try {
+    rows = await measurePage(browser, `http://127.0.0.1:${server.address().port}/`);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  rows = rows.concat(await measureDesktop());
+  const pad = (s, n) => String(s).padEnd(n);
+  console.log(`${SECONDS} s a phase, 1152 x 864 picture, ${os.cpus().length} cores (${os.cpus()[0].model})`);
+  console.log(pad('', 18) + pad('passes/s', 10) + pad('CPU %', 8) + 'apart');
+  for (const r of rows) {
+    const apart = r.mainThread !== undefined
+      ? `page main thread ${r.mainThread.toFixed(1)}%, ${r.presentsPerSecond.toFixed(0)} frames/s`
+      : `Xvfb ${r.xvfb.toFixed(1)}%, passes counted by ${r.by}`;
+    console.log(pad(r.name, 18) + pad(r.passesPerSecond.toFixed(0), 10) + pad(r.cpu.toFixed(1), 8) + apart);
+  }
+  console.log(`screens: ${path.join(os.tmpdir(), 'burnwatch-measure-page.png')}, ${path.join(os.tmpdir(), 'burnwatch-measure-desktop.png')}`);
+})().catch((e) => { console.error(e); process.exit(1); });

@@ -1,0 +1,107 @@
+// The main loop's pace and the blocking waits in a web page, where the only
+// way to wait is to hand control back to the browser and be woken by a timer
+// that fires no sooner than about 4 ms and often a few ms late. Plain
+// arithmetic on nanosecond times, no browser, so that it can be checked on
+// its own.
+#pragma once
+#include <cstdint>
+
+#include "platform/platform.h"
+
+namespace bw::web {
+
+// Passes run in bursts: the loop yields only on every PASSES_PER_WAKE-th
+// pass and only when it is ahead of its schedule, then runs the passes that
+// came due while it slept back to back. The rate stays PASSES_PER_SECOND
+// while the page wakes about 125 times a second.
+struct PassPacer {
+    static constexpr int64_t PASS_NS = 1000000000 / PASSES_PER_SECOND;
+    static constexpr int PASSES_PER_WAKE = 8;
+    // A wake later than this (a page in the background, whose timers the
+    // browser slows to one a second) starts the schedule afresh from now:
+    // the passes missed meanwhile are not made up.
+    static constexpr int64_t MAX_LAG_NS = 100 * 1000000;
+
+    int64_t nextPassNs = 0;
+    uint64_t passes = 0;
+
+    // After a blocking wait: the next pass is due now, none is made up.
+    void restart(int64_t nowNs) { nextPassNs = nowNs; }
+
+    // The end of a pass at nowNs: how long to yield before the next pass
+    // (0: run it at once).
+    int64_t endPass(int64_t nowNs) {
+        ++passes;
+        nextPassNs += PASS_NS;
+        if (nextPassNs < nowNs - MAX_LAG_NS) nextPassNs = nowNs;
+        if (passes % PASSES_PER_WAKE == 0 && nextPassNs > nowNs) return nextPassNs - nowNs;
+        return 0;
+    }
+};
+
+// Blocking waits (a tone and its silence, a pause) measured from the end of
+// the wait before them when that one has only just ended: a wake that came
+// late shortens the next wait by as much, so that a run of short waits (the
+// 101 steps of a sweep) lasts as long in all as the game asks, although each
+// timer fires late.
+struct WaitChain {
+    // How late a wake may be, with the page's own time for making a tone,
+    // and still count as the end of the last wait (a timer set for 1 ms
+    // fires after 4 at the soonest, and may be a few ms late besides).
+    static constexpr int64_t CHAIN_NS = 12 * 1000000;
+
+    int64_t lastDeadlineNs = INT64_MIN;
+
+    // The deadline of a wait of ms milliseconds that begins at nowNs.
+    int64_t begin(int64_t nowNs, uint32_t ms) {
+        int64_t base = nowNs;
+        if (lastDeadlineNs != INT64_MIN && nowNs >= lastDeadlineNs && nowNs - lastDeadlineNs <= CHAIN_NS)
+            base = lastDeadlineNs;
+        lastDeadlineNs = base + static_cast<int64_t>(ms) * 1000000;
+        return lastDeadlineNs;
+    }
+
+    // An instant of the game's time that a wait beginning soon after it is
+    // measured from, as from the end of a wait: returns it.
+    int64_t mark(int64_t nowNs) {
+        lastDeadlineNs = gameNow(nowNs);
+        return lastDeadlineNs;
+    }
+
+    // The next wait is not the continuation of the last one.
+    void breakChain() { lastDeadlineNs = INT64_MIN; }
+
+    // The time the game's waits say it is: the deadline of the wait that has
+    // just ended, else now. Tones are laid on the audio clock at this time.
+    int64_t gameNow(int64_t nowNs) const {
+        if (lastDeadlineNs != INT64_MIN && nowNs >= lastDeadlineNs && nowNs - lastDeadlineNs <= CHAIN_NS)
+            return lastDeadlineNs;
+        return nowNs;
+    }
+};
+
+// The machine's pace as a whole: its blocking waits and its passes.
+struct PagePace {
+    PassPacer passes;
+    WaitChain waits;
+
+    void start(int64_t nowNs) { passes.restart(nowNs); }
+    // A blocking wait of ms milliseconds beginning now: its deadline.
+    int64_t beginWait(int64_t nowNs, uint32_t ms) { return waits.begin(nowNs, ms); }
+    // The wait is over: the next pass is due now, the missed ones are lost.
+    void endWait(int64_t nowNs) { passes.restart(nowNs); }
+    // The end of a pass: how long to yield. Waits in different passes are
+    // not laid end to end.
+    int64_t endPass(int64_t nowNs) {
+        waits.breakChain();
+        return passes.endPass(nowNs);
+    }
+    int64_t gameNow(int64_t nowNs) const { return waits.gameNow(nowNs); }
+    // A speaker change at nowNs: the game's time of it. The wait that
+    // follows is measured from it, not from when the page had the sound
+    // going (making a tone can take the page a few ms).
+    int64_t speakerChange(int64_t nowNs) { return waits.mark(nowNs); }
+    uint64_t passCount() const { return passes.passes; }
+};
+
+}  // namespace bw::web

@@ -1,0 +1,64 @@
+# The browser build, configured with emcmake (make web): the game as
+# WebAssembly with its page and the shipped map in BURNWATCH_WEB_SITE, a
+# folder any static web server can serve; the game core with the headless
+# machine under node, for the identical-surface check; and the browser tests.
+# Included by the top CMakeLists.txt once the layers up to the shell are made:
+# the web backend is one more library at the platform layer.
+
+set(BURNWATCH_WEB_SITE "${CMAKE_BINARY_DIR}/site" CACHE PATH "Where the servable page is written")
+set(BURNWATCH_NATIVE_REPLAY "" CACHE FILEPATH "The desktop build's burnwatch-replay, for the identical-surface check")
+set(BURNWATCH_NPM_DIR "" CACHE PATH "Where npm ci installed the browser tests' driver")
+
+set(WEB_DIR ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/web)
+set(PAGE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/web)
+
+# The web backend, beside the others on the platform layer.
+add_library(burnwatch_web STATIC ${WEB_DIR}/web_platform.cpp ${WEB_DIR}/scaler.cpp)
+bw_layer(burnwatch_web FOLDERS src/platform/web)
+target_link_libraries(burnwatch_web PUBLIC burnwatch_platform)
+
+# The game. emcc writes only the .js and the .wasm; the page is ours.
+add_executable(burnwatch ${WEB_DIR}/web_main.cpp)
+target_link_libraries(burnwatch PRIVATE burnwatch_shell burnwatch_web)
+set_target_properties(burnwatch PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${BURNWATCH_WEB_SITE}")
+target_link_options(burnwatch PRIVATE
+  -sENVIRONMENT=web
+  # The game's waits pause its C++ stack and hand control to the browser.
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  -sFORCE_FILESYSTEM=1
+  # The canvas's pixels grow with the page: 33 MB for a 3840 x 2160 canvas.
+  -sINITIAL_MEMORY=64MB -sALLOW_MEMORY_GROWTH=1
+  "-sEXPORTED_FUNCTIONS=_main,_bw_web_present,_bw_web_relayout,_bw_web_choose_map,_bw_web_passes,_bw_web_presents"
+  "-sEXPORTED_RUNTIME_METHODS=FS"
+  --js-library ${WEB_DIR}/web_library.js)
+set_property(TARGET burnwatch APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/web_library.js)
+
+# The page and the shipped map beside the program.
+set(SITE_FILES)
+foreach(src ${PAGE_DIR}/index.html ${PAGE_DIR}/page.js ${CMAKE_CURRENT_SOURCE_DIR}/fmap.dat)
+  get_filename_component(name ${src} NAME)
+  add_custom_command(OUTPUT ${BURNWATCH_WEB_SITE}/${name}
+                     COMMAND ${CMAKE_COMMAND} -E copy ${src} ${BURNWATCH_WEB_SITE}/${name}
+                     DEPENDS ${src})
+  list(APPEND SITE_FILES ${BURNWATCH_WEB_SITE}/${name})
+endforeach()
+add_custom_target(web_page ALL DEPENDS ${SITE_FILES})
+
+# The game core on the headless machine, run by node with the real file
+# system, for the check that it paints what the desktop build paints.
+add_executable(burnwatch-replay ${CMAKE_CURRENT_SOURCE_DIR}/tests/web/surface_replay.cpp)
+target_link_libraries(burnwatch-replay PRIVATE burnwatch_shell burnwatch_headless)
+target_link_options(burnwatch-replay PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0
+                    -sEXIT_RUNTIME=1)
+
+enable_testing()
+add_test(NAME web_surface_identical
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/web/replay_compare.sh
+                 "${BURNWATCH_NATIVE_REPLAY}" $<TARGET_FILE:burnwatch-replay>
+         WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+add_test(NAME web_browser
+         COMMAND node ${CMAKE_CURRENT_SOURCE_DIR}/tests/web/browser_test.cjs
+                 "${BURNWATCH_WEB_SITE}" "${BURNWATCH_NPM_DIR}"
+         WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+set_tests_properties(web_browser PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
+set_tests_properties(web_surface_identical PROPERTIES TIMEOUT 600)

@@ -1,0 +1,56 @@
+// The program entry in a web page: the same start-up, loop and shutdown as
+// the desktop program, on the web machine. The page may hand us another map
+// file at any time (its picker and drag and drop); a new game starts on it
+// between two passes of the main loop, as NEW and YES would start one.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "platform/web/web_platform.h"
+#include "shell/game_loop.h"
+#include "shell/reset.h"
+#include "game/game.h"
+
+namespace {
+
+bw::Game* theGame = nullptr;
+// The map file the page wrote into the program's file system, and whether a
+// new game on it is still to start.
+char chosenMap[256] = {};
+bool chosenMapPending = false;
+
+void startGameOnChosenMap(void*) {
+    if (!chosenMapPending || theGame == nullptr) return;
+    chosenMapPending = false;
+    bw::resetSimulation(*theGame);
+}
+
+}  // namespace
+
+// Called by the page once it has checked a map file and written it into the
+// program's file system as /maps/<serial>.dat (the page numbers them; the
+// file's own name never becomes a path). Returns 0 when no new game can
+// start any more (the program is ending).
+extern "C" EMSCRIPTEN_KEEPALIVE int bw_web_choose_map(int serial) {
+    if (theGame == nullptr || theGame->s.exitConfirmed || theGame->s.mapMissing || theGame->s.mapReadFailed)
+        return 0;
+    std::snprintf(chosenMap, sizeof chosenMap, "/maps/%d.dat", serial);
+    // Also read by a new simulation still to come (the title screen may be
+    // up) and by every NEW after this one.
+    theGame->mapPath = chosenMap;
+    chosenMapPending = true;
+    return 1;
+}
+
+int main() {
+    static bw::WebPlatform platform;
+    // The game context is large and lives for the whole run.
+    static std::unique_ptr<bw::Game> game = std::make_unique<bw::Game>(platform);
+    theGame = game.get();
+    platform.setPassHook(startGameOnChosenMap, nullptr);
+    int code = bw::runProgram(*game);
+    platform.ended(code);
+    theGame = nullptr;
+    return code;
+}

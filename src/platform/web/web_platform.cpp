@@ -1,0 +1,319 @@
+// The machine in a web page. Events reach us through the browser's handlers
+// (registered with emscripten's HTML5 interface) while the game sleeps; the
+// game's waits yield to the browser with emscripten_sleep (the build's
+// ASYNCIFY pass lets a C++ call stack pause there and resume later). The
+// drawing, the Web Audio speaker and the page messages are the small
+// JavaScript functions of web_library.js.
+#include "platform/web/web_platform.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/frame_convert.h"
+#include "platform/web/damage.h"
+#include "platform/web/scaler.h"
+
+extern "C" {
+// web_library.js
+void bw_js_init();
+void bw_js_measure(double* cssWidthHeightRatio);
+void bw_js_canvas_origin(double* leftTop);
+void bw_js_set_canvas_size(int width, int height);
+void bw_js_present(const uint32_t* pixels, int width, int height, const int* rects, int rectCount);
+void bw_js_request_frame();
+void bw_js_cursor_hidden(int hidden);
+void bw_js_audio_unlock();
+void bw_js_speaker(int hz, double atMs);
+void bw_js_console(const char* line);
+void bw_js_ended(int exitCode);
+}
+
+namespace bw {
+
+namespace {
+
+constexpr uint64_t US_PER_DAY = 86400ull * 1000000ull;
+// The largest picture the page enlarges to before its smooth fit.
+constexpr int MAX_UPSCALE_SIZE = 8192;
+
+// The picture in RGBA bytes (memory order) with our arrow on it, which the
+// scaler enlarges for the canvas, and the same as the canvas shows it now.
+uint32_t rgbaFrame[SCREEN_WIDTH * SCREEN_HEIGHT];
+uint32_t shownFrame[SCREEN_WIDTH * SCREEN_HEIGHT];
+// The most parts of the picture redrawn apart in one present.
+constexpr int MAX_DAMAGE_RECTS = 8;
+
+WebPlatform* thePlatform = nullptr;
+
+// The page's clock (performance.now), in nanoseconds.
+int64_t nowNs() { return static_cast<int64_t>(emscripten_get_now() * 1e6); }
+
+// Microseconds since local midnight, now (the page's local time zone).
+uint64_t localMicrosecondsOfDay() {
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    time_t secs = now.tv_sec;
+    tm local;
+    localtime_r(&secs, &local);
+    uint64_t s = static_cast<uint64_t>(local.tm_hour) * 3600 + static_cast<uint64_t>(local.tm_min) * 60 +
+                 static_cast<uint64_t>(local.tm_sec);
+    return (s * 1000000 + static_cast<uint64_t>(now.tv_nsec / 1000)) % US_PER_DAY;
+}
+
+// Sleeps (yields to the browser) for at least ns.
+void sleepNs(int64_t ns) {
+    if (ns <= 0) return;
+    emscripten_sleep(static_cast<unsigned>((ns + 999999) / 1000000));
+}
+
+bool isModifierKey(const char* key) {
+    static const char* const MODIFIERS[] = {"Shift", "Control", "Alt",        "AltGraph", "Meta", "OS",
+                                            "Super", "Hyper",   "CapsLock",   "NumLock",  "ScrollLock",
+                                            "Fn",    "FnLock",  "Symbol",     "SymbolLock"};
+    for (const char* m : MODIFIERS)
+        if (std::strcmp(key, m) == 0) return true;
+    return false;
+}
+
+uint8_t buttonBit(int domButton) {
+    switch (domButton) {
+        case 0: return 1;  // left
+        case 2: return 2;  // right
+        case 1: return 4;  // middle
+        default: return 0;
+    }
+}
+
+EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* self) {
+    auto* p = static_cast<WebPlatform*>(self);
+    double origin[2] = {0, 0};
+    bw_js_canvas_origin(origin);
+    double cx = e->clientX - origin[0], cy = e->clientY - origin[1];
+    switch (type) {
+        case EMSCRIPTEN_EVENT_MOUSEMOVE:
+            p->pointerMoved(cx, cy);
+            return EM_FALSE;
+        case EMSCRIPTEN_EVENT_MOUSEDOWN:
+            // A press is the gesture that browsers ask for before sound.
+            bw_js_audio_unlock();
+            p->buttonChanged(e->button, true, cx, cy);
+            return EM_TRUE;  // no text selection or dragging of the picture
+        case EMSCRIPTEN_EVENT_MOUSEUP:
+            p->buttonChanged(e->button, false, cx, cy);
+            return EM_FALSE;
+        default:
+            return EM_FALSE;
+    }
+}
+
+EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* e, void* self) {
+    bw_js_audio_unlock();
+    if (!e->repeat && !isModifierKey(e->key)) static_cast<WebPlatform*>(self)->keyDown();
+    return EM_FALSE;  // the browser's own keys (reload, zoom, full screen) keep working
+}
+
+// A page that loses the focus with a button held never hears of its release.
+EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void* self) {
+    static_cast<WebPlatform*>(self)->buttonsLost();
+    return EM_FALSE;
+}
+
+EM_BOOL onResize(int, const EmscriptenUiEvent*, void* self) {
+    static_cast<WebPlatform*>(self)->relayout();
+    return EM_FALSE;
+}
+
+}  // namespace
+
+WebPlatform::WebPlatform() {
+    thePlatform = this;
+    startUsOfDay_ = localMicrosecondsOfDay();
+    startNs_ = nowNs();
+    pace_.start(startNs_);
+    bw_js_init();
+    // Presses count only on the picture; moves and releases anywhere on the
+    // page, so that a button let go beside the picture is still released.
+    emscripten_set_mousedown_callback("#canvas", this, EM_FALSE, onMouse);
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onMouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onMouse);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onKeyDown);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onBlur);
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onResize);
+    relayout();
+}
+
+WebPlatform::~WebPlatform() {
+    emscripten_html5_remove_all_event_listeners();
+    if (thePlatform == this) thePlatform = nullptr;
+}
+
+void WebPlatform::attachFrame(const uint8_t* indices, const uint64_t* version) {
+    indices_ = indices;
+    version_ = version;
+    dirty_ = true;
+}
+
+void WebPlatform::setPointer(int16_t x, int16_t y, bool visible) {
+    if (x != pointerX_ || y != pointerY_ || visible != pointerVisible_) dirty_ = true;
+    pointerX_ = x;
+    pointerY_ = y;
+    pointerVisible_ = visible;
+}
+
+bool WebPlatform::frameChanged() const {
+    return indices_ != nullptr && (dirty_ || (version_ != nullptr && *version_ != presentedVersion_));
+}
+
+// The picture is drawn at the browser's next frame, so at most once per
+// frame of the display, and never while nothing changes.
+void WebPlatform::requestPresent() {
+    if (presentPending_ || !frameChanged()) return;
+    presentPending_ = true;
+    bw_js_request_frame();
+}
+
+void WebPlatform::present() {
+    presentPending_ = false;
+    if (indices_ == nullptr) return;
+    dirty_ = false;
+    if (version_ != nullptr) presentedVersion_ = *version_;
+    ++presents_;
+    convertFrame(indices_, rgbaFrame, SCREEN_WIDTH, pointerX_, pointerY_, pointerVisible_);
+    // 0xAARRGGBB to the canvas's R, G, B, A bytes (memory is little-endian).
+    for (uint32_t& p : rgbaFrame) p = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+    // Only what changed is drawn again, unless the page needs it all.
+    static_assert(sizeof(Rect) == 4 * sizeof(int), "rectangles go to the page as four ints each");
+    if (redrawAll_) {
+        std::memcpy(shownFrame, rgbaFrame, sizeof shownFrame);
+        redrawAll_ = false;
+        scaler_.renderAll(rgbaFrame);
+        bw_js_present(scaler_.pixels(), scaler_.width(), scaler_.height(), nullptr, -1);
+        return;
+    }
+    Rect changed[MAX_DAMAGE_RECTS];
+    int count = web::changedRects(rgbaFrame, shownFrame, SCREEN_WIDTH, SCREEN_HEIGHT, changed, MAX_DAMAGE_RECTS);
+    Rect drawn[MAX_DAMAGE_RECTS];
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        Rect r = scaler_.renderPart(rgbaFrame, changed[i]);
+        if (r.w > 0 && r.h > 0) drawn[n++] = r;
+    }
+    if (n > 0) bw_js_present(scaler_.pixels(), scaler_.width(), scaler_.height(), reinterpret_cast<const int*>(drawn), n);
+}
+
+// The canvas fills the page's picture area; its pixels are the display's
+// own (CSS size times the device pixel ratio), and the 4:3 picture stands
+// centred in it with black around.
+void WebPlatform::relayout() {
+    double css[3] = {0, 0, 1};
+    bw_js_measure(css);
+    double ratio = css[2] > 0 ? css[2] : 1.0;
+    int w = std::max(1, static_cast<int>(std::lround(css[0] * ratio)));
+    int h = std::max(1, static_cast<int>(std::lround(css[1] * ratio)));
+    bw_js_set_canvas_size(w, h);
+    cssToCanvas_ = css[0] > 0 ? w / css[0] : ratio;
+    scaler_.layout(w, h, MAX_UPSCALE_SIZE);
+    picture_ = scaler_.picture();
+    dirty_ = true;
+    redrawAll_ = true;
+    if (indices_ != nullptr) present();
+}
+
+void WebPlatform::toSurface(double canvasX, double canvasY, int16_t& sx, int16_t& sy) const {
+    int x = 0, y = 0;
+    outputToSurface(picture_, canvasX * cssToCanvas_, canvasY * cssToCanvas_, x, y);
+    sx = static_cast<int16_t>(std::clamp(x, -32768, 32767));
+    sy = static_cast<int16_t>(std::clamp(y, -32768, 32767));
+}
+
+void WebPlatform::pointerMoved(double canvasX, double canvasY) {
+    int16_t sx = 0, sy = 0;
+    toSurface(canvasX, canvasY, sx, sy);
+    pointer_.moveTo(sx, sy);
+    // The system cursor is hidden over the picture, where our arrow stands.
+    bool inside = sx >= 0 && sx < SCREEN_WIDTH && sy >= 0 && sy < SCREEN_HEIGHT;
+    if (inside != cursorHidden_) {
+        cursorHidden_ = inside;
+        bw_js_cursor_hidden(inside ? 1 : 0);
+    }
+}
+
+void WebPlatform::buttonChanged(int domButton, bool down, double canvasX, double canvasY) {
+    uint8_t bit = buttonBit(domButton);
+    if (bit == 0) return;
+    pointerMoved(canvasX, canvasY);
+    if (down)
+        pointer_.press(bit);
+    else
+        pointer_.release(bit);
+}
+
+PointerInput WebPlatform::pollInput() {
+    requestPresent();
+    return pointer_.poll();
+}
+
+// A page cannot move the system pointer: the logical pointer goes there and
+// stays until the real one moves again.
+void WebPlatform::warpPointer(int16_t x, int16_t y) { pointer_.warp(x, y); }
+
+uint32_t WebPlatform::ticks() {
+    uint64_t elapsedUs = static_cast<uint64_t>((nowNs() - startNs_) / 1000);
+    uint64_t tod = (startUsOfDay_ + elapsedUs) % US_PER_DAY;
+    return static_cast<uint32_t>(tod * 1193182ull / 65536000000ull);
+}
+
+void WebPlatform::speaker(uint16_t hz) { bw_js_speaker(hz, static_cast<double>(pace_.speakerChange(nowNs())) / 1e6); }
+
+void WebPlatform::speakerOff() { bw_js_speaker(0, static_cast<double>(pace_.speakerChange(nowNs())) / 1e6); }
+
+void WebPlatform::waitMs(uint32_t ms) {
+    int64_t deadline = pace_.beginWait(nowNs(), ms);
+    for (;;) {
+        requestPresent();
+        int64_t now = nowNs();
+        if (now >= deadline) break;
+        sleepNs(deadline - now);
+    }
+    pace_.endWait(nowNs());
+}
+
+void WebPlatform::endPass() {
+    if (passHook_ != nullptr) passHook_(passContext_);
+    requestPresent();
+    sleepNs(pace_.endPass(nowNs()));
+}
+
+void WebPlatform::console(const char* line) { bw_js_console(line); }
+
+void WebPlatform::ended(int exitCode) {
+    if (frameChanged()) present();
+    bw_js_ended(exitCode);
+}
+
+}  // namespace bw
+
+// Called by the page.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void bw_web_present() {
+    if (bw::thePlatform != nullptr) bw::thePlatform->present();
+}
+
+EMSCRIPTEN_KEEPALIVE void bw_web_relayout() {
+    if (bw::thePlatform != nullptr) bw::thePlatform->relayout();
+}
+
+EMSCRIPTEN_KEEPALIVE double bw_web_passes() {
+    return bw::thePlatform != nullptr ? static_cast<double>(bw::thePlatform->passes()) : 0.0;
+}
+
+EMSCRIPTEN_KEEPALIVE double bw_web_presents() {
+    return bw::thePlatform != nullptr ? static_cast<double>(bw::thePlatform->presents()) : 0.0;
+}
+}

@@ -1,0 +1,96 @@
+// The machine in a web page (WebAssembly): the picture on a canvas, the
+// pointer and keys from the page's events, the speaker through Web Audio, the
+// tick count from local time, and a main loop that yields to the browser in
+// its waits. The only code of the program that knows about the browser; the
+// page around it (web/) loads it and offers the map file picker.
+#pragma once
+#include <cstdint>
+
+#include "platform/platform.h"
+#include "platform/pointer_latch.h"
+#include "platform/letterbox.h"
+#include "platform/web/pacing.h"
+#include "platform/web/scaler.h"
+
+namespace bw {
+
+class WebPlatform : public Platform {
+public:
+    WebPlatform();
+    ~WebPlatform() override;
+    WebPlatform(const WebPlatform&) = delete;
+    WebPlatform& operator=(const WebPlatform&) = delete;
+
+    bool mousePresent() override { return true; }
+    void attachFrame(const uint8_t* indices, const uint64_t* version) override;
+    void setPointer(int16_t x, int16_t y, bool visible) override;
+    PointerInput pollInput() override;
+    void warpPointer(int16_t x, int16_t y) override;
+    uint32_t ticks() override;
+    void speaker(uint16_t hz) override;
+    void speakerOff() override;
+    void waitMs(uint32_t ms) override;
+    // Events that arrive in between happened while the game took no input.
+    void blockInput(bool blocked) override {
+        if (blocked)
+            pointer_.beginBlock();
+        else
+            pointer_.endBlock();
+    }
+    void endPass() override;
+    bool keyPressed() override { return keyPending_; }
+    void clearKeys() override { keyPending_ = false; }
+    void console(const char* line) override;
+
+    // Called at the end of every pass of the main loop, before its wait:
+    // the one point where the page may start a new game on another map.
+    using PassHook = void (*)(void* context);
+    void setPassHook(PassHook hook, void* context) {
+        passHook_ = hook;
+        passContext_ = context;
+    }
+    uint64_t passes() const { return pace_.passCount(); }
+    uint64_t presents() const { return presents_; }
+
+    // The program has ended with this exit code: the page says so.
+    void ended(int exitCode);
+
+    // From the page's events and timers.
+    void present();
+    void relayout();
+    void pointerMoved(double canvasX, double canvasY);
+    void buttonChanged(int domButton, bool down, double canvasX, double canvasY);
+    void keyDown() { keyPending_ = true; }
+    void buttonsLost() { pointer_.release(0xFF); }
+
+private:
+    bool frameChanged() const;
+    void requestPresent();
+    void toSurface(double canvasX, double canvasY, int16_t& sx, int16_t& sy) const;
+
+    const uint8_t* indices_ = nullptr;
+    const uint64_t* version_ = nullptr;
+    uint64_t presentedVersion_ = ~0ull;
+    bool dirty_ = true;
+    bool presentPending_ = false;
+    bool redrawAll_ = true;
+    uint64_t presents_ = 0;
+    int16_t pointerX_ = 0, pointerY_ = 0;
+    bool pointerVisible_ = false;
+
+    web::PictureScaler scaler_;   // the canvas's pixels
+    Rect picture_;           // in canvas pixels
+    double cssToCanvas_ = 1.0;
+    bool cursorHidden_ = false;
+
+    PointerLatch pointer_;
+    bool keyPending_ = false;
+
+    web::PagePace pace_;
+    PassHook passHook_ = nullptr;
+    void* passContext_ = nullptr;
+    uint64_t startUsOfDay_ = 0;
+    int64_t startNs_ = 0;
+};
+
+}  // namespace bw

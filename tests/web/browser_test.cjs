@@ -1,0 +1,477 @@
+// BURNWATCH on its web page in a real browser: Debian's chromium, headless,
+// driven through playwright-core (installed by `npm ci` from this folder's
+// package-lock.json; it never downloads a browser of its own). The page is
+// served from the built site by a small server of ours on 127.0.0.1.
+//
+// Usage: node browser_test.cjs SITE_DIR NPM_DIR
+// Exit 0: passed; 1: failed; 77: skipped, chromium cannot start here.
+//
+// Every check waits for what it looks for (polling, with a generous
+// timeout), never for a fixed time. Pixels are read from the page's canvas
+// at the centre of a surface pixel, inside areas of one colour, so that the
+// smooth fit of the picture does not blur them.
+'use strict';
+
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+
+const [SITE, NPM_DIR] = process.argv.slice(2);
+const TIMEOUT = Number(process.env.WEB_TEST_TIMEOUT_MS || 90000);
+const MAP_BYTES = 37120;
+
+// EGA colours as the page shows them.
+const BLACK = 0x000000, BLUE = 0x0000aa, GREEN = 0x00aa00, CYAN = 0x00aaaa, BROWN = 0xaa5500;
+const DARKGRAY = 0x555555, LIGHTGREEN = 0x55ff55, LIGHTRED = 0xff5555, LIGHTMAGENTA = 0xff55ff;
+const YELLOW = 0xffff55, RED = 0xaa0000;
+
+const STARTED = Date.now();
+function log(text) { process.stderr.write(`web: ${((Date.now() - STARTED) / 1000).toFixed(1)} s: ${text}\n`); }
+let currentPage = null;
+function fail(text) {
+  log('FAIL: ' + text);
+  const shot = process.env.WEB_TEST_SHOT;
+  if (shot && currentPage) currentPage.screenshot({ path: shot }).finally(() => process.exit(1));
+  else process.exit(1);
+}
+function skip(text) { log('SKIPPED: ' + text); process.exit(77); }
+
+if (!SITE || !fs.existsSync(path.join(SITE, 'index.html'))) fail(`no built page in '${SITE}' (make web builds it)`);
+let chromium;
+try {
+  ({ chromium } = require(path.resolve(NPM_DIR || '', 'node_modules', 'playwright-core')));
+} catch (e) {
+  fail(`playwright-core is not installed in '${NPM_DIR}' (make web-test runs npm ci): ${e.message}`);
+}
+const CHROMIUM = ['/usr/lib/chromium/chromium', '/usr/bin/chromium'].find((p) => fs.existsSync(p));
+if (!CHROMIUM) skip('chromium is not installed (make web-test installs it)');
+
+// The built site on a free port; without the map when asked.
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+// withoutMap: 'missing' answers fmap.dat with 404, 'page' with the page
+// itself, as hosts that send a page for every missing file do.
+function serve(root, { withoutMap = '' } = {}) {
+  const base = path.resolve(root);
+  const server = http.createServer((req, res) => {
+    let name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    if (name === '/' || (withoutMap === 'page' && name === '/fmap.dat')) name = '/index.html';
+    const file = path.resolve(base, '.' + name);
+    const hidden = withoutMap === 'missing' && path.basename(file) === 'fmap.dat';
+    if (!file.startsWith(base + path.sep) || hidden) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    fs.readFile(file, (err, data) => {
+      if (err) {
+        res.writeHead(404);
+        res.end();
+        return;
+      }
+      res.writeHead(200, { 'content-type': TYPES[path.extname(file)] || 'application/octet-stream' });
+      res.end(data);
+    });
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => resolve({ url: `http://127.0.0.1:${server.address().port}/`, server }));
+  });
+}
+
+// WEB_TEST_SCREENS=DIR keeps a screenshot of the page at each stage, to look at.
+async function keep(page, name) {
+  const dir = process.env.WEB_TEST_SCREENS;
+  if (dir) await page.screenshot({ path: path.join(dir, name + '.png') });
+}
+
+// Where the 640 x 350 picture stands on the canvas: the largest centred 4:3
+// rectangle. Runs in the page.
+function pictureOn(canvas) {
+  const W = canvas.width, H = canvas.height;
+  let w, h;
+  if (W * 3 > H * 4) { h = H; w = Math.floor((H * 4) / 3); } else { w = W; h = Math.floor((W * 3) / 4); }
+  return { x: Math.floor((W - w) / 2), y: Math.floor((H - h) / 2), w, h };
+}
+
+// Colours at surface pixels, as 0xRRGGBB.
+async function pixels(page, points) {
+  return page.evaluate(([points, pictureSrc]) => {
+    const pictureOn = eval('(' + pictureSrc + ')');
+    const c = document.getElementById('canvas');
+    const r = pictureOn(c);
+    const ctx = c.getContext('2d');
+    return points.map(([sx, sy]) => {
+      const d = ctx.getImageData(Math.floor(r.x + ((sx + 0.5) * r.w) / 640),
+                                 Math.floor(r.y + ((sy + 0.5) * r.h) / 350), 1, 1).data;
+      return (d[0] << 16) | (d[1] << 8) | d[2];
+    });
+  }, [points, pictureOn.toString()]);
+}
+
+function near(a, b, tolerance = 40) {
+  for (const shift of [16, 8, 0]) if (Math.abs(((a >> shift) & 255) - ((b >> shift) & 255)) > tolerance) return false;
+  return true;
+}
+const hex = (c) => c.toString(16).padStart(6, '0');
+
+// Waits until every [x, y, colour] shows; the last reading goes into the failure.
+async function waitPixels(page, what, expected, timeout = TIMEOUT) {
+  const end = Date.now() + timeout;
+  let seen = [];
+  for (;;) {
+    seen = await pixels(page, expected.map(([x, y]) => [x, y]));
+    if (expected.every(([, , colour], i) => near(seen[i], colour))) break;
+    if (Date.now() > end) {
+      const detail = expected.map(([x, y, c], i) => `(${x},${y}) ${hex(seen[i])} want ${hex(c)}`).join('; ');
+      fail(`${what}: ${detail}`);
+    }
+    await page.waitForTimeout(100);
+  }
+  log(what);
+}
+
+async function waitFor(page, what, fn, arg) {
+  try {
+    await page.waitForFunction(fn, arg, { timeout: TIMEOUT, polling: 100 });
+  } catch (e) {
+    fail(`${what || 'the main loop passing'}: ${e.message.split('\n')[0]}`);
+  }
+  if (what) log(what);
+}
+
+// The page point (CSS pixels) over the centre of a surface pixel.
+async function pagePoint(page, sx, sy) {
+  return page.evaluate(([sx, sy, pictureSrc]) => {
+    const pictureOn = eval('(' + pictureSrc + ')');
+    const c = document.getElementById('canvas');
+    const r = pictureOn(c);
+    const box = c.getBoundingClientRect();
+    const k = box.width / c.width;
+    return { x: box.left + (r.x + ((sx + 0.5) * r.w) / 640) * k, y: box.top + (r.y + ((sy + 0.5) * r.h) / 350) * k };
+  }, [sx, sy, pictureOn.toString()]);
+}
+
+// A click once the main loop is passing again: a click that falls inside the
+// last click's own blocking action (a placement's pauses, a cue) is taken by
+// the game as part of that click's hold, on the desktop as here. Before the
+// loop starts (the title screen) there is nothing to wait for.
+// holdMs keeps the button down that long: GO is awaited while the markers
+// blink, and a click pressed and released inside a blink is not taken.
+async function clickSurface(page, sx, sy, holdMs = 0) {
+  const passes = (await page.evaluate(() => Module.bwStats())).passes;
+  if (passes > 0) {
+    await waitFor(page, null, (p) => Module.bwStats().passes >= p + 16, passes);
+  }
+  // The pointer moves there: a new game puts the logical pointer back in
+  // the middle (as the mouse driver's reset did), and only a move of the
+  // real pointer takes it away from there.
+  const p = await pagePoint(page, sx, sy);
+  await page.mouse.move(p.x + 4, p.y + 4);
+  await page.mouse.move(p.x, p.y);
+  await page.mouse.down();
+  if (holdMs > 0) await page.waitForTimeout(holdMs);
+  await page.mouse.up();
+}
+
+// The fire's footprint: map pixels whose colour differs from a reading taken
+// at GO (burning and burnt ground alike; nothing else on the map changes
+// while no unit has orders), over the map clear of the panel, the status
+// lines and the wind box. With base set, the reading is kept as the new base.
+async function changedSince(page, takeBase) {
+  return page.evaluate(([pictureSrc, takeBase]) => {
+    const pictureOn = eval('(' + pictureSrc + ')');
+    const c = document.getElementById('canvas');
+    const r = pictureOn(c);
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const now = [];
+    for (let sy = 11; sy <= 339; sy++)
+      for (let sx = 87; sx <= 639; sx++) {
+        if (sx >= 555 && sy >= 325) continue;
+        const i = 4 * (Math.floor(r.y + ((sy + 0.5) * r.h) / 350) * c.width + Math.floor(r.x + ((sx + 0.5) * r.w) / 640));
+        now.push((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
+      }
+    if (takeBase) window.testBase = now;
+    let n = 0;
+    for (let k = 0; k < now.length; k++) if (now[k] !== window.testBase[k]) n++;
+    return n;
+  }, [pictureOn.toString(), takeBase]);
+}
+
+function mapOf(word) {
+  const bytes = Buffer.alloc(MAP_BYTES);
+  for (let i = 0; i < MAP_BYTES; i += 2) bytes.writeUInt16BE(word, i);
+  return bytes;
+}
+
+async function message(page) {
+  return page.evaluate(() => document.getElementById('message').textContent);
+}
+
+async function noticeText(page) {
+  return page.evaluate(() => {
+    const n = document.getElementById('notice');
+    return n.hidden ? '' : n.textContent;
+  });
+}
+
+// The screens, by a few surface pixels each.
+const TITLE = [[83, 134, YELLOW], [5, 345, BLACK], [35, 40, GREEN], [115, 240, BROWN], [38, 100, LIGHTRED]];
+const MAIN_WITH_START = [[16, 194, LIGHTRED], [40, 300, BLUE], [80, 220, BLUE]];
+const START_PANEL = [[84, 316, LIGHTMAGENTA], [84, 250, RED]];
+const RANDOM_OFFERED = [[84, 292, 0x55ffff]];
+const GO_OFFERED = [[84, 280, LIGHTGREEN]];
+const RUNNING = [[16, 194, RED]];
+const STOP_PANEL = [[16, 194, LIGHTRED], [84, 300, YELLOW], [84, 230, GREEN]];
+const EXIT_ASKED = [[84, 240, LIGHTRED], [37, 318, LIGHTGREEN], [77, 318, LIGHTRED]];
+const END_SCREEN = [[5, 5, CYAN], [320, 175, CYAN], [630, 345, CYAN], [100, 340, CYAN]];
+
+async function startFires(page, count, panelShown = false) {
+  if (!panelShown) {
+    await clickSurface(page, 40, 199);
+    await waitPixels(page, 'START: the start panel', START_PANEL);
+  }
+  for (let n = 1; n <= count; n++) await clickSurface(page, 40, 315);
+  await waitPixels(page, `# FIRES= ${count}: RANDOM offered`, RANDOM_OFFERED);
+  await clickSurface(page, 40, 291);
+  await waitPixels(page, 'RANDOM: the fires placed, GO offered', GO_OFFERED);
+  await clickSurface(page, 40, 279, 400);
+  await waitPixels(page, 'GO: running, the STOP button', RUNNING);
+}
+
+async function launch() {
+  try {
+    // The sandbox needs a user namespace that root cannot have.
+    const asRoot = typeof process.getuid === 'function' && process.getuid() === 0;
+    return await chromium.launch({
+      executablePath: CHROMIUM,
+      headless: true,
+      chromiumSandbox: !asRoot,
+      args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+             '--disable-component-update', '--disable-sync'],
+    });
+  } catch (e) {
+    skip(`chromium (${CHROMIUM}) cannot start here: ${e.message.split('\n')[0]}`);
+  }
+}
+
+async function newPage(browser, url, options) {
+  const context = await browser.newContext(options);
+  const page = await context.newPage();
+  const errors = [];
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.goto(url);
+  currentPage = page;
+  return { page, errors, context };
+}
+
+// A whole game: title, a file that is not a map, a fire, maps from the
+// picker and from a drop, EXIT and the end.
+async function wholeGame(browser, url) {
+  // Wider than 4:3: the picture stands between black pillars.
+  const { page, errors } = await newPage(browser, url, { viewport: { width: 1200, height: 700 } });
+  await waitPixels(page, 'the title screen', TITLE);
+  const shape = await page.evaluate((pictureSrc) => {
+    const c = document.getElementById('canvas');
+    return { r: eval('(' + pictureSrc + ')')(c), w: c.width, h: c.height };
+  }, pictureOn.toString());
+  if (shape.r.x < 50) fail(`expected black pillars beside the picture: ${JSON.stringify(shape)}`);
+  const pillars = await page.evaluate((r) => {
+    const ctx = document.getElementById('canvas').getContext('2d');
+    const left = ctx.getImageData(Math.floor(r.x / 2), Math.floor(r.h / 2), 1, 1).data;
+    const right = ctx.getImageData(r.x + r.w + Math.floor(r.x / 2), Math.floor(r.h / 3), 1, 1).data;
+    return [left[0] + left[1] + left[2], right[0] + right[1] + right[2]];
+  }, shape.r);
+  if (pillars[0] !== 0 || pillars[1] !== 0) fail(`the pillars beside the picture are not black: ${pillars}`);
+  log(`the picture is ${shape.r.w}x${shape.r.h} at ${shape.r.x},${shape.r.y} on a ${shape.w}x${shape.h} canvas`);
+
+  // Our arrow over the picture, no system cursor; the cursor back beside it.
+  const inside = await pagePoint(page, 320, 280);
+  await page.mouse.move(inside.x, inside.y);
+  await waitFor(page, 'the system cursor is hidden over the picture',
+                () => document.getElementById('canvas').style.cursor === 'none');
+  await page.mouse.move(shape.r.x / 4, 200);
+  await waitFor(page, 'and shown beside it', () => document.getElementById('canvas').style.cursor !== 'none');
+
+  const stats0 = await page.evaluate(() => Module.bwStats());
+  if (stats0.audio !== 'none') fail(`sound started before any gesture: ${stats0.audio}`);
+  await clickSurface(page, 320, 280);
+  await waitPixels(page, 'a click dismisses the title: the main screen with START', MAIN_WITH_START);
+  await waitFor(page, 'the click started the sound', () => Module.bwStats().audioRuns === 1);
+  await waitFor(page, 'and with no tone to play it rests', () => Module.bwStats().audio === 'suspended');
+
+  // A file that is not a map: the page says so, the game on screen stays.
+  const probe = [[320, 175], [200, 100], [500, 250], [16, 194], [150, 300]];
+  const before = await pixels(page, probe);
+  await page.setInputFiles('#map-file', { name: 'photo.png', mimeType: 'image/png', buffer: Buffer.alloc(100, 7) });
+  await waitFor(page, 'a 100-byte file is refused with a clear message',
+                () => /photo\.png has 100 bytes, not 37120/.test(document.getElementById('message').textContent));
+  await keep(page, 'not-a-map');
+  const after = await pixels(page, probe);
+  if (after.some((c, i) => c !== before[i])) fail(`the refused file changed the screen: ${before.map(hex)} -> ${after.map(hex)}`);
+
+  const tones0 = (await page.evaluate(() => Module.bwStats())).tones;
+  // START's click cue, 20 ms at 300 Hz, the first tone since the sound
+  // rested: laid on the audio clock at its length.
+  await clickSurface(page, 40, 199);
+  await waitPixels(page, 'START: the start panel', START_PANEL);
+  const laid = (await page.evaluate(() => Module.bwStats())).laid;
+  const on = laid.findIndex(([hz]) => hz === 300);
+  if (on < 0 || on + 1 >= laid.length || laid[on + 1][0] !== 0) fail(`no click cue laid: ${JSON.stringify(laid)}`);
+  const ms = (laid[on + 1][1] - laid[on][1]) * 1000;
+  if (ms < 19 || ms > 21.5) fail(`the click cue lasts ${ms.toFixed(1)} ms on the audio clock, not 20`);
+  log(`the click cue lasts ${ms.toFixed(1)} ms on the audio clock`);
+  await startFires(page, 3, true);
+  const tones1 = (await page.evaluate(() => Module.bwStats())).tones;
+  if (tones1 <= tones0) fail('no tone was played by the start panel, the placement and GO');
+  if ((await page.evaluate(() => Module.bwStats())).audioRuns < 2) fail('the tones did not wake the sound');
+  log(`${tones1 - tones0} tones played by START, # FIRES, RANDOM and GO`);
+  await changedSince(page, true);
+  const end = Date.now() + TIMEOUT;
+  let grown = 0;
+  while ((grown = await changedSince(page, false)) < 40) {
+    if (Date.now() > end) fail(`the fire did not grow: ${grown} map pixels changed since GO`);
+    await page.waitForTimeout(200);
+  }
+  log(`the fire grows: ${grown} map pixels burning or burnt since GO`);
+  await keep(page, 'fire');
+
+  // The burning map was drawn in parts, only where it changed: stopped, it
+  // shows exactly what a whole drawing of the picture shows.
+  await clickSurface(page, 40, 199);
+  await waitPixels(page, 'STOP: the stop panel', STOP_PANEL);
+  await waitFor(page, 'the stopped picture has settled', () => new Promise((resolve) => {
+    const before = Module.bwStats().presents;
+    setTimeout(() => resolve(Module.bwStats().presents === before), 500);
+  }));
+  const seams = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const ctx = c.getContext('2d');
+    const parts = ctx.getImageData(0, 0, c.width, c.height).data;
+    Module._bw_web_relayout();  // the whole picture drawn afresh
+    const whole = ctx.getImageData(0, 0, c.width, c.height).data;
+    let n = 0;
+    for (let i = 0; i < whole.length; i++) n += whole[i] !== parts[i];
+    return n;
+  });
+  if (seams !== 0) fail(`the picture drawn in parts differs from a whole drawing in ${seams} channel values`);
+  log('drawn in parts, the picture is the same as drawn whole');
+
+  // A map from the picker: a new game on it, all DARKGRAY rock.
+  await page.setInputFiles('#map-file', { name: 'rock.dat', mimeType: 'application/octet-stream', buffer: mapOf(0x0008) });
+  await waitPixels(page, 'a map from the picker: a new game on it',
+                   [[320, 175, DARKGRAY], [200, 100, DARKGRAY], [500, 250, DARKGRAY], ...MAIN_WITH_START]);
+
+  // A click on the picture takes the keys back from the picker.
+  await page.focus('#map-file');
+  await clickSurface(page, 320, 175);
+  if (await page.evaluate(() => document.activeElement === document.getElementById('map-file')))
+    fail('the picker keeps the focus after a click on the picture');
+
+  // A map dropped on the page: all LIGHTGREEN grass.
+  const transfer = await page.evaluateHandle((bytes) => {
+    const t = new DataTransfer();
+    t.items.add(new File([new Uint8Array(bytes)], 'grass.dat'));
+    return t;
+  }, [...mapOf(0x000a)]);
+  await page.dispatchEvent('#stage', 'drop', { dataTransfer: transfer });
+  await waitPixels(page, 'a map dropped on the page: a new game on it',
+                   [[320, 175, LIGHTGREEN], [200, 100, LIGHTGREEN], [500, 250, LIGHTGREEN], ...MAIN_WITH_START]);
+  if (!/New game on grass\.dat/.test(await message(page))) fail(`no word of the new map: '${await message(page)}'`);
+
+  // To the end: GO, STOP, EXIT, YES, the end screen, a key.
+  await startFires(page, 1);
+  await clickSurface(page, 40, 199);
+  await waitPixels(page, 'STOP: the stop panel', STOP_PANEL);
+  await clickSurface(page, 40, 241);
+  await waitPixels(page, 'EXIT: YES or NO asked', EXIT_ASKED);
+  await clickSurface(page, 20, 317);
+  await waitPixels(page, 'YES: the cyan end screen', END_SCREEN);
+  if (await noticeText(page)) fail('the page says the game is over before the key');
+  await page.keyboard.press('Space');
+  await waitFor(page, 'a key: game over, reload to play again',
+                () => /game over, reload to play again/.test(document.getElementById('notice').textContent) &&
+                      !document.getElementById('notice').hidden);
+  await keep(page, 'game-over');
+  if (!(await page.evaluate(() => document.getElementById('map-file').disabled))) fail('the picker is still offered after the end');
+  if (errors.length) fail(`console errors: ${errors.join(' | ')}`);
+  log('no console error');
+}
+
+// The site without its map: the desktop's message, on the page.
+async function mapMissing(browser, url, how) {
+  const { page, context } = await newPage(browser, url, { viewport: { width: 800, height: 650 } });
+  await waitPixels(page, `without fmap.dat (${how}): the title screen`, TITLE);
+  await clickSurface(page, 320, 280);
+  await waitFor(page, 'the desktop\'s message on the page',
+                () => /Program terminated - Map file missing/.test(document.getElementById('notice').textContent) &&
+                      /game over, reload to play again/.test(document.getElementById('notice').textContent));
+  await keep(page, 'map-missing-' + how.split(' ')[0]);
+  await context.close();
+}
+
+// Twice as many canvas pixels as CSS pixels: the picture still crisp, a
+// click still on its pixel.
+async function highDensity(browser, url) {
+  const { page, errors, context } = await newPage(browser, url, { viewport: { width: 1480, height: 1160 }, deviceScaleFactor: 2 });
+  await waitPixels(page, 'at pixel ratio 2: the title screen', TITLE);
+  const width = await page.evaluate(() => document.getElementById('canvas').width);
+  if (width !== 2960) fail(`the canvas is ${width} pixels wide at pixel ratio 2 on a 1480-pixel page`);
+  // Across the left edge of the trunk at x 112 (title tree at 100, 150), on
+  // surface row 235: black, then BROWN, with at most two blended pixels
+  // between; a smooth enlargement of the 640-pixel picture to this 4.6
+  // times would blend four.
+  const row = await page.evaluate((pictureSrc) => {
+    const c = document.getElementById('canvas');
+    const r = eval('(' + pictureSrc + ')')(c);
+    const y = Math.floor(r.y + (235.5 * r.h) / 350);
+    const x0 = Math.floor(r.x + (108 * r.w) / 640), x1 = Math.floor(r.x + (116 * r.w) / 640);
+    return Array.from(c.getContext('2d').getImageData(x0, y, x1 - x0, 1).data);
+  }, pictureOn.toString());
+  let blended = 0;
+  for (let i = 0; i < row.length; i += 4) {
+    const c = (row[i] << 16) | (row[i + 1] << 8) | row[i + 2];
+    if (!near(c, BLACK, 8) && !near(c, BROWN, 8)) blended++;
+  }
+  if (blended > 2) fail(`the trunk's edge is blurred over ${blended} canvas pixels`);
+  log(`crisp: ${blended} blended canvas pixels at an edge`);
+  await clickSurface(page, 320, 280);
+  await waitPixels(page, 'at pixel ratio 2: the main screen', MAIN_WITH_START);
+  await clickSurface(page, 40, 199);
+  await waitPixels(page, 'at pixel ratio 2: a click on START opens the start panel', START_PANEL);
+  // A button held down holds the game; the page losing the focus lets it go.
+  const held = await pagePoint(page, 40, 24);
+  await page.mouse.move(held.x, held.y);
+  await page.mouse.down();
+  await waitPixels(page, 'CREW 1 pressed and held: its panel', [[84, 295, CYAN], [84, 250, RED]]);
+  const passes = (await page.evaluate(() => Module.bwStats())).passes;
+  await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+  await waitFor(page, 'the page lost the focus: the held button is let go', (p) => Module.bwStats().passes > p + 16, passes);
+  await page.mouse.up();
+  // A new page size: the picture follows.
+  await page.setViewportSize({ width: 600, height: 700 });
+  await waitFor(page, 'the canvas follows the page', () => document.getElementById('canvas').width === 1200);
+  await waitPixels(page, 'the picture fills the new width, bars above and below', [[84, 295, CYAN], [84, 250, RED]]);
+  await keep(page, 'narrow');
+  if (errors.length) fail(`console errors: ${errors.join(' | ')}`);
+  await context.close();
+}
+
+(async () => {
+  const site = await serve(SITE);
+  const bare = await serve(SITE, { withoutMap: 'missing' });
+  const fallback = await serve(SITE, { withoutMap: 'page' });
+  const browser = await launch();
+  log(`chromium ${browser.version()} from ${CHROMIUM}`);
+  try {
+    await wholeGame(browser, site.url);
+    await highDensity(browser, site.url);
+    await mapMissing(browser, bare.url, 'not found');
+    await mapMissing(browser, fallback.url, 'a page sent instead');
+  } finally {
+    await browser.close();
+    site.server.close();
+    bare.server.close();
+    fallback.server.close();
+  }
+  log('PASS');
+})().catch((e) => fail(e.stack || String(e)));

@@ -1,0 +1,150 @@
+// The remembered window: where the file lives, its round trip, and files that
+// are broken, foreign or not files at all, each ignored with one line.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/window_config.h"
+
+namespace bw {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Scratch {
+    fs::path root;
+    Scratch() {
+        char name[] = "/tmp/burnwatch-config.XXXXXX";
+        root = ::mkdtemp(name);
+    }
+    ~Scratch() { fs::remove_all(root); }
+    std::string write(const std::string& name, const std::string& text) const {
+        std::ofstream(root / name, std::ios::binary) << text;
+        return (root / name).string();
+    }
+};
+
+bool samePlacement(const WindowPlacement& a, const WindowPlacement& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height && a.fullscreen == b.fullscreen;
+}
+
+TEST(WindowConfig, PathFromXdgConfigHomeOrHome) {
+    EXPECT_EQ(windowConfigPath("/cfg", "/home/u"), "/cfg/burnwatch/window.conf");
+    EXPECT_EQ(windowConfigPath(nullptr, "/home/u"), "/home/u/.config/burnwatch/window.conf");
+    EXPECT_EQ(windowConfigPath("", "/home/u"), "/home/u/.config/burnwatch/window.conf");
+    EXPECT_EQ(windowConfigPath("relative/cfg", "/home/u"), "/home/u/.config/burnwatch/window.conf");
+    EXPECT_EQ(windowConfigPath(nullptr, nullptr), "");
+    EXPECT_EQ(windowConfigPath("relative", ""), "");
+}
+
+TEST(WindowConfig, WrittenThenReadBackTheSame) {
+    Scratch s;
+    // The folders above the file are made, private to the user.
+    std::string path = (s.root / "cfg/burnwatch/window.conf").string();
+    const WindowPlacement cases[] = {
+        {120, 80, 1024, 768, false},
+        {-1500, -20, 320, 240, true},
+        {65535, -65535, 7680, 4320, false},
+    };
+    for (const WindowPlacement& p : cases) {
+        std::string note;
+        ASSERT_TRUE(writeWindowConfig(path, p, note)) << note;
+        WindowPlacement back;
+        EXPECT_EQ(readWindowConfig(path, back, note), ConfigRead::Read) << note;
+        EXPECT_TRUE(samePlacement(back, p)) << formatWindowConfig(p);
+    }
+    struct stat info;
+    ASSERT_EQ(::stat((s.root / "cfg").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    // Only the file is left: no temporary beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(s.root / "cfg/burnwatch"), fs::directory_iterator()), 1);
+    EXPECT_EQ(formatWindowConfig({120, 80, 1024, 768, true}),
+              "# BURNWATCH window, written by the game when it ends\n"
+              "burnwatch-window 1\nposition 120 80\nsize 1024 768\nfullscreen yes\n");
+}
+
+TEST(WindowConfig, BrokenOrForeignFilesAreIgnoredWithOneLine) {
+    const std::string good = "burnwatch-window 1\nposition 10 20\nsize 800 600\nfullscreen no\n";
+    struct Case {
+        std::string text;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"", "not a BURNWATCH window file"},
+        {"# only a comment\n", "not a BURNWATCH window file"},
+        {"[Window]\nwidth=800\nheight=600\n", "not a BURNWATCH window file"},
+        {std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "not a BURNWATCH window file"},
+        {good + std::string(5000, '#'), "not a BURNWATCH window file"},
+        {"burnwatch-window 2\nposition 10 20\nsize 800 600\nfullscreen no\n", "line 1: a window file of another kind"},
+        {"burnwatch-window 1\nposition 10 20\nfullscreen no\n", "no size line"},
+        {"burnwatch-window 1\nposition 10 20\nsize 800 600\n", "no fullscreen line"},
+        {"burnwatch-window 1\nsize 800 600\nfullscreen no\n", "no position line"},
+        {"burnwatch-window 1\nposition 10 20\nsize 319 600\nfullscreen no\n", "line 3: 'size 319 600' is not a usable size"},
+        {"burnwatch-window 1\nposition 10 20\nsize 800 4321\nfullscreen no\n", "is not a usable size"},
+        {"burnwatch-window 1\nposition 10 20\nsize 800 99999999999\nfullscreen no\n", "is not a usable size"},
+        {"burnwatch-window 1\nposition 10 20 30\nsize 800 600\nfullscreen no\n", "is not a usable position"},
+        {"burnwatch-window 1\nposition ten 20\nsize 800 600\nfullscreen no\n", "is not a usable position"},
+        {"burnwatch-window 1\nposition 65536 0\nsize 800 600\nfullscreen no\n", "is not a usable position"},
+        {"burnwatch-window 1\nposition 10 20\nsize 800 600\nfullscreen maybe\n", "is not a usable fullscreen"},
+        {good + "size 640 480\n", "line 5: size given twice"},
+        {good + "volume 11\n", "line 5: unknown setting 'volume'"},
+    };
+    Scratch s;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        std::string path = s.write("window.conf", c.text);
+        WindowPlacement p{1, 2, 3, 4, true};
+        std::string note;
+        EXPECT_EQ(readWindowConfig(path, p, note), ConfigRead::Ignored);
+        EXPECT_TRUE(samePlacement(p, {1, 2, 3, 4, true}));
+        EXPECT_EQ(note.rfind("BURNWATCH: ignoring the window settings in " + path + ": ", 0), 0u) << note;
+        EXPECT_NE(note.find(c.reason), std::string::npos) << note;
+        EXPECT_EQ(note.find('\n'), std::string::npos) << note;
+    }
+    // The same with Windows line ends and comments is read.
+    std::string path = s.write("window.conf", "# kept\r\nburnwatch-window 1\r\n\r\nposition 10 20\r\nsize 800 600\r\nfullscreen no\r\n");
+    WindowPlacement p;
+    std::string note;
+    EXPECT_EQ(readWindowConfig(path, p, note), ConfigRead::Read) << note;
+    EXPECT_TRUE(samePlacement(p, {10, 20, 800, 600, false}));
+}
+
+TEST(WindowConfig, MissingIsNoNewsAndWhatIsNoFileIsIgnored) {
+    Scratch s;
+    WindowPlacement p;
+    std::string note;
+    EXPECT_EQ(readWindowConfig((s.root / "none/window.conf").string(), p, note), ConfigRead::Absent);
+    EXPECT_EQ(note, "");
+
+    fs::create_directories(s.root / "dir.conf");
+    EXPECT_EQ(readWindowConfig((s.root / "dir.conf").string(), p, note), ConfigRead::Ignored);
+    EXPECT_NE(note.find("not a regular file"), std::string::npos) << note;
+
+    // A FIFO with no writer is not waited on (were it, the alarm would end
+    // the test in seconds).
+    std::string fifo = (s.root / "fifo.conf").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ::alarm(10);
+    EXPECT_EQ(readWindowConfig(fifo, p, note), ConfigRead::Ignored);
+    ::alarm(0);
+
+    // A file where the folder should be: the window cannot be kept, one line.
+    s.write("plain", "x");
+    std::string path = (s.root / "plain/burnwatch/window.conf").string();
+    EXPECT_FALSE(writeWindowConfig(path, {0, 0, 640, 480, false}, note));
+    EXPECT_EQ(note.rfind("BURNWATCH: cannot keep the window settings in " + path + ": ", 0), 0u) << note;
+    EXPECT_EQ(note.find('\n'), std::string::npos);
+
+    // A broken file is replaced by a good one.
+    path = s.write("window.conf", "garbage");
+    EXPECT_TRUE(writeWindowConfig(path, {5, 6, 700, 500, true}, note)) << note;
+    EXPECT_EQ(readWindowConfig(path, p, note), ConfigRead::Read);
+    EXPECT_TRUE(samePlacement(p, {5, 6, 700, 500, true}));
+}
+
+}  // namespace
+}  // namespace bw
