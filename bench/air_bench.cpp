@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "platform/headless/headless_platform.h"
-#include "state/game.h"
+#include "game/game.h"
 #include "units/air_flight.h"
 #include "units/path.h"
 #include "units/sprites.h"

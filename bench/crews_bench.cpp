@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "platform/headless/headless_platform.h"
-#include "state/game.h"
+#include "game/game.h"
 #include "units/crew_move.h"
 #include "units/path.h"
 #include "units/sprites.h"

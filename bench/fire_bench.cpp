@@ -14,7 +14,7 @@
 #include "fire/spread.h"
 #include "fire/status_line.h"
 #include "platform/headless/headless_platform.h"
-#include "state/game.h"
+#include "game/game.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ struct SteadyFire {
         for (int x = 10; x < 640; x += 105)
             for (int y = 14; y < 348; y += 1) {
                 int slot = findFreeSlot(g);
-                igniteFirePoint(g, x, y, slot, LIGHTRED);
+                igniteFirePoint(g, x, y, slot, LIGHTRED, g.s.pendingBurnOutColour);
             }
     }
 

@@ -8,7 +8,7 @@
 
 #include "map/terrain.h"
 #include "platform/headless/headless_platform.h"
-#include "state/game.h"
+#include "game/game.h"
 
 namespace {
 

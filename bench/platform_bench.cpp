@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "platform/headless/headless_platform.h"
-#include "platform/sdl/frame_convert.h"
-#include "platform/sdl/letterbox.h"
+#include "platform/frame_convert.h"
+#include "platform/letterbox.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/surface_presenter.h"
-#include "ui/colours.h"
+#include "platform/palette.h"
 #include "shell/game_loop.h"
-#include "state/game.h"
+#include "game/game.h"
 #include "ui/mouse.h"
 
 using namespace bw;

@@ -11,8 +11,8 @@
 
 # The icon, drawn with the title screen's own art, written as an icon theme
 # folder (NxN/apps/burnwatch.png).
-add_executable(burnwatch-icon tools/icon/main.cpp tools/icon/icon_art.cpp)
-target_link_libraries(burnwatch-icon PRIVATE burnwatch_tools)
+add_executable(burnwatch-icon tools/icon/main.cpp)
+target_link_libraries(burnwatch-icon PRIVATE burnwatch_icon_art burnwatch_headless)
 set(BURNWATCH_ICON_DIR ${CMAKE_CURRENT_BINARY_DIR}/icons)
 add_custom_command(OUTPUT ${BURNWATCH_ICON_DIR}/drawn
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${BURNWATCH_ICON_DIR}

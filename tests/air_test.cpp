@@ -12,8 +12,8 @@
 
 #include "fire_support.h"
 #include "map/colour_classes.h"
+#include "screen_checks.h"
 #include "test_support.h"
-#include "ui/font8x8.h"
 #include "ui/widgets.h"
 #include "shell/game_loop.h"
 #include "shell_fixture.h"
@@ -24,51 +24,13 @@
 
 using namespace bw;
 using bw::test::TestGame;
+using bw::test::countColour;
+using bw::test::countShown;
+using bw::test::readText;
 
 namespace {
 
 using PixelSet = std::set<std::pair<int, int>>;
-
-// Reads back up to maxChars characters written at (x, y) in the given colour,
-// matching each 8 x 8 cell against the font; trailing blanks are dropped.
-std::string readText(const Surface& sf, int x, int y, int colour, int maxChars = 10) {
-    std::string out;
-    for (int i = 0; i < maxChars; ++i) {
-        uint8_t rows[8];
-        for (int r = 0; r < 8; ++r) {
-            rows[r] = 0;
-            for (int c = 0; c < 8; ++c)
-                if (sf.getpixel(x + 8 * i + c, y + r) == colour) rows[r] |= static_cast<uint8_t>(0x80 >> c);
-        }
-        char found = '?';
-        for (int code = 32; code < 127; ++code) {
-            bool same = true;
-            for (int r = 0; r < 8 && same; ++r) same = FONT8X8[code][r] == rows[r];
-            if (same) {
-                found = static_cast<char>(code);
-                break;
-            }
-        }
-        out += found;
-    }
-    while (!out.empty() && out.back() == ' ') out.pop_back();
-    return out;
-}
-
-int countColour(const Surface& sf, int x1, int y1, int x2, int y2, int colour) {
-    int n = 0;
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x) n += sf.getpixel(x, y) == colour;
-    return n;
-}
-
-// The same, in the picture as the player sees it.
-int countShown(const Surface& sf, int x1, int y1, int x2, int y2, int colour) {
-    int n = 0;
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x) n += sf.viewpixel(x, y) == colour;
-    return n;
-}
 
 // The L of three pixels that a step leaves at each position of a run.
 PixelSet trailOf(const std::vector<std::pair<int, int>>& positions) {
@@ -321,7 +283,7 @@ TEST(AirFlight, LandingWithNoFuelTimeIsReadyAtOnceWithTheNormalButton) {
     AirGame t;
     t.s.options.fuelTime = 0;
     // The normal look the reset draws.
-    drawBevelButton(t.game, 12, 103, LIGHTCYAN, RED, "AIR  1");
+    drawBevelButton(t.game.surface, 12, 103, LIGHTCYAN, RED, "AIR  1");
     t.takeOff(5, 300, 200, 320, 200);
     t.land(5);
     EXPECT_EQ(t.air1.refuelMinutes, 0);
@@ -372,12 +334,7 @@ TEST(AirFlight, TakeOffGivesTheFlyingLookOverTheAirport) {
 void startGameWithOneFire(TestGame& t) {
     bw::test::startOnFixtureMap(t);
     t.pass();
-    t.click(40, 200);  // START
-    t.click(40, 315);  // # FIRES= 1
-    t.click(40, 302);  // MANUAL
-    t.click(600, 40);  // the fire
-    t.click(40, 280);  // GO
-    ASSERT_TRUE(t.s.running);
+    bw::test::playOpening(t, {.fires = {{600, 40}}});
 }
 
 TEST(AirRunClicks, EnterThenStartAndEndClicksLaunchTheRunAndLeaveNoBandBehind) {
@@ -414,7 +371,7 @@ TEST(AirRunClicks, EnterThenStartAndEndClicksLaunchTheRunAndLeaveNoBandBehind) {
     EXPECT_EQ(t.game.mouse.xMax, 86);
     // The flying look: BLUE body, DARKGRAY border, LIGHTRED number, no mark.
     // (The tick of the same pass may already have moved it one pixel.)
-    const Image& look = air.spriteImage;
+    const Image& look = t.game.sprites[5].image;
     EXPECT_EQ(look.px[0][0], DARKGRAY);
     EXPECT_EQ(look.px[8][10], DARKGRAY);
     EXPECT_EQ(look.px[4][1], BLUE);

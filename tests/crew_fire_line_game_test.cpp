@@ -9,6 +9,7 @@
 
 #include "map/terrain.h"
 #include "shell/reset.h"
+#include "shell_fixture.h"
 #include "test_support.h"
 #include "ui/mouse.h"
 
@@ -52,13 +53,7 @@ TEST(CrewGame, AFireLineAcrossTheFiresPathHoldsIt) {
     ASSERT_EQ(t.s.wind.windSpeed, 1);
 
     // One fire by hand in the west of the corridor, then GO.
-    t.click(40, 199);  // START
-    t.click(40, 315);  // # FIRES= 1
-    t.click(40, 303);  // MANUAL
-    t.click(150, 180);
-    ASSERT_TRUE(t.s.firesPlaced);
-    t.click(40, 279);  // GO
-    ASSERT_TRUE(t.s.running);
+    bw::test::playOpening(t, {.fires = {{150, 180}}});
 
     // CREW 2 cuts a line from its home north to the lake, then back south
     // over it, so that the spot where it turned is cut too.

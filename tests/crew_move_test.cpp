@@ -146,7 +146,7 @@ TEST(CrewPath, CrewStopGivesOneMoreStepAndNoBlink) {
     w.sendCrew(1, 130, 100);
     w.movePasses(4);
     ASSERT_EQ(w.unit(1).position, pt(102, 100));
-    drawBevelButton(w.game, 12, 15, LIGHTRED, LIGHTCYAN, "CREW 1");  // as an earlier arrival left it
+    drawBevelButton(w.game.surface, 12, 15, LIGHTRED, LIGHTCYAN, "CREW 1");  // as an earlier arrival left it
     ASSERT_TRUE(w.panelClick(1, 277));  // CREW STOP, top-left corner of its box
     w.platform.clearTones();
     w.movePasses(2);
@@ -416,8 +416,8 @@ TEST(CrewSprites, CrossingCrewsLeaveNoTrace) {
         bool hidSecond = false;
         for (int i = 0; i < 120; ++i) {
             w.movePass();
-            ASSERT_TRUE(imageAll(w.unit(1).backgroundImage, GREEN)) << "pass " << i;
-            ASSERT_TRUE(imageAll(w.unit(2).backgroundImage, GREEN)) << "pass " << i;
+            ASSERT_TRUE(imageAll(w.game.sprites[1].ground, GREEN)) << "pass " << i;
+            ASSERT_TRUE(imageAll(w.game.sprites[2].ground, GREEN)) << "pass " << i;
             if (w.unit(2).spriteHidden) hidSecond = true;
             // A parked crew passed over is off the screen while it is hidden
             // (a moving one draws itself at each of its own steps).

@@ -1,8 +1,7 @@
 // Helpers for the crew tests: a small world painted on the surface, crews
-// placed by hand, movement passes driven by setting the crew clock, and
-// checks of texts against a scratch rendering.
+// placed by hand, movement passes driven by setting the crew clock, and the
+// crew panel's message area.
 #pragma once
-#include "caption_check.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "game/panel_layout.h"
+#include "screen_checks.h"
 #include "test_support.h"
 #include "units/crew_move.h"
 #include "units/crew_panel.h"
@@ -72,60 +73,10 @@ inline std::string str(Point16 p) {
     return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
 }
 
-// Every pixel of the text's glyphs at (x, y) shows colour on sf.
-inline ::testing::AssertionResult textShown(const Surface& sf, int x, int y, const char* text,
-                                            int colour) {
-    auto scratch = std::make_unique<Surface>();
-    scratch->setcolor(WHITE);
-    scratch->outtextxy(x, y, text);
-    int width = 8 * static_cast<int>(std::char_traits<char>::length(text));
-    int glyphPixels = 0;
-    for (int yy = y; yy < y + 8; ++yy) {
-        for (int xx = x; xx < x + width; ++xx) {
-            if (scratch->getpixel(xx, yy) != WHITE) continue;
-            ++glyphPixels;
-            if (sf.getpixel(xx, yy) != colour)
-                return ::testing::AssertionFailure()
-                       << "\"" << text << "\" at (" << x << "," << y << "): pixel (" << xx << ","
-                       << yy << ") is " << int(sf.getpixel(xx, yy)) << ", not " << colour;
-        }
-    }
-    if (glyphPixels == 0 && width > 0)
-        return ::testing::AssertionFailure() << "no glyph pixels in \"" << text << "\"";
-    return ::testing::AssertionSuccess();
-}
-
-struct TextLine {
-    int y;
-    std::string text;
-};
-
-// The area (x1, y1)-(x2, y2) of sf is exactly a fill of colour fill with the
-// given lines written at x 2 in colour ink, and nothing else.
-inline ::testing::AssertionResult areaShows(const Surface& sf, int x1, int y1, int x2, int y2,
-                                            int fill, int ink, const std::vector<TextLine>& lines) {
-    auto expected = std::make_unique<Surface>();
-    expected->setfillstyle(SOLID_FILL, fill);
-    expected->bar(x1, y1, x2, y2);
-    expected->setcolor(ink);
-    for (const TextLine& l : lines) expected->outtextxy(2, l.y, l.text.c_str());
-    int inked = 0;
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x) inked += expected->getpixel(x, y) == ink;
-    if (!lines.empty() && inked == 0)
-        return ::testing::AssertionFailure() << "the expected lines draw no pixel: no font glyphs";
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x)
-            if (sf.getpixel(x, y) != expected->getpixel(x, y))
-                return ::testing::AssertionFailure()
-                       << "pixel (" << x << "," << y << ") is " << int(sf.getpixel(x, y))
-                       << ", expected " << int(expected->getpixel(x, y));
-    return ::testing::AssertionSuccess();
-}
-
 // The crew message area of the panel shows exactly these YELLOW lines on RED.
 inline ::testing::AssertionResult messageShows(const Surface& sf, const std::vector<TextLine>& lines) {
-    return areaShows(sf, 1, 224, 85, 276, RED, YELLOW, lines);
+    const PixelRect& r = layout::CREW_MESSAGE_AREA;
+    return areaShows(sf, r.x1, r.y1, r.x2, r.y2, RED, YELLOW, lines);
 }
 
 // An image holds only pixels of this colour.
@@ -137,7 +88,9 @@ inline bool imageAll(const Image& im, int colour) {
 }
 
 // The face of crew u's button in the unit column (inside its inner box).
-inline uint8_t crewButtonFace(const Surface& sf, int u) { return sf.getpixel(16, 15 + 22 * (u - 1) + 4); }
+inline uint8_t crewButtonFace(const Surface& sf, int u) {
+    return sf.getpixel(layout::BUTTON_X + 4, layout::unitButtonY(u) + 4);
+}
 
 // Runs movement passes while crew u is on its path and returns the step point
 // of every pass that took a path step.

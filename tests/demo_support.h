@@ -12,7 +12,7 @@
 
 #include "platform/headless/headless_platform.h"
 #include "platform/platform.h"
-#include "state/game.h"
+#include "game/game.h"
 #include "test_support.h"
 
 namespace bw::test {

@@ -19,7 +19,7 @@
 #include "platform/demo/demo_playback.h"
 #include "platform/demo/demo_reader.h"
 #include "platform/demo/demo_recorder.h"
-#include "shell/demo_replay.h"
+#include "replay/demo_replay.h"
 #include "shell/game_loop.h"
 
 using namespace bw;

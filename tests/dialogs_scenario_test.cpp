@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "caption_check.h"
+#include "screen_checks.h"
 #include "dialogs/options.h"
 #include "shell/dispatch.h"
 #include "test_support.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <ostream>
 
-#include "caption_check.h"
+#include "screen_checks.h"
 #include "map/colour_classes.h"
 #include "shell/dispatch.h"
 #include "shell_fixture.h"
@@ -168,18 +168,11 @@ INSTANTIATE_TEST_SUITE_P(Rows, DispatchTable, ::testing::ValuesIn(CASES),
                          });
 
 // The pixels of a rectangle in a and b are the same.
-bool sameRect(const Surface& a, const Surface& b, int x1, int y1, int x2, int y2) {
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x)
-            if (a.getpixel(x, y) != b.getpixel(x, y)) return false;
-    return true;
-}
-
 TEST(Dispatch, SelectingACrewRedrawsItsButtonInItsNormalColours) {
     TestGame t;
     startOnFixtureMap(t);
     // A highlight left on CREW 3 by an arrival.
-    drawBevelButton(t.game, 12, 59, YELLOW, BLACK, "CREW 3");
+    drawBevelButton(t.game.surface, 12, 59, YELLOW, BLACK, "CREW 3");
     TestGame ref;
     startOnFixtureMap(ref);
     t.s.clickX = 30, t.s.clickY = 65;
@@ -192,7 +185,7 @@ TEST(Dispatch, SelectingACrewRedrawsItsButtonInItsNormalColours) {
 TEST(Dispatch, GoAndResumeDrawTheRunningStopButton) {
     TestGame ref;
     startOnFixtureMap(ref);
-    drawBevelButton(ref.game, 12, 190, RED, BLACK, " STOP");
+    drawBevelButton(ref.game.surface, 12, 190, RED, BLACK, " STOP");
     for (bool viaResume : {false, true}) {
         TestGame t;
         startOnFixtureMap(t);
@@ -243,12 +236,7 @@ TEST(Dispatch, LoopClickReachesTheTableAndAnyButtonCounts) {
 void startRunning(TestGame& t) {
     startOnFixtureMap(t);
     t.pass();
-    t.click(40, 199);  // START
-    t.click(40, 315);  // # FIRES= 1
-    t.click(40, 303);  // MANUAL
-    t.click(200, 100);
-    t.click(40, 279, 300);  // GO, held over a blink of the markers
-    ASSERT_TRUE(t.s.running);
+    playOpening(t, {.fires = {{200, 100}}, .goHoldMs = 300});  // GO held over a blink of the markers
 }
 
 struct TickWatch {
@@ -334,26 +322,19 @@ bool sameMap(const Picture& p, const Surface& sf) {
     return true;
 }
 
-int countShown(const Surface& sf, int colour) {
-    int n = 0;
-    for (int y = 0; y < SCREEN_HEIGHT; ++y)
-        for (int x = 0; x < SCREEN_WIDTH; ++x) n += sf.viewpixel(x, y) == colour;
-    return n;
-}
-
 TEST(RubberBand, CrewBandFollowsThePointerOnlyOverValidGroundAndLeavesNoTrace) {
     TestGame t;
     startCrewPrompt(t, 1);  // crew 1 at 470-165
     Picture clean(t.sf);
     t.moveTo(200, 100);  // GREEN
     t.pass();
-    EXPECT_TRUE(t.s.band.shown);
-    EXPECT_GT(countShown(t.sf, LIGHTRED), 100);  // YELLOW XOR GREEN
+    EXPECT_TRUE(t.game.band.shown);
+    EXPECT_GT(countShown(t.sf, 0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1, LIGHTRED), 100);  // YELLOW XOR GREEN
     EXPECT_TRUE(showsWorldWithLines(t.sf, {{470, 165, 200, 100}}));
     EXPECT_FALSE(sameMap(clean, t.sf));
     t.moveTo(320, 100);  // over the river: no band for a crew
     t.pass();
-    EXPECT_FALSE(t.s.band.shown);
+    EXPECT_FALSE(t.game.band.shown);
     EXPECT_TRUE(sameMap(clean, t.sf));
     // A refused target keeps the prompt and changes nothing on the map.
     t.click(320, 100);
@@ -368,7 +349,7 @@ TEST(RubberBand, AirUnitBandShowsEverywhereOverTheWorldAndNeverInIt) {
     Picture clean(t.sf);
     t.moveTo(320, 100);  // the river
     t.pass();
-    EXPECT_TRUE(t.s.band.shown);
+    EXPECT_TRUE(t.game.band.shown);
     EXPECT_TRUE(showsWorldWithLines(t.sf, {{102, 309, 320, 100}}));
     // The rules read the map: nothing of the band is in the world.
     for (int y = 11; y <= 327; ++y)
@@ -384,7 +365,7 @@ TEST(RubberBand, FireOutDuringAPromptEndsItAndTakesTheBandOff) {
     Picture clean(t.sf);
     t.moveTo(200, 300);
     t.pass();
-    ASSERT_TRUE(t.s.band.shown);
+    ASSERT_TRUE(t.game.band.shown);
     selectPanel(t.game, PANEL_STOP);
     EXPECT_FALSE(t.s.choosingDestination);
     EXPECT_TRUE(sameMap(clean, t.sf));

@@ -32,13 +32,6 @@ bool runUntilFireOut(TestGame& t) {
     return false;
 }
 
-int countIn(const TestGame& t, int x1, int y1, int x2, int y2, bool (*pred)(uint8_t)) {
-    int n = 0;
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x) n += pred(t.px(x, y)) ? 1 : 0;
-    return n;
-}
-
 }  // namespace
 
 TEST(WholeFire, RunsFurtherDownwindThanUpwindIn20GameMinutes) {
@@ -91,13 +84,13 @@ TEST(WholeFire, BarriersHoldOrAreCrossedByTheirColourClass) {
         t.fill(bx, 100, bx + c.width - 1, 139, c.colour);
         startFireAt(g, 110, 120);
         ASSERT_TRUE(runUntilFireOut(t));
-        EXPECT_EQ(countIn(t, 100, 100, 179, 139, isBurning), 0);
+        EXPECT_EQ(countWhere(t.sf, 100, 100, 179, 139, isBurning), 0);
         // The fire reached the barrier.
-        EXPECT_GT(countIn(t, bx - 1, 100, bx - 1, 139, [](uint8_t px) { return px == LIGHTGRAY; }), 0);
-        int beyondBurnt = countIn(t, bx + c.width, 100, 179, 139, [](uint8_t px) { return px != GREEN; });
+        EXPECT_GT(countWhere(t.sf, bx - 1, 100, bx - 1, 139, [](uint8_t px) { return px == LIGHTGRAY; }), 0);
+        int beyondBurnt = countWhere(t.sf, bx + c.width, 100, 179, 139, [](uint8_t px) { return px != GREEN; });
         if (c.crossed) {
             EXPECT_GT(beyondBurnt, 100);
-            EXPECT_GT(countIn(t, bx, 100, bx, 139, [](uint8_t px) { return px != WHITE && px != LIGHTBLUE; }), 0);
+            EXPECT_GT(countWhere(t.sf, bx, 100, bx, 139, [](uint8_t px) { return px != WHITE && px != LIGHTBLUE; }), 0);
             for (int y = 100; y <= 139; ++y) {
                 uint8_t px = t.px(bx, y);
                 EXPECT_TRUE(px == c.colour || px == c.burntBarrier) << y;
@@ -119,9 +112,9 @@ TEST(WholeFire, GoesAroundALakeButNeverIntoIt) {
     t.fill(120, 120, 134, 139, BLUE);
     startFireAt(g, 110, 130);
     ASSERT_TRUE(runUntilFireOut(t));
-    EXPECT_EQ(countIn(t, 120, 120, 134, 139, [](uint8_t px) { return px != BLUE; }), 0);
+    EXPECT_EQ(countWhere(t.sf, 120, 120, 134, 139, [](uint8_t px) { return px != BLUE; }), 0);
     // Beyond the lake, in its lee, the fuel burned all the same.
-    EXPECT_GT(countIn(t, 140, 120, 160, 139, [](uint8_t px) { return px == LIGHTGRAY; }), 200);
+    EXPECT_GT(countWhere(t.sf, 140, 120, 160, 139, [](uint8_t px) { return px == LIGHTGRAY; }), 200);
 }
 
 // The tick count's low word turns every hour and the whole count turns at
@@ -151,13 +144,13 @@ TEST(WholeFire, KeepsSpreadingAndBurnsOutAcrossTheClockTurns) {
             last = t.platform.ticks();
             fireTick(t);
         }
-        int32_t timeAtTurn = readSimTime(g);
+        int32_t timeAtTurn = updateSimClock(g);
         int burnedAtTurn = t.s.acresBurned;
         EXPECT_GT(t.s.acresOnFire, 0);
         EXPECT_GE(timeAtTurn, 11);
         ASSERT_TRUE(runUntilFireOut(t));
         EXPECT_GT(t.s.acresBurned, burnedAtTurn + 500);
-        EXPECT_EQ(countIn(t, 100, 100, 159, 129, isBurning), 0);
+        EXPECT_EQ(countWhere(t.sf, 100, 100, 159, 129, isBurning), 0);
         EXPECT_GT(t.s.lastSpreadTime, timeAtTurn);
     }
 }
@@ -192,7 +185,7 @@ TEST(WholeFire, AFullTableOverwritesNothingAndStillBurnsOutToFireOut) {
     EXPECT_EQ(t.s.acresOnFire, 0);
     EXPECT_EQ(g.fire.activeCount, 0);
     EXPECT_GT(t.s.acresBurned, MAX_FIRE_POINTS + 1000);  // the surrounding fuel caught later
-    EXPECT_EQ(countIn(t, 200, 100, 339, 219, isBurning), 0);
+    EXPECT_EQ(countWhere(t.sf, 200, 100, 339, 219, isBurning), 0);
     EXPECT_TRUE(showsText(t.sf, 2, 2, "    FIRE OUT", DARKGRAY, YELLOW));
     EXPECT_EQ(t.px(120, 5), YELLOW);
 }

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "caption_check.h"
+#include "screen_checks.h"
 #include "fire/fire_table.h"
 #include "fire/spread.h"
 #include "fire/status_line.h"
@@ -25,10 +25,11 @@ inline void resetFire(Game& g, int windDirection = 1, int windSpeed = 10, int fi
     setFireSpeed(g, fireSpeed);
 }
 
-// A fire start: the next free slot, burning LIGHTRED. Returns the slot.
+// A fire start: the next free slot, burning LIGHTRED and burning out in the
+// pending colour, as the game's fire starts do. Returns the slot.
 inline int startFireAt(Game& g, int x, int y, int colour = LIGHTRED) {
     int slot = findFreeSlot(g);
-    igniteFirePoint(g, x, y, slot, colour);
+    igniteFirePoint(g, x, y, slot, colour, g.s.pendingBurnOutColour);
     return slot;
 }
 
@@ -49,7 +50,7 @@ inline void nextTick(HeadlessPlatform& p) {
 
 // Moves the virtual clock forward until SimTime reads at least target.
 inline void advanceToSimTime(TestGame& t, int32_t target) {
-    while (readSimTime(t.game) < target) t.platform.advanceUs(1000);
+    while (updateSimClock(t.game) < target) t.platform.advanceUs(1000);
 }
 
 // One tick of the fire, as the main loop makes it, and its pass slot.

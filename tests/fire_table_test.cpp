@@ -32,9 +32,8 @@ TEST(FireTable, IgnitionRecordsPaintsAndCounts) {
     TestGame t;
     Game& g = t.game;
     resetFire(g);
-    t.s.pendingBurnOutColour = LIGHTMAGENTA;
     advanceToSimTime(t, 3);
-    igniteFirePoint(g, 200, 150, 1, LIGHTRED);
+    igniteFirePoint(g, 200, 150, 1, LIGHTRED, LIGHTMAGENTA);
     const FirePoint& p = g.fire.slot[1];
     EXPECT_EQ(p.row, 150);
     EXPECT_EQ(p.column, 200);
@@ -67,7 +66,7 @@ TEST(FireTable, CursorVisitsActiveSlotsInSlotOrderAndWrapsAtTheHighest) {
         TestGame t;
         Game& g = t.game;
         resetFire(g);
-        for (int slot : c.active) igniteFirePoint(g, slot % 600, 20 + slot / 600, slot, LIGHTRED);
+        for (int slot : c.active) igniteFirePoint(g, slot % 600, 20 + slot / 600, slot, LIGHTRED, DARKGRAY);
         t.s.highestFirePoint = static_cast<int16_t>(c.highest);
         t.s.currentFirePoint = static_cast<int16_t>(c.current);
         advanceFirePoint(g);
@@ -107,7 +106,8 @@ TEST(FireTable, SlotIndexAgreesWithTheSlotWalkThroughRandomRuns) {
                 int slot = findFreeSlot(g);
                 ASSERT_EQ(slot, expected);
                 if (slot == 0) continue;
-                igniteFirePoint(g, static_cast<int>(gen() % 640), 20 + static_cast<int>(gen() % 300), slot, LIGHTRED);
+                igniteFirePoint(g, static_cast<int>(gen() % 640), 20 + static_cast<int>(gen() % 300), slot, LIGHTRED,
+                                DARKGRAY);
                 active.push_back(slot);
             } else if (!active.empty()) {
                 size_t i = gen() % active.size();
@@ -132,7 +132,7 @@ TEST(FireTable, AFullTableHandsOutNoSlotAndOverwritesNothing) {
     EXPECT_EQ(t.s.highestFirePoint, MAX_FIRE_POINTS);
     EXPECT_EQ(t.s.acresOnFire, MAX_FIRE_POINTS);
     EXPECT_EQ(findFreeSlot(g), 0);
-    igniteFirePoint(g, 500, 300, findFreeSlot(g), LIGHTRED);
+    igniteFirePoint(g, 500, 300, findFreeSlot(g), LIGHTRED, DARKGRAY);
     EXPECT_EQ(t.px(500, 300), BLACK);
     EXPECT_EQ(g.fire.slot[MAX_FIRE_POINTS].column, (MAX_FIRE_POINTS - 1) % 400);
     EXPECT_EQ(t.s.acresOnFire, MAX_FIRE_POINTS);
@@ -154,7 +154,7 @@ TEST(SimClock, StartClockRecordsTheStartAndSetsTheGameClock) {
     EXPECT_EQ(t.s.gameDay, 1);
     EXPECT_EQ(t.s.gameHour, 0);
     EXPECT_EQ(t.s.gameMinute, 0);
-    EXPECT_EQ(readSimTime(t.game), 0);
+    EXPECT_EQ(updateSimClock(t.game), 0);
 }
 
 TEST(SimClock, CrewAndAirClocksDivideTheLowWordOfTheTickCount) {
@@ -169,7 +169,7 @@ TEST(SimClock, CrewAndAirClocksDivideTheLowWordOfTheTickCount) {
         t.s.options.crewSpeed = c.crewSpeed;
         t.s.options.airSpeed = c.airSpeed;
         startClock(t.game);
-        readSimTime(t.game);
+        updateSimClock(t.game);
         EXPECT_EQ(t.s.crewClock, c.crewClock);
         EXPECT_EQ(t.s.airClock, c.airClock);
     }
@@ -190,7 +190,7 @@ TEST(SimClock, SimTimeRunsOnThroughTheHourlyTurnOfTheLowWordAndMidnight) {
         startClock(t.game);
         for (uint32_t e = 0; e <= 300; ++e) {
             int32_t expected = static_cast<int32_t>((k0 + e) / 16 - k0 / 16);
-            ASSERT_EQ(readSimTime(t.game), expected) << "start " << k0 << " after " << e << " ticks";
+            ASSERT_EQ(updateSimClock(t.game), expected) << "start " << k0 << " after " << e << " ticks";
             nextTick(t.platform);
         }
     }
@@ -200,13 +200,13 @@ TEST(SimClock, SimTimeRunsOnThroughMidnight) {
     TestGame t;
     setTick(t.platform, TICKS_PER_DAY - 100);
     startClock(t.game);
-    int32_t last = readSimTime(t.game);
+    int32_t last = updateSimClock(t.game);
     bool turned = false;
     for (int e = 1; e <= 400; ++e) {
         uint32_t before = t.platform.ticks();
         nextTick(t.platform);
         if (t.platform.ticks() < before) turned = true;
-        int32_t now = readSimTime(t.game);
+        int32_t now = updateSimClock(t.game);
         ASSERT_GE(now, last);
         ASSERT_LE(now, last + 1);
         last = now;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/headless/headless_platform.h"
-#include "state/game.h"
+#include "game/game.h"
 #include "tools/icon/icon_art.h"
 
 namespace bw {

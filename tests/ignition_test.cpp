@@ -8,7 +8,7 @@
 #include "fire/fire_table.h"
 #include "fire/ignition.h"
 #include "shell/dispatch.h"
-#include "caption_check.h"
+#include "screen_checks.h"
 #include "shell_fixture.h"
 #include "ui/widgets.h"
 
@@ -40,13 +40,6 @@ void pressGo(TestGame& t) {
     dispatchClick(t.game);
 }
 
-bool sameRect(const Surface& a, const Surface& b, int x1, int y1, int x2, int y2) {
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x)
-            if (a.getpixel(x, y) != b.getpixel(x, y)) return false;
-    return true;
-}
-
 bool samePicture(const Picture& p, const Surface& sf, int x1, int y1, int x2, int y2) {
     for (int y = y1; y <= y2; ++y)
         for (int x = x1; x <= x2; ++x)
@@ -57,7 +50,7 @@ bool samePicture(const Picture& p, const Surface& sf, int x1, int y1, int x2, in
 // The START panel box at (0, y) as drawPanelBox draws it.
 bool panelBoxShows(TestGame& t, int y, int face, int text, const char* caption) {
     TestGame ref;
-    drawPanelBox(ref.game, 0, y, face, text, caption);
+    drawPanelBox(ref.game.surface, 0, y, face, text, caption);
     return sameRect(t.sf, ref.sf, 0, y, 86, y + 12);
 }
 
@@ -261,7 +254,7 @@ TEST(StartPanel, ManualTakesTwoGroundClicksAndRefusesWater) {
     EXPECT_EQ(t.s.markerCount, 0);
     TestGame ref;
     startOnFixtureMap(ref);
-    drawBevelButton(ref.game, 12, 190, RED, BLACK, " STOP");
+    drawBevelButton(ref.game.surface, 12, 190, RED, BLACK, " STOP");
     EXPECT_TRUE(sameRect(t.sf, ref.sf, 12, 190, 68, 208));
     expectMapPlusStarts(base, t.sf, {{200, 100}, {430, 170}});
 }
@@ -366,6 +359,54 @@ TEST(StartPanel, RandomStopsWhenNoGroundIsLeft) {
     EXPECT_EQ(t.s.markerCount, 1);
     EXPECT_EQ(t.s.fireStarts[2], (Point16{420, 200}));
     EXPECT_TRUE(panelBoxShows(t, 274, LIGHTGREEN, RED, "    GO"));
+}
+
+// A fire start burns out DARKGRAY, placed by hand or at random, on GREEN or
+// LIGHTGREEN, and so does a start placed in a second simulation after a fire
+// that burned out LIGHTGRAY.
+TEST(FireStarts, BurnOutDarkGrayHoweverTheyArePlaced) {
+    struct Case {
+        const char* name;
+        bool random;
+        Point16 at;
+        bool secondGame;
+    };
+    const Case cases[] = {
+        {"by hand on GREEN", false, {200, 100}, false},
+        {"by hand on LIGHTGREEN", false, {420, 160}, false},
+        {"at random", true, {200, 100}, false},
+        {"by hand after a fire", false, {200, 100}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestGame t;
+        openStartPanel(t);
+        for (int game = c.secondGame ? 0 : 1; game <= 1; ++game) {
+            if (game == 1 && c.secondGame) {
+                // The first fire burns until GREEN ground has burned out
+                // LIGHTGRAY; then a new simulation.
+                ASSERT_TRUE(t.runUntil([&] { return t.s.pendingBurnOutColour == LIGHTGRAY; }, 2'000'000));
+                startOnFixtureMap(t);
+                t.pass();
+                t.click(START_BUTTON_X, START_BUTTON_Y);
+            }
+            chooseFires(t, 1);
+            if (c.random) {
+                const uint32_t draws[] = {static_cast<uint32_t>(c.at.x - 83), static_cast<uint32_t>(c.at.y - 11)};
+                t.game.rng.script(draws, 2);
+                t.click(40, RANDOM_BOX_Y);
+                t.game.rng.clearScript();
+            } else {
+                t.click(40, MANUAL_BOX_Y);
+                t.click(c.at.x, c.at.y);
+            }
+            ASSERT_TRUE(t.s.firesPlaced);
+            t.click(40, GO_BOX_Y, 300);
+            ASSERT_TRUE(t.s.running);
+        }
+        ASSERT_TRUE(t.runUntil([&] { return t.game.fire.slot[1].row == FREE_SLOT; }, 2'000'000));
+        EXPECT_EQ(t.px(c.at.x, c.at.y), DARKGRAY);
+    }
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // surface pixels: 4:3, centred, and a round trip back to the same pixel.
 #include <gtest/gtest.h>
 
-#include "platform/sdl/letterbox.h"
+#include "platform/letterbox.h"
 
 using namespace bw;
 

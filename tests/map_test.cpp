@@ -14,10 +14,12 @@
 #include <vector>
 
 #include "map/terrain.h"
+#include "screen_checks.h"
 #include "test_support.h"
 
 using namespace bw;
 using bw::test::TestGame;
+using bw::test::countColour;
 using bw::test::writeMapFile;
 
 namespace {
@@ -138,13 +140,6 @@ std::vector<uint8_t> uniformMap(uint16_t word, size_t length) {
     return bytes;
 }
 
-int countColour(const Surface& sf, uint8_t colour, int x1, int y1, int x2, int y2) {
-    int n = 0;
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x) n += sf.getpixel(x, y) == colour;
-    return n;
-}
-
 }  // namespace
 
 // Files that are too short, too long or odd: what the file supplies is drawn,
@@ -177,10 +172,10 @@ TEST(TerrainLoad, ShortLongAndOddFiles) {
             int x = static_cast<int>(cell % MAP_COLUMNS) * 4 + 1, y = static_cast<int>(cell / MAP_COLUMNS) * 3 + 1;
             EXPECT_EQ(t.px(x, y), cell < c.cellsSupplied ? LIGHTGREEN : BLUE) << "cell " << cell;
         }
-        int supplied = countColour(t.sf, LIGHTGREEN, 0, 0, 639, 349);
-        int water = countColour(t.sf, BLUE, 0, 0, 639, 349);
+        int supplied = countColour(t.sf, 0, 0, 639, 349, LIGHTGREEN);
+        int water = countColour(t.sf, 0, 0, 639, 349, BLUE);
         EXPECT_EQ(supplied + water, 640 * 349) << "every map pixel is drawn";
-        EXPECT_EQ(countColour(t.sf, BLACK, 0, 349, 639, 349), 640) << "the last line stays cleared";
+        EXPECT_EQ(countColour(t.sf, 0, 349, 639, 349, BLACK), 640) << "the last line stays cleared";
         std::remove(path.c_str());
     }
 }
@@ -220,7 +215,7 @@ TEST(TerrainLoad, MissingWhenNotARegularFile) {
         t.fill(0, 0, 639, 349, GREEN);
         t.game.mapPath = path.c_str();
         EXPECT_EQ(loadTerrainMap(t.game), MapLoad::Missing);
-        EXPECT_EQ(countColour(t.sf, BLACK, 0, 0, 639, 349), 640 * 350) << "the screen is cleared";
+        EXPECT_EQ(countColour(t.sf, 0, 0, 639, 349, BLACK), 640 * 350) << "the screen is cleared";
     }
     ::rmdir(dir.c_str());
     std::remove(fifo.c_str());
@@ -353,7 +348,7 @@ TEST_F(ShippedMap, FuelCoversThePlacementAreaAndNeverThePanelStrip) {
 }
 
 TEST_F(ShippedMap, HasSettlements) {
-    int structures = countColour(t.sf, MAGENTA, 0, 0, 639, 349);
+    int structures = countColour(t.sf, 0, 0, 639, 349, MAGENTA);
     EXPECT_GE(structures, 60);
     // Every structure keeps its whole block: no road or edge line drawn over it.
     for (int y = 1; y < 349; ++y)

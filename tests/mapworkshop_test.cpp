@@ -20,9 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "../tools/mapworkshop/workshop.h"
+#include "tools/mapworkshop/workshop.h"
 #include "tool_test_support.h"
 #include "map/terrain.h"
+#include "platform/palette.h"
 #include "ui/colours.h"
 #include "ui/surface.h"
 

@@ -2,7 +2,7 @@
 // chosen row, the read-only list after GO, and storing the chosen values.
 #include <gtest/gtest.h>
 
-#include "caption_check.h"
+#include "screen_checks.h"
 #include "dialogs/options.h"
 #include "fire/spread.h"
 #include "test_support.h"

@@ -39,7 +39,7 @@ TEST(CrewPrompts, TextsPointerRangeAndFields) {
         w.s.selectedPanel = 2;
         w.s.running = true;
         showCrewPanel(w.game, 2);
-        drawBevelButton(w.game, 12, 37, LIGHTRED, LIGHTCYAN, "CREW 2");
+        drawBevelButton(w.game.surface, 12, 37, LIGHTRED, LIGHTCYAN, "CREW 2");
         w.platform.clearTones();
         int16_t counter = w.game.mouse.counter;
 
@@ -55,7 +55,7 @@ TEST(CrewPrompts, TextsPointerRangeAndFields) {
         EXPECT_EQ(m.y, 250);
         EXPECT_EQ(m.counter, counter);
         EXPECT_TRUE(w.s.choosingDestination);
-        EXPECT_FALSE(w.s.band.shown);  // no band before the pointer moves
+        EXPECT_FALSE(w.game.band.shown);  // no band before the pointer moves
         EXPECT_EQ(crew.cuttingLine, c.cutting);
         EXPECT_EQ(crew.stopOnRoad, c.stopOnRoad);
         EXPECT_FALSE(crew.moving);
@@ -75,7 +75,7 @@ TEST(AirPrompt, RunStartThenRunEnd) {
         w.unit(6).cuttingLine = true;
         w.s.selectedPanel = 6;
         w.s.choosingRunStart = start;
-        drawBevelButton(w.game, 12, 15, LIGHTRED, LIGHTCYAN, "CREW 1");
+        drawBevelButton(w.game.surface, 12, 15, LIGHTRED, LIGHTCYAN, "CREW 1");
         promptDestination(w.game);
         EXPECT_TRUE(areaShows(w.sf, 1, 224, 85, 326, LIGHTCYAN, BLACK,
                               {{225, "MOVE ARROW"}, {235, "TO SECTOR"}, {246, "AIR UNIT 2"}, {258, "SHOULD"},
@@ -229,7 +229,7 @@ TEST(CrewOrders, RoadDriveRedrawsThePanelWithTheDrivenArrow) {
     w.unit(4).stopRequested = true;  // the first road step clears it, not the order
     w.s.selectedPanel = 4;
     w.s.running = true;
-    drawBevelButton(w.game, 12, 81, LIGHTRED, LIGHTCYAN, "CREW 4");
+    drawBevelButton(w.game.surface, 12, 81, LIGHTRED, LIGHTCYAN, "CREW 4");
     ASSERT_TRUE(w.panelClick(60, 250));
     EXPECT_TRUE(w.unit(4).stopRequested);
     EXPECT_EQ(crewButtonFace(w.sf, 4), RED);

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <set>
 
-#include "caption_check.h"
+#include "screen_checks.h"
 #include "fire/fire_table.h"
 #include "shell/dispatch.h"
 #include "shell_fixture.h"
@@ -15,13 +15,6 @@ using namespace bw;
 using namespace bw::test;
 
 namespace {
-
-bool sameRect(const Surface& a, const Surface& b, int x1, int y1, int x2, int y2) {
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x)
-            if (a.getpixel(x, y) != b.getpixel(x, y)) return false;
-    return true;
-}
 
 // A simulation played for a while: every field away from its start.
 void dirtyState(Game& g) {

@@ -1,6 +1,7 @@
 // A small fixture map for the shell and ignition tests: GREEN ground, a BLUE
 // river (x 300..339) and a LIGHTGREEN patch (x 400..439, y 150..179), both as
-// map file words and painted straight onto the surface.
+// map file words and painted straight onto the surface; and the opening of a
+// game as the player clicks it.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game/panel_layout.h"
 #include "map/terrain.h"
 #include "shell/reset.h"
 #include "test_support.h"
@@ -54,6 +56,46 @@ inline void startOnFixtureMap(TestGame& t) {
     paintFixtureMap(t.sf);
     mouseHide(t.game);
     resetOnDrawnMap(t.game);
+}
+
+// The opening of a game, from the main screen before GO: the wind set by hand
+// if asked (WIND, MANUAL, the direction's label), START, "# FIRES=" once per
+// start, then MANUAL and a click on each start, or RANDOM; the passes asked
+// for while the markers blink; then GO, held as long as asked. Each click
+// lands in the middle of what takes it, at the button column's middle x.
+struct Opening {
+    std::vector<Point16> fires;  // starts clicked by hand, in this order
+    int randomFires = 0;         // or this many starts placed by RANDOM
+    int windFrom = -1;           // a direction code set by hand first; -1: the wind as drawn
+    int passesBeforeGo = 0;
+    uint32_t goHoldMs = 20;
+};
+
+inline void playOpening(TestGame& t, const Opening& o) {
+    using namespace layout;
+    constexpr int x = (BUTTON_X + BUTTON_X + 56) / 2;
+    auto buttonY = [](int top) { return top + BUTTON_HEIGHT / 2; };
+    auto boxY = [](int top) { return top + 5; };
+    if (o.windFrom >= 0) {
+        t.click(x, buttonY(WIND_BUTTON_Y));
+        if (t.s.wind.windAuto) t.click(x, boxY(WIND_MANUAL_BOX_Y));
+        const PixelRect& label = COMPASS_LABELS[o.windFrom].click;
+        t.click((label.x1 + label.x2) / 2, (label.y1 + label.y2) / 2);
+        ASSERT_EQ(t.s.wind.windDirection, o.windFrom);
+    }
+    t.click(x, buttonY(START_BUTTON_Y));
+    const int starts = o.randomFires > 0 ? o.randomFires : static_cast<int>(o.fires.size());
+    for (int i = 0; i < starts; ++i) t.click(x, boxY(FIRES_BOX_Y));
+    if (o.randomFires > 0) {
+        t.click(x, boxY(RANDOM_BOX_Y));
+    } else {
+        t.click(x, boxY(MANUAL_BOX_Y));
+        for (const Point16& f : o.fires) t.click(f.x, f.y);
+    }
+    ASSERT_TRUE(t.s.firesPlaced);
+    t.passes(o.passesBeforeGo);
+    t.click(x, boxY(GO_BOX_Y), o.goHoldMs);
+    ASSERT_TRUE(t.s.running);
 }
 
 // A fixture map file in the temporary directory, unique per test process

@@ -30,6 +30,7 @@
 #include "sim_test_support.h"
 #include "state/unit_table.h"
 #include "tool_test_support.h"
+#include "platform/palette.h"
 #include "ui/colours.h"
 
 using namespace bw;

@@ -21,6 +21,7 @@
 #include "sim.h"
 #include "sim_test_support.h"
 #include "tool_test_support.h"
+#include "platform/palette.h"
 #include "ui/colours.h"
 
 using namespace bw;

@@ -17,6 +17,7 @@
 #include "scenario.h"
 #include "sim.h"
 #include "tool_test_support.h"
+#include "platform/palette.h"
 #include "ui/colours.h"
 
 namespace bw::simtest {

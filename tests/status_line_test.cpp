@@ -124,7 +124,7 @@ TEST(StatusLine, LandedAirUnitsCountDownTheirRefuellingOneMinutePerRedraw) {
     EXPECT_EQ(air2.refuelMinutes, 4);
     // The AIR 1 button is back in its normal look; AIR 2's is untouched.
     TestGame expected;
-    drawBevelButton(expected.game, 12, 103, LIGHTCYAN, RED, "AIR  1");
+    drawBevelButton(expected.game.surface, 12, 103, LIGHTCYAN, RED, "AIR  1");
     for (int y = 103; y <= 147; ++y)
         for (int x = 12; x <= 68; ++x) ASSERT_EQ(t.px(x, y), expected.px(x, y)) << x << "," << y;
 

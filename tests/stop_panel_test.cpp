@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "caption_check.h"
+#include "screen_checks.h"
 #include "dialogs/stop_panel.h"
 #include "test_support.h"
 

@@ -9,8 +9,9 @@
 
 #include "map/colour_classes.h"
 #include "platform/headless/headless_platform.h"
+#include "game/game.h"
 #include "shell/game_loop.h"
-#include "state/game.h"
+#include "units/sprites.h"
 
 namespace bw::test {
 
@@ -63,6 +64,13 @@ struct TestGame {
         return hz;
     }
 };
+
+// Crew u parked at (x, y): its sprite made and drawn there.
+inline void parkCrew(TestGame& t, int u, int x, int y) {
+    makeUnitSprite(t.game, u);
+    t.game.units[u].position = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
+    drawUnitAt(t.game, u, x, y);
+}
 
 // A map pixel a crew may be sent to, within `radius` of (x, y), inside the map
 // (x 95..630, y 15..320) and clear of every unit's sprite; searched ring by

@@ -1,8 +1,11 @@
-// The window's live tick count: the same count as converting the time of
-// day at every read, however the refreshes fall, across hours and midnight.
+// The time-of-day tick count: the window's live count reads the same as
+// converting the time of day at every read, however the refreshes fall,
+// across hours and midnight; and the window and the headless machine count
+// alike, the last seconds before midnight included.
 #include <gtest/gtest.h>
 
-#include "platform/sdl/tick_clock.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/tick_clock.h"
 
 using namespace bw;
 
@@ -55,4 +58,33 @@ TEST(TickClock, RefreshedAtAnyStepsItReadsWhatTheClockSays) {
             }
         }
     }
+}
+
+// Around midnight the count of the day's last seconds stays within the day
+// (never TICKS_PER_DAY or beyond) and both machines give the same count at
+// every second and within it, started there or run across the turn.
+TEST(TickClock, AroundMidnightTheWindowAndTheHeadlessMachineCountAlike) {
+    const int64_t mono0 = 987654321;
+    TickClock across;
+    across.start(US_PER_DAY - 5 * 1000000ull, mono0);
+    HeadlessPlatform runningAcross(86400.0 - 5);
+    uint32_t lastBeforeMidnight = 0;
+    for (int second = -5; second <= 3; ++second) {
+        for (uint64_t within : {0ull, 1ull, 500000ull, 999999ull}) {
+            const uint64_t tod = (US_PER_DAY + static_cast<uint64_t>(second) * 1000000ull + within) % US_PER_DAY;
+            TickClock window;
+            window.start(tod, mono0);
+            HeadlessPlatform headless(static_cast<double>(tod) / 1e6 + 1e-7);
+            EXPECT_EQ(window.ticks, headless.ticks()) << "second " << second << " + " << within << " us";
+            EXPECT_LT(window.ticks, TICKS_PER_DAY) << "second " << second << " + " << within << " us";
+            if (second < 0) lastBeforeMidnight = window.ticks;
+
+            const uint64_t sinceStart = static_cast<uint64_t>(second + 5) * 1000000ull + within;
+            across.refresh(mono0 + static_cast<int64_t>(sinceStart) * 1000);
+            runningAcross.advanceUs(sinceStart - (runningAcross.nowUs()));
+            EXPECT_EQ(across.ticks, runningAcross.ticks()) << "run across midnight, second " << second;
+        }
+    }
+    EXPECT_EQ(lastBeforeMidnight, TICKS_PER_DAY - 1);
+    EXPECT_EQ(ticksAtMicrosecondOfDay(0), 0u);
 }

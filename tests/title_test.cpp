@@ -3,22 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/title.h"
+#include "screen_checks.h"
 #include "test_support.h"
 #include "ui/mouse.h"
 
 using namespace bw;
 using bw::test::TestGame;
-
-namespace {
-
-int countColour(const Surface& sf, int x1, int y1, int x2, int y2, int colour) {
-    int n = 0;
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x) n += sf.getpixel(x, y) == colour;
-    return n;
-}
-
-}  // namespace
+using bw::test::countColour;
 
 TEST(TitleScreen, TreeIsTrunkAndNineLayersOfFoliage) {
     TestGame t;

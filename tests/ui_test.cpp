@@ -299,11 +299,11 @@ TEST(Mouse, PressAndReleaseBetweenPollsIsOneClickAtThePressPosition) {
 TEST(Mouse, AClickInsideATonePlayingIsDropped) {
     struct Case {
         const char* name;
-        void (*sound)(Game&);
+        void (*sound)(UiContext&);
         int64_t pressMs, releaseMs;  // from the start of the sound
         bool read;
     };
-    auto beep = [](Game& g) { tone(g, 2000, 50); };
+    auto beep = [](UiContext& ui) { tone(ui, 2000, 50); };
     const Case cases[] = {
         {"inside a tone", beep, 10, 60, false},
         {"inside the unit-lost sweep", cueUnitLost, 100, 600, false},
@@ -338,7 +338,7 @@ TEST(Mouse, WaitReleaseWaitsForTheRelease) {
 TEST(Sound, CuesBlockForToneAndEqualSilence) {
     TestGame t;
     struct Case {
-        void (*cue)(Game&);
+        void (*cue)(UiContext&);
         uint16_t firstHz, lastHz;
         size_t steps;
         uint64_t stepUs;
@@ -375,7 +375,7 @@ TEST(Widgets, NumberTexts) {
 
 TEST(Widgets, BevelButtonCoversItsRectangle) {
     TestGame t;
-    drawBevelButton(t.game, 12, 15, RED, LIGHTCYAN, "CREW 1");
+    drawBevelButton(t.game.surface, 12, 15, RED, LIGHTCYAN, "CREW 1");
     EXPECT_EQ(t.px(12, 15), LIGHTGRAY);   // bevel outline corner
     EXPECT_EQ(t.px(68, 33), LIGHTGRAY);
     EXPECT_EQ(t.px(13, 20), WHITE);       // light bevel, left

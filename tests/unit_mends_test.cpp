@@ -4,20 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "fire_support.h"
-#include "state/game.h"
+#include "game/game.h"
 #include "units/path.h"
 #include "units/sprites.h"
 
 using namespace bw;
+using bw::test::parkCrew;
 using bw::test::TestGame;
-
-namespace {
-void parkCrew(TestGame& t, int u, int x, int y) {
-    makeUnitSprite(t.game, u);
-    t.game.units[u].position = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
-    drawUnitAt(t.game, u, x, y);
-}
-}  // namespace
 
 TEST(UnitTrails, AFireLineThroughAParkedCrewSurvivesItsMoves) {
     for (bool hiddenWhileCut : {true, false}) {
@@ -35,7 +28,7 @@ TEST(UnitTrails, AFireLineThroughAParkedCrewSurvivesItsMoves) {
         t.sf.getimage(195, 96, 205, 104, shown);
         for (int r = 0; r < 9; ++r)
             for (int c = 0; c < 11; ++c)
-                ASSERT_EQ(shown.px[r][c], t.game.units[1].spriteImage.px[r][c]) << c << "," << r;
+                ASSERT_EQ(shown.px[r][c], t.game.sprites[1].image.px[r][c]) << c << "," << r;
         t.s.choosingDestination = false;
         t.game.units[2].cuttingLine = false;
         moveUnitTo(t.game, 2, 230, 200);  // the cutter leaves
@@ -58,9 +51,10 @@ TEST(UnitLoss, AUnitLostEarlierIsNotLostAgain) {
     Unit& crew = t.game.units[1];
     crew.destroyed = true;
     crew.position = {300, 200};
-    crew.backgroundImage.width = 11;
-    crew.backgroundImage.height = 9;
-    for (auto& row : crew.backgroundImage.px)
+    Image& ground = t.game.sprites[1].ground;
+    ground.width = 11;
+    ground.height = 9;
+    for (auto& row : ground.px)
         for (auto& p : row) p = LIGHTMAGENTA;  // stale ground from long ago
     t.paint(300, 200, CYAN);                   // fuel where the crew once stood
     bw::test::startFireAt(t.game, 299, 200);
@@ -90,7 +84,7 @@ TEST(RubberBand, ABandFromAMovingCrewComesOffCleanly) {
     ASSERT_TRUE(t.s.choosingDestination);
     t.moveTo(420, 250);
     t.pass();
-    ASSERT_TRUE(t.s.band.shown);
+    ASSERT_TRUE(t.game.band.shown);
     for (int k = 0; k < 200; ++k) {  // the crew drives on under the band for 10 s
         t.platform.advanceUs(50000);
         tick(t.game);
@@ -130,7 +124,7 @@ TEST(FireOut, TheLastPointsRetiringWithinOneTimeUnitStillShowFireOut) {
     t.fill(0, 0, 639, 349, BLUE);  // nothing around them can catch
     bw::test::startFireAt(t.game, 200, 200);
     bw::test::startFireAt(t.game, 300, 200);
-    int32_t t0 = readSimTime(t.game);
+    int32_t t0 = updateSimClock(t.game);
     bw::test::advanceToSimTime(t, t0 + BURN_OUT_AGE);
     bw::test::fireTick(t);  // one point retires; the line is redrawn with one acre left
     ASSERT_EQ(t.s.acresOnFire, 1);

@@ -19,21 +19,15 @@ using namespace bw::test;
 
 namespace {
 
-// A running game on the fixture map: the wind set by hand on the wind panel,
-// one fire clicked in at (fx, fy), then GO.
-void startGame(TestGame& t, int windLabelX, int windLabelY, int fx, int fy) {
+// A running game on the fixture map: the wind set by hand from the
+// direction `windFrom`, one fire clicked in at (fx, fy), then GO.
+void startGame(TestGame& t, int windFrom, int16_t fx, int16_t fy) {
     startOnFixtureMap(t);
     t.pass();
-    t.click(40, 156);                   // WIND
-    t.click(40, 319);                   // MANUAL
-    t.click(windLabelX, windLabelY);    // the direction
-    t.click(40, 199);                   // START
-    t.click(40, 315);                   // # FIRES= 1
-    t.click(40, 303);                   // MANUAL
-    t.click(fx, fy);
-    t.click(40, 279);                   // GO
-    ASSERT_TRUE(t.s.running);
+    playOpening(t, {.fires = {{fx, fy}}, .windFrom = windFrom});
 }
+
+constexpr int FROM_W = 3, FROM_E = 7;
 
 // The map beside the command panel, as the rules see it, is the same in both.
 int worldDifferences(const TestGame& a, const TestGame& b) {
@@ -52,15 +46,15 @@ int worldDifferences(const TestGame& a, const TestGame& b) {
 TEST(WorldBand, TheFireBurnsUnderACrewsBandAsIfItWereNotThere) {
     TestGame withBand, without;
     for (TestGame* t : {&withBand, &without}) {
-        startGame(*t, 7, 252, 215, 250);  // wind from the west, a fire west of crew 2
+        startGame(*t, FROM_W, 215, 250);  // wind from the west, a fire west of crew 2
         t->click(40, 45);                 // CREW 2, at 258-250
         t->click(40, 294);                // GO SECTOR
         ASSERT_TRUE(t->s.choosingDestination);
         t->moveTo(t == &withBand ? 180 : 320, t == &withBand ? 300 : 250);
         t->pass();
     }
-    ASSERT_TRUE(withBand.s.band.shown);
-    ASSERT_FALSE(without.s.band.shown);
+    ASSERT_TRUE(withBand.game.band.shown);
+    ASSERT_FALSE(without.game.band.shown);
     for (int minute = 0; minute < 40 * 60 && !without.game.units[2].destroyed; ++minute) {
         withBand.passes(1000);
         without.passes(1000);
@@ -80,15 +74,15 @@ TEST(WorldBand, TheFireBurnsUnderTheAirRunsLinesAsIfTheyWereNotThere) {
     TestGame withLines, without;
     for (TestGame* t : {&withLines, &without}) {
         const bool lines = t == &withLines;
-        startGame(*t, 7, 252, 215, 250);
+        startGame(*t, FROM_W, 215, 250);
         t->click(40, 110);  // AIR 1, at 102-309
         t->click(40, 230);  // ENTER
         t->click(lines ? 280 : 95, lines ? 235 : 340);  // the run start
         ASSERT_FALSE(t->s.choosingRunStart);
         t->moveTo(lines ? 160 : 90, lines ? 235 : 345);  // the END band rests there
         t->pass();
-        ASSERT_TRUE(t->s.band.shown);
-        ASSERT_TRUE(t->s.runLine.shown);
+        ASSERT_TRUE(t->game.band.shown);
+        ASSERT_TRUE(t->game.runLine.shown);
     }
     ASSERT_TRUE(showsWorldWithLines(withLines.sf, {{102, 309, 280, 235}, {280, 235, 160, 235}}));
     // Until the fire has reached the lines: burning or burnt ground under them.
@@ -176,11 +170,6 @@ TEST(WorldSprites, AnAircraftCrossingABurningStripPutsBackWhatBurnedUnderIt) {
 
 namespace {
 
-void parkCrew(TestGame& t, int u, int x, int y) {
-    makeUnitSprite(t.game, u);
-    t.game.units[u].position = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
-    drawUnitAt(t.game, u, x, y);
-}
 
 // Moves unit u one pixel at a time to (x, y), as its steps do.
 void walk(TestGame& t, int u, int x, int y) {
@@ -237,7 +226,7 @@ TEST(WorldSprites, CrewsCrossingWhileAPromptWaitsLeaveNoCopyOfASprite) {
     Image shown;
     t.sf.getimage(231, 96, 241, 104, shown);
     for (int r = 0; r < 9; ++r)
-        for (int c = 0; c < 11; ++c) ASSERT_EQ(shown.px[r][c], t.game.units[1].spriteImage.px[r][c]) << c << "," << r;
+        for (int c = 0; c < 11; ++c) ASSERT_EQ(shown.px[r][c], t.game.sprites[1].image.px[r][c]) << c << "," << r;
     walk(t, 1, 280, 100);  // and crew 1 moves on
     int trace = 0;
     for (int y = 11; y <= 327; ++y)
@@ -264,8 +253,8 @@ bool panelShowsLoss(const TestGame& t) {
 // pointer held in the command panel.
 void expectPromptOver(const TestGame& t) {
     EXPECT_FALSE(t.s.choosingDestination);
-    EXPECT_FALSE(t.s.band.shown);
-    EXPECT_FALSE(t.s.runLine.shown);
+    EXPECT_FALSE(t.game.band.shown);
+    EXPECT_FALSE(t.game.runLine.shown);
     EXPECT_TRUE(t.sf.overlayEmpty());
     EXPECT_EQ(t.game.mouse.xMax, 86);
     EXPECT_EQ(t.game.mouse.yMax, 330);
@@ -277,12 +266,12 @@ void expectPromptOver(const TestGame& t) {
 // click on a good target then gives no order, and the prompt ends.
 TEST(WorldLoss, ACrewLostWhileItsPromptWaitsTakesNoOrder) {
     TestGame t;
-    startGame(t, 7, 252, 215, 250);
+    startGame(t, FROM_W, 215, 250);
     t.click(40, 45);   // CREW 2
     t.click(40, 294);  // GO SECTOR
     t.moveTo(180, 300);
     t.pass();
-    ASSERT_TRUE(t.s.band.shown);
+    ASSERT_TRUE(t.game.band.shown);
     ASSERT_TRUE(t.runUntil([&] { return t.game.units[2].destroyed; }, 40L * 60 * 1000));
     EXPECT_TRUE(t.s.choosingDestination);  // the prompt waits for its click
     EXPECT_TRUE(panelShowsLoss(t));
@@ -300,13 +289,13 @@ TEST(WorldLoss, ACrewLostWhileItsPromptWaitsTakesNoOrder) {
 // launches nothing.
 TEST(WorldLoss, AnAircraftLostAtItsAirportWhileItsRunIsChosenDoesNotFly) {
     TestGame t;
-    startGame(t, 77, 252, 118, 309);  // wind from the east, a fire east of the airport
+    startGame(t, FROM_E, 118, 309);  // wind from the east, a fire east of the airport
     t.click(40, 110);   // AIR 1
     t.click(40, 230);   // ENTER
     t.click(400, 100);  // the run start
     t.moveTo(420, 100);
     t.pass();
-    ASSERT_TRUE(t.s.runLine.shown);
+    ASSERT_TRUE(t.game.runLine.shown);
     ASSERT_TRUE(t.runUntil([&] { return t.game.units[5].destroyed; }, 40L * 60 * 1000))
         << "the aircraft at its airport was never lost";
     EXPECT_EQ(t.game.units[5].position, (Point16{102, 309}));
@@ -322,7 +311,7 @@ TEST(WorldLoss, AnAircraftLostAtItsAirportWhileItsRunIsChosenDoesNotFly) {
 // whole, and flies its run.
 TEST(WorldLoss, AnAircraftIsNotLostAtItsRunStart) {
     TestGame t;
-    startGame(t, 7, 252, 215, 250);
+    startGame(t, FROM_W, 215, 250);
     t.click(40, 110);   // AIR 1
     t.click(40, 230);   // ENTER
     t.click(258, 250);  // the run start, on crew 2's centre
@@ -347,7 +336,7 @@ TEST(WorldPointer, AfterNewAndYesTheArrowMovesOnFromWhereItStands) {
     TestGame t;
     static const std::string map = writeFixtureMapFile("world_pointer.dat");
     t.game.mapPath = map.c_str();
-    startGame(t, 7, 252, 215, 250);
+    startGame(t, FROM_W, 215, 250);
     t.click(40, 199);  // STOP
     t.click(40, 228);  // NEW
     t.click(20, 317);  // YES

@@ -3,7 +3,8 @@
 #include "dialogs/options.h"
 
 #include "fire/spread.h"
-#include "state/game.h"
+#include "game/game.h"
+#include "game/panel_layout.h"
 #include "ui/mouse.h"
 #include "ui/sound.h"
 #include "ui/widgets.h"
@@ -12,10 +13,9 @@ namespace bw {
 
 namespace {
 
-constexpr int OPTION_ROWS = 5;
+using layout::OPTION_ROWS;
 
 struct OptionRow {
-    int boxY;
     uint8_t fill;
     uint8_t captionColour;
     const char* caption;
@@ -25,14 +25,13 @@ struct OptionRow {
 
 const OptionRow ROWS[OPTION_ROWS + 1] = {
     {},
-    {212, YELLOW, LIGHTRED, "FIRE SPEED", {8, 7, 6}, {" SLOW", " NORMAL", " FAST"}},
-    {224, RED, LIGHTCYAN, "CREW SPEED", {10, 8, 6}, {" SLOW", " NORMAL", " FAST"}},
-    {236, LIGHTCYAN, RED, "AIR SPEED", {3, 2, 1}, {" SLOW", " NORMAL", " FAST"}},
-    {248, LIGHTMAGENTA, DARKGRAY, "BOMB TIME", {45, 65, 85}, {" SHORT", " NORMAL", " LONG"}},
-    {260, WHITE, DARKGRAY, "FUEL TIME", {0, 15, 30}, {" NO WAIT", " 15 MIN", " 30 MIN"}},
+    {YELLOW, LIGHTRED, "FIRE SPEED", {FIRE_SPEED_SLOW, FIRE_SPEED_NORMAL, FIRE_SPEED_FAST}, {" SLOW", " NORMAL", " FAST"}},
+    {RED, LIGHTCYAN, "CREW SPEED", {CREW_SPEED_SLOW, CREW_SPEED_NORMAL, CREW_SPEED_FAST}, {" SLOW", " NORMAL", " FAST"}},
+    {LIGHTCYAN, RED, "AIR SPEED", {AIR_SPEED_SLOW, AIR_SPEED_NORMAL, AIR_SPEED_FAST}, {" SLOW", " NORMAL", " FAST"}},
+    {LIGHTMAGENTA, DARKGRAY, "BOMB TIME", {BOMB_TIME_SHORT, BOMB_TIME_NORMAL, BOMB_TIME_LONG}, {" SHORT", " NORMAL", " LONG"}},
+    {WHITE, DARKGRAY, "FUEL TIME", {FUEL_TIME_NONE, FUEL_TIME_15, FUEL_TIME_30}, {" NO WAIT", " 15 MIN", " 30 MIN"}},
 };
 
-constexpr int VALUE_BOX_Y[3] = {290, 302, 314};
 constexpr uint8_t VALUE_BOX_FILL[3] = {LIGHTCYAN, LIGHTGREEN, LIGHTRED};
 
 uint8_t currentValue(const OptionSettings& o, int row) {
@@ -57,7 +56,7 @@ const char* currentCaption(const OptionSettings& o, int row) {
 
 void drawRow(Game& g, int row) {
     const OptionRow& r = ROWS[row];
-    drawPanelBox(g, 0, r.boxY, r.fill, r.captionColour, r.caption);
+    drawPanelBox(g.surface, 0, layout::OPTION_ROW_Y[row], r.fill, r.captionColour, r.caption);
 }
 
 // Before GO: one marker line per option under the rows.
@@ -100,7 +99,7 @@ void showOptionsPanel(Game& g) {
 
     sf.setcolor(LIGHTGRAY);
     sf.setfillstyle(SOLID_FILL, LIGHTBLUE);
-    sf.bar3d(0, 212, 86, 326, 0, true);
+    sf.bar3d(layout::PANEL_FRAME, 0, true);
 
     int chosen = s.selectedOption;
     if (!s.simStarted) {
@@ -120,7 +119,8 @@ void showOptionsPanel(Game& g) {
         }
     } else if (chosen <= OPTION_ROWS) {
         for (int i = 0; i < 3; ++i) {
-            drawPanelBox(g, 0, VALUE_BOX_Y[i], VALUE_BOX_FILL[i], DARKGRAY, ROWS[chosen].valueCaptions[i]);
+            drawPanelBox(g.surface, 0, layout::OPTION_VALUE_Y[i + 1], VALUE_BOX_FILL[i], DARKGRAY,
+                         ROWS[chosen].valueCaptions[i]);
         }
     }
 

@@ -1,4 +1,5 @@
-// The options panel.
+// The options panel: the five option rows before GO, the read-only list
+// after. Calls into the fire: a new fire speed rebuilds its delay table.
 #pragma once
 
 namespace bw {

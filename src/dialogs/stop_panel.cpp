@@ -2,7 +2,8 @@
 // end screen shown after EXIT is confirmed.
 #include "dialogs/stop_panel.h"
 
-#include "state/game.h"
+#include "game/game.h"
+#include "game/panel_layout.h"
 #include "ui/mouse.h"
 #include "ui/sound.h"
 #include "ui/widgets.h"
@@ -18,8 +19,8 @@ void drawLines(Game& g, const char* const* lines, const int* ys, int count) {
 }
 
 void drawAnswerBoxes(Game& g) {
-    drawSmallBox(g, 1, 312, LIGHTGREEN, DARKGRAY, " YES");
-    drawSmallBox(g, 41, 312, LIGHTRED, DARKGRAY, " NO");
+    drawSmallBox(g, layout::YES_BOX_X, layout::ANSWER_BOX_Y, LIGHTGREEN, DARKGRAY, " YES");
+    drawSmallBox(g, layout::NO_BOX_X, layout::ANSWER_BOX_Y, LIGHTRED, DARKGRAY, " NO");
 }
 
 }  // namespace
@@ -31,19 +32,19 @@ void showStopPanel(Game& g) {
     mouseHide(g);
 
     // The big button in its stopped look.
-    drawBevelButton(g, 12, 190, LIGHTRED, BLACK, " STOP");
+    drawBevelButton(g.surface, layout::BUTTON_X, layout::START_BUTTON_Y, LIGHTRED, BLACK, " STOP");
 
     sf.setcolor(LIGHTGRAY);
     sf.setfillstyle(SOLID_FILL, YELLOW);
-    sf.bar3d(0, 212, 86, 326, 0, true);
+    sf.bar3d(layout::PANEL_FRAME, 0, true);
 
-    if (!s.fireOut) drawPanelBox(g, 0, 212, WHITE, DARKGRAY, "  RESUME");
-    drawPanelBox(g, 0, 224, GREEN, DARKGRAY, "   NEW");
-    drawPanelBox(g, 0, 236, RED, DARKGRAY, "   EXIT");
+    if (!s.fireOut) drawPanelBox(g.surface, 0, layout::RESUME_BOX_Y, WHITE, DARKGRAY, "  RESUME");
+    drawPanelBox(g.surface, 0, layout::NEW_BOX_Y, GREEN, DARKGRAY, "   NEW");
+    drawPanelBox(g.surface, 0, layout::EXIT_BOX_Y, RED, DARKGRAY, "   EXIT");
 
     if (s.exitPending) {
         cueConfirm(g);
-        drawPanelBox(g, 0, 236, LIGHTRED, DARKGRAY, "   EXIT");
+        drawPanelBox(g.surface, 0, layout::EXIT_BOX_Y, LIGHTRED, DARKGRAY, "   EXIT");
         static const char* const LINES[] = {"EXIT", "BURNWATCH", "<THIS", "PROGRAM>", "  ARE YOU", "   SURE?"};
         static const int YS[] = {252, 262, 272, 282, 292, 302};
         drawLines(g, LINES, YS, 6);
@@ -51,14 +52,14 @@ void showStopPanel(Game& g) {
     }
     if (s.newPending) {
         cueConfirm(g);
-        drawPanelBox(g, 0, 224, LIGHTGREEN, DARKGRAY, "   NEW");
+        drawPanelBox(g.surface, 0, layout::NEW_BOX_Y, LIGHTGREEN, DARKGRAY, "   NEW");
         static const char* const LINES[] = {"START NEW", "BURNWATCH", "SIMULATION", "  ARE YOU", "   SURE?"};
         static const int YS[] = {252, 262, 272, 292, 302};
         drawLines(g, LINES, YS, 5);
         drawAnswerBoxes(g);
     }
     // Only YES or NO can be clicked while an answer is awaited.
-    if (s.exitPending || s.newPending) mouseConfine(g, 1, 81, 312, 322);
+    if (s.exitPending || s.newPending) mouseConfine(g, layout::HOLD_ON_ANSWERS);
 
     mouseShow(g);
 }

@@ -1,19 +1,24 @@
 #include "dialogs/title.h"
 
-#include "state/game.h"
+#include "game/game.h"
 #include "state/version.h"
 #include "ui/mouse.h"
 
 namespace bw {
 
-const int16_t TITLE_TREES[TITLE_TREE_COUNT][2] = {
+namespace {
+
+// Where the twenty trees stand (x, y of each).
+constexpr int16_t TITLE_TREES[20][2] = {
     {20, 20},   {50, 70},   {100, 150}, {140, 100}, {200, 50},  {230, 120}, {100, 10},
     {334, 156}, {300, 70},  {390, 60},  {440, 30},  {470, 100}, {350, 50},  {450, 150},
     {530, 120}, {270, 25},  {400, 170}, {520, 57},  {560, 43},  {600, 134},
 };
 
 // One layer of foliage: a chevron pointing up, 30 pixels wide.
-const int16_t TREE_LAYER[5][2] = {{15, 1}, {30, 30}, {15, 20}, {1, 30}, {15, 1}};
+constexpr int16_t TREE_LAYER[5][2] = {{15, 1}, {30, 30}, {15, 20}, {1, 30}, {15, 1}};
+
+}  // namespace
 
 // B U R N W A T C H. The upper bowl of the B is cut into its outline through
 // the notch at its waist; its lower bowl is the inner part.

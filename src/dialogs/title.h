@@ -10,11 +10,6 @@ void showTitleScreen(Game& g);
 void drawTitleTree(Game& g, int x, int y);
 void drawLogoLetter(Game& g, int letter, int x, int y, int fillColour, int outlineColour);
 
-// The screen's tables (coordinates are x, y pairs).
-constexpr int TITLE_TREE_COUNT = 20;
-extern const int16_t TITLE_TREES[TITLE_TREE_COUNT][2];
-extern const int16_t TREE_LAYER[5][2];
-
 // One block capital of the name: a closed outline of 20 vertices (the last
 // equals the first) within a 50 x 50 cell, and an optional inner part, a hole
 // or inner stroke drawn over it: a closed polygon of up to 7 vertices, or a

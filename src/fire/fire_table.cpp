@@ -16,13 +16,15 @@
 
 #include <bit>
 
-#include "state/game.h"
+#include "game/game.h"
 #include "units/sprites.h"
 
 namespace bw {
 
 namespace {
 
+// SimTime's unit, in ticks of the time-of-day count.
+constexpr int SIM_TIME_TICKS = 16;
 constexpr int WORD_BITS = 64;
 
 void markActive(FirePointTable& t, int k) {
@@ -93,7 +95,7 @@ void paintFire(Game& g, int x, int y, uint8_t colour) {
 
 }  // namespace
 
-int32_t readSimTime(Game& g) {
+int32_t updateSimClock(Game& g) {
     SimState& s = g.s;
     uint32_t now = g.platform.ticks();
     if (now >= s.clockLastTicks) {
@@ -108,6 +110,7 @@ int32_t readSimTime(Game& g) {
     }
     s.clockLastTicks = now;
 
+    // The clocks the crews and the aircraft step by move here, and only here.
     uint16_t low = static_cast<uint16_t>(now & 0xFFFF);
     s.crewClock = divideTicks(low, s.options.crewSpeed);
     s.airClock = divideTicks(low, s.options.airSpeed);
@@ -131,26 +134,25 @@ void startClock(Game& g) {
     s.gameMinute = 0;
 }
 
-int findFreeSlot(Game& g) {
+int findFreeSlot(const Game& g) {
     const FirePointTable& t = g.fire;
     int w = -1;
     for (int i = 0; i < 2 && w < 0; ++i)
         if (t.fullWords[i] != ~uint64_t{0}) w = i * WORD_BITS + std::countr_one(t.fullWords[i]);
     if (w < 0 || w >= FIRE_BIT_WORDS) return 0;  // all 8000 busy: the caller ignites nothing
-    int slot = w * WORD_BITS + std::countr_one(t.activeBits[w]) + 1;
-    if (slot > g.s.highestFirePoint) g.s.highestFirePoint = static_cast<int16_t>(slot);
-    return slot;
+    return w * WORD_BITS + std::countr_one(t.activeBits[w]) + 1;
 }
 
-void igniteFirePoint(Game& g, int x, int y, int slot, int colour) {
+void igniteFirePoint(Game& g, int x, int y, int slot, int colour, uint8_t burnOutColour) {
     if (slot < 1 || slot > MAX_FIRE_POINTS) return;
     FirePointTable& t = g.fire;
     SimState& s = g.s;
+    if (slot > s.highestFirePoint) s.highestFirePoint = static_cast<int16_t>(slot);
     FirePoint& p = t.slot[slot];
     p.row = static_cast<int16_t>(y);
     p.column = static_cast<int16_t>(x);
-    p.ignitionTime = readSimTime(g);
-    t.burnOutColour[slot] = s.pendingBurnOutColour;
+    p.ignitionTime = updateSimClock(g);
+    t.burnOutColour[slot] = burnOutColour;
     paintFire(g, x, y, static_cast<uint8_t>(colour));
     if (!isActive(t, slot - 1)) {
         markActive(t, slot - 1);
@@ -192,6 +194,9 @@ void advanceFirePoint(Game& g) {
     if (k >= 0) s.currentFirePoint = static_cast<int16_t>(k + 1);
 }
 
+namespace {
+
+// Every slot free, the occupancy index empty.
 void clearFirePoints(Game& g) {
     FirePointTable& t = g.fire;
     for (int i = 1; i <= MAX_FIRE_POINTS; ++i) t.slot[i].row = FREE_SLOT;
@@ -200,6 +205,8 @@ void clearFirePoints(Game& g) {
     t.fullWords[0] = t.fullWords[1] = 0;
     t.activeCount = 0;
 }
+
+}  // namespace
 
 void resetFireState(Game& g) {
     SimState& s = g.s;

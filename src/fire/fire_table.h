@@ -1,4 +1,5 @@
-// The fire point table and the simulation clock.
+// The fire point table and the simulation clock. Calls into the units: what
+// the fire paints under a sprite goes into the ground the sprite has saved.
 #pragma once
 #include <cstdint>
 
@@ -6,22 +7,25 @@ namespace bw {
 
 struct Game;
 
-constexpr int SIM_TIME_TICKS = 16;
-
-// SimTime now (32 bits, counted from the start of the simulation); also
-// refreshes crewClock and airClock from the tick count's low word.
-int32_t readSimTime(Game& g);
-// Lowest free slot 1..8000, raising highestFirePoint; 0 when all 8000 are
-// busy (the caller then ignites nothing).
-int findFreeSlot(Game& g);
-void igniteFirePoint(Game& g, int x, int y, int slot, int colour);
+// Reads the platform's tick count and brings every clock of the game up to
+// it: the unwrapped count, SimTime (returned: 32 bits, counted from the start
+// of the simulation), and crewClock and airClock, the tick count's low word
+// divided by the crew and the air speed options, by which crews and aircraft
+// step. In a running game only the spread step and its ignitions call it, so
+// the crews and aircraft move only while something burns.
+int32_t updateSimClock(Game& g);
+// Lowest free slot 1..8000; 0 when all 8000 are busy (the caller then ignites
+// nothing).
+int findFreeSlot(const Game& g);
+// Slot `slot` burns at (x, y), painted `colour`, and will burn out to
+// burnOutColour; highestFirePoint rises to the slot.
+void igniteFirePoint(Game& g, int x, int y, int slot, int colour, uint8_t burnOutColour);
 void advanceFirePoint(Game& g);
-void clearFirePoints(Game& g);
 void startClock(Game& g);
 // The fire as a new simulation starts it: the clock started, every slot free,
 // the cursor and the highest slot at 1, nothing burning or burned, no
-// structure lost, the status line not yet drawn, and fire starts burning out
-// DARKGRAY.
+// structure lost, the status line not yet drawn, and fire starts to burn out
+// DARKGRAY (pendingBurnOutColour).
 void resetFireState(Game& g);
 // Frees slot p: its pixel takes its burn-out colour, acresOnFire drops by one.
 void retireFirePoint(Game& g, int p);

@@ -2,7 +2,8 @@
 
 #include "fire/fire_table.h"
 #include "map/colour_classes.h"
-#include "state/game.h"
+#include "game/game.h"
+#include "game/panel_layout.h"
 #include "ui/sound.h"
 #include "ui/widgets.h"
 
@@ -18,13 +19,13 @@ constexpr int RANDOM_Y_MIN = 11, RANDOM_Y_SPAN = 319;  // y 11..329
 constexpr int RANDOM_DRAW_LIMIT = 20000;
 
 // The pointer is held on the GO box once every start is placed.
-void holdPointerOnGo(Game& g) { mouseConfine(g, 1, 81, 274, 284); }
+void holdPointerOnGo(Game& g) { mouseConfine(g, layout::HOLD_ON_GO); }
 
 void drawFiresBox(Game& g, const char* label, int n) {
     Text caption;
     caption << label << n;
     mouseHide(g);
-    drawPanelBox(g, 0, 310, LIGHTMAGENTA, DARKGRAY, caption.c_str());
+    drawPanelBox(g.surface, 0, layout::FIRES_BOX_Y, LIGHTMAGENTA, DARKGRAY, caption.c_str());
     mouseShow(g);
 }
 
@@ -41,9 +42,11 @@ void toggleAllMarkers(Game& g) {
     for (int i = 1; i <= g.s.markerCount; ++i) toggleFireMarker(g, g.s.markers[i].x, g.s.markers[i].y);
 }
 
+// A fire start burns LIGHTRED and burns out in the pending colour (DARKGRAY:
+// no spread step has run since the reset).
 void igniteStart(Game& g, int x, int y) {
     int slot = findFreeSlot(g);
-    if (slot != 0) igniteFirePoint(g, x, y, slot, LIGHTRED);
+    if (slot != 0) igniteFirePoint(g, x, y, slot, LIGHTRED, g.s.pendingBurnOutColour);
 }
 
 bool isRandomCandidate(const Game& g, int x, int y) { return isStartFireColour(g.surface.getpixel(x, y)); }
@@ -92,7 +95,7 @@ void showStartPanel(Game& g) {
     mouseHide(g);
     sf.setcolor(LIGHTGRAY);
     sf.setfillstyle(SOLID_FILL, RED);
-    sf.bar3d(0, 212, 86, 326, 0, true);
+    sf.bar3d(layout::PANEL_FRAME, 0, true);
     sf.setcolor(YELLOW);
     sf.outtextxy(2, 214, "BURNWATCH!");
     sf.setcolor(WHITE);
@@ -104,17 +107,17 @@ void showStartPanel(Game& g) {
         sf.outtextxy(2, 265, "MANUAL");
         sf.outtextxy(2, 275, "LOCATION");
         if (s.firesToPlace > 0) {
-            drawPanelBox(g, 0, 286, LIGHTCYAN, RED, "  RANDOM");
-            drawPanelBox(g, 0, 298, YELLOW, RED, "  MANUAL");
+            drawPanelBox(g.surface, 0, layout::RANDOM_BOX_Y, LIGHTCYAN, RED, "  RANDOM");
+            drawPanelBox(g.surface, 0, layout::MANUAL_BOX_Y, YELLOW, RED, "  MANUAL");
         }
         Text caption;
         caption << "# FIRES=" << static_cast<int>(s.firesToPlace);
-        drawPanelBox(g, 0, 310, LIGHTMAGENTA, DARKGRAY, caption.c_str());
+        drawPanelBox(g.surface, 0, layout::FIRES_BOX_Y, LIGHTMAGENTA, DARKGRAY, caption.c_str());
     } else {
         sf.outtextxy(2, 225, "PUSH GO TO");
         sf.outtextxy(2, 235, "START FIRE");
         sf.outtextxy(2, 245, "SIMULATION");
-        drawPanelBox(g, 0, 274, LIGHTGREEN, RED, "    GO");
+        drawPanelBox(g.surface, 0, layout::GO_BOX_Y, LIGHTGREEN, RED, "    GO");
     }
     mouseShow(g);
 }
@@ -124,10 +127,10 @@ void promptManualFires(Game& g) {
     Surface& sf = g.surface;
     mouseHide(g);
     s.fireCount = s.firesToPlace;
-    mouseConfine(g, 83, 610, 11, 330);
+    mouseConfine(g, layout::HOLD_ON_FIRE_STARTS);
     sf.setcolor(BLACK);
     sf.setfillstyle(SOLID_FILL, LIGHTCYAN);
-    sf.bar(1, 224, 85, 309);
+    sf.bar(layout::FIRES_PROMPT_AREA);
     sf.outtextxy(2, 228, "MOVE ARROW");
     sf.outtextxy(2, 240, "TO SECTOR");
     sf.outtextxy(2, 252, " TO START ");

@@ -7,7 +7,7 @@
 
 #include "fire/fire_table.h"
 #include "map/colour_classes.h"
-#include "state/game.h"
+#include "game/game.h"
 #include "ui/sound.h"
 #include "units/air_panel.h"
 #include "units/crew_panel.h"
@@ -90,7 +90,7 @@ void destroyUnitsAt(Game& g, int x, int y) {
     for (int u = 1; u <= UNIT_COUNT; ++u) {
         Unit& unit = g.units[u];
         if (unit.destroyed || !unit.spriteDrawn || unit.position.x != x || unit.position.y != y) continue;
-        if (unit.spriteImage.px[4][5] != UNIT_MARK_COLOUR) continue;
+        if (g.sprites[u].image.px[4][5] != UNIT_MARK_COLOUR) continue;
         unit.destroyed = true;
         unit.stopRequested = true;
         eraseUnit(g, u);
@@ -134,7 +134,7 @@ void spreadFromPoint(Game& g, int p) {
         const uint8_t burnOut = k.burnOut;
         if (mayIgnite && k.drawsAdjustment) a += static_cast<int>(g.rng.random(2));
         if (mayIgnite) s.pendingBurnOutColour = burnOut;
-        s.lastSpreadTime = readSimTime(g);
+        s.lastSpreadTime = updateSimClock(g);
         if (!mayIgnite) continue;
 
         const int w = s.spreadDelays[d][j];
@@ -150,7 +150,7 @@ void spreadFromPoint(Game& g, int p) {
 
         const int slot = findFreeSlot(g);
         if (slot == 0) continue;  // table full: the pixel can catch later
-        igniteFirePoint(g, nx, ny, slot, fireColour);
+        igniteFirePoint(g, nx, ny, slot, fireColour, burnOut);
         if (c == MAGENTA) {
             cueStructureLost(g);
             s.structuresLost = static_cast<int16_t>(s.structuresLost + 1);

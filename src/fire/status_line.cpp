@@ -4,30 +4,24 @@
 // redraws. It is also where the end of the fire is noticed.
 #include "fire/status_line.h"
 
-#include "state/game.h"
+#include "game/game.h"
 #include "ui/mouse.h"
 #include "ui/sound.h"
 #include "ui/widgets.h"
 #include "units/air_panel.h"
+#include "units/unit_buttons.h"
 
 namespace bw {
 
 namespace {
 
-constexpr uint8_t FLIGHT_LEG_LANDED = 3;
-
 // One game minute of refuelling for a landed air unit.
 void countDownRefuel(Game& g, int u) {
     Unit& unit = g.units[u];
-    if (unit.flightLeg != FLIGHT_LEG_LANDED || unit.refuelMinutes == 0 || unit.destroyed) return;
+    if (unit.flightLeg != FLIGHT_LANDED || unit.refuelMinutes == 0 || unit.destroyed) return;
     unit.refuelMinutes = static_cast<uint16_t>(unit.refuelMinutes - 1);
     const bool ready = unit.refuelMinutes == 0;
-    if (ready) {
-        if (u == 5)
-            drawBevelButton(g, 12, 103, LIGHTCYAN, RED, "AIR  1");
-        else
-            drawBevelButton(g, 12, 125, LIGHTCYAN, RED, "AIR  2");
-    }
+    if (ready) drawUnitButton(g.surface, u, ButtonLook::Normal);
     if (g.s.selectedPanel == u) {
         Surface& sf = g.surface;
         sf.setfillstyle(SOLID_FILL, LIGHTCYAN);
@@ -71,8 +65,7 @@ void updateStatusLine(Game& g) {
     }
 
     s.gameMinute = static_cast<uint8_t>(s.gameMinute + 1);
-    countDownRefuel(g, 5);
-    countDownRefuel(g, 6);
+    for (int u = FIRST_AIR_UNIT; u <= UNIT_COUNT; ++u) countDownRefuel(g, u);
     if (s.gameMinute > 59) {
         s.gameMinute = 0;
         s.gameHour = static_cast<uint8_t>(s.gameHour + 1);

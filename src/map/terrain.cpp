@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "state/game.h"
+#include "game/game.h"
 #include "ui/mouse.h"
 #include "ui/surface.h"
 
@@ -18,6 +18,8 @@ namespace bw {
 
 namespace {
 
+// The file is read in blocks of this many bytes.
+constexpr int MAP_READ_BLOCK = 2048;
 // What a cell the file does not supply is drawn as: plain water.
 constexpr CellWord MISSING_CELL = 0x0001;
 constexpr int MAP_CELLS = MAP_ROWS * MAP_COLUMNS;
@@ -30,6 +32,55 @@ uint8_t fillColourOf(int code) {
         case 9: return BLUE;
         default: return static_cast<uint8_t>(code);
     }
+}
+
+// A cell's fill, its structure and its edge lines.
+void drawCellTerrain(Surface& sf, CellWord word, int x0, int y0) {
+    const int code = word & CELL_CODE_MASK;
+    const int x1 = x0 + MAP_CELL_WIDTH;
+    const int y1 = y0 + MAP_CELL_HEIGHT;
+
+    // The bar includes both corners, so it spills one column and one row into
+    // the next cells, which paint over it when they are drawn.
+    sf.setfillstyle(SOLID_FILL, fillColourOf(code));
+    sf.bar(x0, y0, x1, y1);
+
+    if (code == STRUCTURE_CODE) {
+        sf.setfillstyle(SOLID_FILL, BROWN);
+        sf.bar(x0 + MAP_CELL_WIDTH / 3, y0 + MAP_CELL_HEIGHT / 3, x1 - MAP_CELL_WIDTH / 3,
+               y1 - MAP_CELL_HEIGHT / 3);
+        sf.putpixel(x0 + MAP_CELL_WIDTH / 2, y0 + MAP_CELL_HEIGHT / 2, MAGENTA);
+    }
+
+    if (word & CELL_EDGE_MASK) {
+        sf.setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
+        sf.setcolor(LIGHTBLUE);
+        if (word & EDGE_TOP) sf.line(x0, y0, x1, y0);
+        if (word & EDGE_RIGHT) sf.line(x1, y0, x1, y1);
+        if (word & EDGE_BOTTOM) sf.line(x0, y1, x1, y1);
+        if (word & EDGE_LEFT) sf.line(x0, y0, x0, y1);
+        sf.setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+    }
+}
+
+// A cell's roads: white lines from its centre to its sides and corners.
+void drawCellRoads(Surface& sf, CellWord word, int x0, int y0) {
+    if ((word & CELL_ROAD_MASK) == 0) return;
+    const int x1 = x0 + MAP_CELL_WIDTH;
+    const int y1 = y0 + MAP_CELL_HEIGHT;
+    const int cx = x0 + MAP_CELL_WIDTH / 2;
+    const int cy = y0 + MAP_CELL_HEIGHT / 2;
+
+    sf.setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+    sf.setcolor(WHITE);
+    if (word & ROAD_N) sf.line(cx, cy, cx, y0);
+    if (word & ROAD_E) sf.line(cx, cy, x1, cy);
+    if (word & ROAD_S) sf.line(cx, cy, cx, y1);
+    if (word & ROAD_W) sf.line(cx, cy, x0, cy);
+    if (word & ROAD_NE) sf.line(cx, cy, x1, y0);
+    if (word & ROAD_SE) sf.line(cx, cy + 1, x1, y1);  // from below the centre
+    if (word & ROAD_SW) sf.line(cx, cy, x0, y1);
+    if (word & ROAD_NW) sf.line(cx, cy + 1, x0, y0);  // from below the centre
 }
 
 enum class Pass { Terrain, Roads };
@@ -106,53 +157,6 @@ bool drawPassFromFile(Game& g, int fd, Pass pass) {
 }
 
 }  // namespace
-
-void drawCellTerrain(Surface& sf, CellWord word, int x0, int y0) {
-    const int code = word & CELL_CODE_MASK;
-    const int x1 = x0 + MAP_CELL_WIDTH;
-    const int y1 = y0 + MAP_CELL_HEIGHT;
-
-    // The bar includes both corners, so it spills one column and one row into
-    // the next cells, which paint over it when they are drawn.
-    sf.setfillstyle(SOLID_FILL, fillColourOf(code));
-    sf.bar(x0, y0, x1, y1);
-
-    if (code == STRUCTURE_CODE) {
-        sf.setfillstyle(SOLID_FILL, BROWN);
-        sf.bar(x0 + MAP_CELL_WIDTH / 3, y0 + MAP_CELL_HEIGHT / 3, x1 - MAP_CELL_WIDTH / 3,
-               y1 - MAP_CELL_HEIGHT / 3);
-        sf.putpixel(x0 + MAP_CELL_WIDTH / 2, y0 + MAP_CELL_HEIGHT / 2, MAGENTA);
-    }
-
-    if (word & CELL_EDGE_MASK) {
-        sf.setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
-        sf.setcolor(LIGHTBLUE);
-        if (word & EDGE_TOP) sf.line(x0, y0, x1, y0);
-        if (word & EDGE_RIGHT) sf.line(x1, y0, x1, y1);
-        if (word & EDGE_BOTTOM) sf.line(x0, y1, x1, y1);
-        if (word & EDGE_LEFT) sf.line(x0, y0, x0, y1);
-        sf.setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
-    }
-}
-
-void drawCellRoads(Surface& sf, CellWord word, int x0, int y0) {
-    if ((word & CELL_ROAD_MASK) == 0) return;
-    const int x1 = x0 + MAP_CELL_WIDTH;
-    const int y1 = y0 + MAP_CELL_HEIGHT;
-    const int cx = x0 + MAP_CELL_WIDTH / 2;
-    const int cy = y0 + MAP_CELL_HEIGHT / 2;
-
-    sf.setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
-    sf.setcolor(WHITE);
-    if (word & ROAD_N) sf.line(cx, cy, cx, y0);
-    if (word & ROAD_E) sf.line(cx, cy, x1, cy);
-    if (word & ROAD_S) sf.line(cx, cy, cx, y1);
-    if (word & ROAD_W) sf.line(cx, cy, x0, cy);
-    if (word & ROAD_NE) sf.line(cx, cy, x1, y0);
-    if (word & ROAD_SE) sf.line(cx, cy + 1, x1, y1);  // from below the centre
-    if (word & ROAD_SW) sf.line(cx, cy, x0, y1);
-    if (word & ROAD_NW) sf.line(cx, cy + 1, x0, y0);  // from below the centre
-}
 
 void drawTerrainBytes(Surface& sf, const uint8_t* bytes, size_t length) {
     for (Pass pass : {Pass::Terrain, Pass::Roads}) {

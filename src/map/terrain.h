@@ -12,7 +12,6 @@ constexpr int MAP_ROWS = 116;
 constexpr int MAP_COLUMNS = 160;
 constexpr int MAP_CELL_WIDTH = 4;
 constexpr int MAP_CELL_HEIGHT = 3;
-constexpr int MAP_READ_BLOCK = 2048;
 constexpr size_t MAP_FILE_BYTES = 2u * MAP_ROWS * MAP_COLUMNS;  // 37,120
 
 using CellWord = uint16_t;
@@ -41,8 +40,5 @@ MapLoad loadTerrainMap(Game& g);
 // Draws map bytes already in memory with the same two passes, cells the bytes
 // do not supply drawn as water. Used by the map tools and the fuzzer.
 void drawTerrainBytes(Surface& sf, const uint8_t* bytes, size_t length);
-
-void drawCellTerrain(Surface& sf, CellWord word, int x0, int y0);
-void drawCellRoads(Surface& sf, CellWord word, int x0, int y0);
 
 }  // namespace bw

@@ -1,6 +1,7 @@
 // The one interface between the game and the machine: window, pointer, clock,
-// speaker, keys and console. Two backends implement it: sdl/ (the real window)
-// and headless/ (a scripted, virtual-clock machine for tests and tools).
+// speaker, keys and console. The backends implement it: sdl/ (the real
+// window), headless/ (a scripted, virtual-clock machine for tests and tools)
+// and demo/ (a recorder around any backend, and playback of what it kept).
 #pragma once
 #include <cstdint>
 
@@ -13,8 +14,7 @@ constexpr int SCREEN_HEIGHT = 350;
 constexpr int PASSES_PER_SECOND = 1000;
 
 // The time-of-day tick count runs at 1193182 / 65536 ticks per second and
-// starts again from 0 at midnight.
-constexpr double TICKS_PER_SECOND = 1193182.0 / 65536.0;
+// starts again from 0 at midnight (tick_clock.h converts the time of day).
 constexpr uint32_t TICKS_PER_DAY = 0x1800B0;  // ticks from midnight to midnight
 
 // Pointer state as the machine sees it, in surface pixels. x and y may lie

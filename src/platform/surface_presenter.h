@@ -12,7 +12,7 @@
 #include "platform/letterbox.h"
 #include "platform/platform.h"
 #include "platform/scaler.h"
-#include "platform/sdl/frame_convert.h"
+#include "platform/frame_convert.h"
 
 namespace bw {
 

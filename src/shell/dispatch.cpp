@@ -3,9 +3,10 @@
 #include "dialogs/options.h"
 #include "dialogs/stop_panel.h"
 #include "fire/ignition.h"
+#include "game/game.h"
+#include "game/panel_layout.h"
 #include "map/colour_classes.h"
 #include "shell/reset.h"
-#include "state/game.h"
 #include "ui/band.h"
 #include "ui/sound.h"
 #include "ui/widgets.h"
@@ -13,25 +14,41 @@
 #include "units/air_panel.h"
 #include "units/crew_panel.h"
 #include "units/orders.h"
+#include "units/unit_buttons.h"
 #include "wind/wind.h"
 
 namespace bw {
 
+// The panel's rectangles, by their layout names.
+using namespace layout;
+
 namespace {
 
 // The pointer held in the command panel.
-void confineToPanel(Game& g) { mouseConfine(g, 0, 86, 10, 330); }
+void confineToPanel(Game& g) { mouseConfine(g, HOLD_IN_PANEL); }
+
+// An option row chosen (1..5), or none (0): the pointer held on the values
+// or in the panel, the panel drawn again.
+void selectOption(Game& g, int n) {
+    g.s.selectedOption = static_cast<uint8_t>(n);
+    if (n != 0) {
+        mouseConfine(g, HOLD_ON_VALUES);
+    } else {
+        confineToPanel(g);
+    }
+    showOptionsPanel(g);
+}
 
 void drawStopButtonRunning(Game& g) {
     mouseHide(g);
-    drawBevelButton(g, 12, 190, RED, BLACK, " STOP");
+    drawBevelButton(g.surface, BUTTON_X, START_BUTTON_Y, RED, BLACK, " STOP");
     mouseShow(g);
 }
 
-// One row of the click table: an inclusive rectangle, the condition under
-// which it takes a click, and what it does.
+// One row of the click table: the pixels that take the click, the condition
+// under which it takes it, and what it does.
 struct ClickRegion {
-    int16_t x1, x2, y1, y2;
+    PixelRect rect;
     bool (*when)(const Game&);
     void (*action)(Game&);
 };
@@ -116,43 +133,43 @@ void go(Game& g) {
 // The option rows and values, the stop panel, the start panel (before the
 // wind panel rows).
 constexpr ClickRegion PANEL_ROWS[] = {
-    {1, 81, 212, 222, optionRowOpen, [](Game& g) { selectOption(g, 1); }},
-    {1, 81, 224, 234, optionRowOpen, [](Game& g) { selectOption(g, 2); }},
-    {1, 81, 236, 246, optionRowOpen, [](Game& g) { selectOption(g, 3); }},
-    {1, 81, 248, 258, optionRowOpen, [](Game& g) { selectOption(g, 4); }},
-    {1, 81, 260, 270, optionRowOpen, [](Game& g) { selectOption(g, 5); }},
-    {1, 81, 290, 300, optionValueOpen, [](Game& g) { storeValue(g, 1); }},
-    {1, 81, 302, 312, optionValueOpen, [](Game& g) { storeValue(g, 2); }},
-    {1, 81, 314, 324, optionValueOpen, [](Game& g) { storeValue(g, 3); }},
-    {1, 81, 212, 222, resumeOffered, resume},
-    {1, 81, 236, 246, stopPanelShown, askExit},
-    {1, 81, 224, 234, stopPanelShown, askNew},
-    {1, 40, 312, 322, stopPanelShown, answerYes},
-    {41, 80, 312, 322, stopPanelShown, answerNo},
-    {1, 81, 310, 320, choosingFireCount, nextFireCount},
-    {1, 81, 298, 308, placementOffered, manualFires},
-    {1, 81, 286, 296, placementOffered, placeRandomFires},
-    {1, 81, 274, 284, goOffered, go},
+    {boxClick(OPTION_ROW_Y[1]), optionRowOpen, [](Game& g) { selectOption(g, 1); }},
+    {boxClick(OPTION_ROW_Y[2]), optionRowOpen, [](Game& g) { selectOption(g, 2); }},
+    {boxClick(OPTION_ROW_Y[3]), optionRowOpen, [](Game& g) { selectOption(g, 3); }},
+    {boxClick(OPTION_ROW_Y[4]), optionRowOpen, [](Game& g) { selectOption(g, 4); }},
+    {boxClick(OPTION_ROW_Y[5]), optionRowOpen, [](Game& g) { selectOption(g, 5); }},
+    {boxClick(OPTION_VALUE_Y[1]), optionValueOpen, [](Game& g) { storeValue(g, 1); }},
+    {boxClick(OPTION_VALUE_Y[2]), optionValueOpen, [](Game& g) { storeValue(g, 2); }},
+    {boxClick(OPTION_VALUE_Y[3]), optionValueOpen, [](Game& g) { storeValue(g, 3); }},
+    {boxClick(RESUME_BOX_Y), resumeOffered, resume},
+    {boxClick(EXIT_BOX_Y), stopPanelShown, askExit},
+    {boxClick(NEW_BOX_Y), stopPanelShown, askNew},
+    {smallBoxClick(YES_BOX_X, ANSWER_BOX_Y), stopPanelShown, answerYes},
+    {smallBoxClick(NO_BOX_X, ANSWER_BOX_Y), stopPanelShown, answerNo},
+    {boxClick(FIRES_BOX_Y), choosingFireCount, nextFireCount},
+    {boxClick(MANUAL_BOX_Y), placementOffered, manualFires},
+    {boxClick(RANDOM_BOX_Y), placementOffered, placeRandomFires},
+    {boxClick(GO_BOX_Y), goOffered, go},
 };
 
 // The button column (after the wind panel rows, before the crew panel rows).
 constexpr ClickRegion MAIN_BUTTON_ROWS[] = {
-    {12, 68, 15, 33, always, [](Game& g) { selectPanel(g, 1); }},
-    {12, 68, 37, 55, always, [](Game& g) { selectPanel(g, 2); }},
-    {12, 68, 59, 77, always, [](Game& g) { selectPanel(g, 3); }},
-    {12, 68, 81, 99, always, [](Game& g) { selectPanel(g, 4); }},
-    {12, 68, 103, 121, always, [](Game& g) { selectPanel(g, 5); }},
-    {12, 68, 125, 143, always, [](Game& g) { selectPanel(g, 6); }},
-    {12, 68, 147, 165, always, [](Game& g) { selectPanel(g, PANEL_WIND); }},
-    {12, 68, 190, 208, beforeGo, [](Game& g) { selectPanel(g, PANEL_START); }},
-    {12, 68, 190, 208, afterGo, [](Game& g) { selectPanel(g, PANEL_STOP); }},
-    {12, 68, 169, 187, always, [](Game& g) { selectPanel(g, PANEL_OPTIONS); }},
+    {buttonRect(unitButtonY(1)), always, [](Game& g) { selectPanel(g, 1); }},
+    {buttonRect(unitButtonY(2)), always, [](Game& g) { selectPanel(g, 2); }},
+    {buttonRect(unitButtonY(3)), always, [](Game& g) { selectPanel(g, 3); }},
+    {buttonRect(unitButtonY(4)), always, [](Game& g) { selectPanel(g, 4); }},
+    {buttonRect(unitButtonY(5)), always, [](Game& g) { selectPanel(g, 5); }},
+    {buttonRect(unitButtonY(6)), always, [](Game& g) { selectPanel(g, 6); }},
+    {buttonRect(WIND_BUTTON_Y), always, [](Game& g) { selectPanel(g, PANEL_WIND); }},
+    {buttonRect(START_BUTTON_Y), beforeGo, [](Game& g) { selectPanel(g, PANEL_START); }},
+    {buttonRect(START_BUTTON_Y), afterGo, [](Game& g) { selectPanel(g, PANEL_STOP); }},
+    {buttonRect(OPTION_BUTTON_Y), always, [](Game& g) { selectPanel(g, PANEL_OPTIONS); }},
 };
 
 template <size_t N>
 bool takeFirstRow(Game& g, const ClickRegion (&rows)[N]) {
     for (const ClickRegion& r : rows) {
-        if (clickInRect(g, r.x1, r.x2, r.y1, r.y2) && r.when(g)) {
+        if (clickInRect(g, r.rect) && r.when(g)) {
             r.action(g);
             return true;
         }
@@ -169,14 +186,9 @@ void mapClick(Game& g) {
         return;
     }
     if (refuseLostUnit(g)) return;
-    // The pointer is hidden so that the map's own pixel is read.
-    mouseHide(g);
     s.clickColour = g.surface.getpixel(s.clickX, s.clickY);
-    mouseShow(g);
     if (s.choosingDestination && isDestinationColour(s.clickColour)) {
-        mouseHide(g);
-        hideBandLine(g.surface, s.band);
-        mouseShow(g);
+        hideBandLine(g.surface, g.band);
         issueUnitOrder(g);
     } else if (s.choosingDestination) {
         // Refused: the prompt and its band stay.
@@ -211,9 +223,7 @@ void selectPanel(Game& g, int code) {
     } else if (isCrew(code)) {
         showCrewPanel(g, code);
         mouseHide(g);
-        Text caption;
-        caption << "CREW " << intToText(static_cast<int16_t>(code));
-        drawBevelButton(g, 12, 22 * (code - 1) + 15, RED, LIGHTCYAN, caption.c_str());
+        drawUnitButton(g.surface, code, ButtonLook::Normal);
         mouseShow(g);
     } else if (isAirUnit(code)) {
         showAirPanel(g, code);
@@ -225,22 +235,13 @@ void selectPanel(Game& g, int code) {
         s.exitPending = false;
         s.newPending = false;
         showStopPanel(g);
-        mouseConfine(g, 1, 630, 1, 340);
+        mouseConfine(g, HOLD_WHILE_STOPPED);
         showPausedStatus(g);
     } else if (code == PANEL_START) {
         showStartPanel(g);
     }
 }
 
-void selectOption(Game& g, int n) {
-    g.s.selectedOption = static_cast<uint8_t>(n);
-    if (n != 0) {
-        mouseConfine(g, 62, 86, 290, 324);
-    } else {
-        confineToPanel(g);
-    }
-    showOptionsPanel(g);
-}
 
 void updateSectorReadout(Game& g) {
     SimState& s = g.s;
@@ -251,21 +252,19 @@ void updateSectorReadout(Game& g) {
     sector << intToText(s.pointerX) << "-" << intToText(s.pointerY);
     sf.setcolor(YELLOW);
     sf.setfillstyle(SOLID_FILL, BLUE);
-    sf.bar(12, 340, 77, 348);
-    sf.outtextxy(12, 340, sector.c_str());
+    sf.bar(SECTOR_READOUT);
+    sf.outtextxy(SECTOR_READOUT.x1, SECTOR_READOUT.y1, sector.c_str());
 
     const int u = s.selectedPanel;
     if (s.choosingDestination && (isCrew(u) || isAirUnit(u))) {
-        mouseHide(g);
         // A crew's band shows only over ground it may be sent to; an air
         // unit's band shows everywhere.
         if (isDestinationColour(sf.getpixel(s.pointerX, s.pointerY)) || isAirUnit(u)) {
             const Point16 from = bandOrigin(g);
-            showBandLine(sf, s.band, from.x, from.y, s.pointerX, s.pointerY);
+            showBandLine(sf, g.band, from.x, from.y, s.pointerX, s.pointerY);
         } else {
-            hideBandLine(sf, s.band);
+            hideBandLine(sf, g.band);
         }
-        mouseShow(g);
     }
     s.readoutX = s.pointerX;
     s.readoutY = s.pointerY;

@@ -8,7 +8,6 @@ struct Game;
 
 void dispatchClick(Game& g);
 void selectPanel(Game& g, int code);
-void selectOption(Game& g, int n);
 // The sector under the pointer, and the rubber band of a waiting prompt.
 void updateSectorReadout(Game& g);
 

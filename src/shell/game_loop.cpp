@@ -8,7 +8,7 @@
 #include "fire/status_line.h"
 #include "shell/dispatch.h"
 #include "shell/reset.h"
-#include "state/game.h"
+#include "game/game.h"
 #include "units/air_flight.h"
 #include "units/crew_move.h"
 #include "units/orders.h"

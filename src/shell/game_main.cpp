@@ -5,9 +5,8 @@
 #include "platform/demo/demo_playback.h"
 #include "platform/demo/demo_reader.h"
 #include "platform/demo/demo_recorder.h"
-#include "shell/demo_replay.h"
 #include "shell/game_loop.h"
-#include "state/game.h"
+#include "game/game.h"
 #include "state/version.h"
 
 namespace bw {

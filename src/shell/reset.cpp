@@ -2,29 +2,30 @@
 
 #include "fire/fire_table.h"
 #include "fire/spread.h"
+#include "game/game.h"
+#include "game/panel_layout.h"
 #include "map/terrain.h"
-#include "state/game.h"
 #include "state/version.h"
 #include "ui/widgets.h"
 #include "units/sprites.h"
+#include "units/unit_buttons.h"
 
 namespace bw {
 
 namespace {
 
-struct MainButton {
+struct PanelButton {
     int16_t y;
     uint8_t fill;
     uint8_t text;
     const char* caption;
 };
 
-// The button column, top to bottom; the dispatch tests exactly these
-// rectangles (x 12..68, y..y+18). START sits one pixel above the spacing.
-constexpr MainButton MAIN_BUTTONS[9] = {
-    {15, RED, LIGHTCYAN, "CREW 1"},    {37, RED, LIGHTCYAN, "CREW 2"},    {59, RED, LIGHTCYAN, "CREW 3"},
-    {81, RED, LIGHTCYAN, "CREW 4"},    {103, LIGHTCYAN, RED, "AIR  1"},   {125, LIGHTCYAN, RED, "AIR  2"},
-    {147, WHITE, BLACK, " WIND"},      {169, YELLOW, BLACK, "OPTION"},    {190, LIGHTRED, BLACK, "START"},
+// The button column under the six unit buttons, top to bottom.
+constexpr PanelButton PANEL_BUTTONS[3] = {
+    {layout::WIND_BUTTON_Y, WHITE, BLACK, " WIND"},
+    {layout::OPTION_BUTTON_Y, YELLOW, BLACK, "OPTION"},
+    {layout::START_BUTTON_Y, LIGHTRED, BLACK, "START"},
 };
 
 // A seed from the time of day. The tick count alone changes only 18 times a
@@ -32,6 +33,19 @@ constexpr MainButton MAIN_BUTTONS[9] = {
 // within one tick still get different winds.
 uint64_t timeOfDaySeed(Game& g) {
     return (static_cast<uint64_t>(g.platform.ticks()) << 32) ^ (g.rng.draws() * 0x9E3779B97F4A7C15ull);
+}
+
+// The map's compass rose in the bottom right corner.
+void drawCompass(Game& g) {
+    Surface& sf = g.surface;
+    sf.setcolor(LIGHTGREEN);
+    sf.setfillstyle(SOLID_FILL, LIGHTGREEN);
+    sf.fillpoly({602, 287, 606, 300, 602, 313, 598, 300, 602, 287});
+    sf.fillpoly({585, 300, 602, 297, 619, 300, 602, 303, 585, 300});
+    sf.outtextxy(600, 278, "N");
+    sf.outtextxy(600, 315, "S");
+    sf.outtextxy(577, 297, "W");
+    sf.outtextxy(621, 297, "E");
 }
 
 }  // namespace
@@ -91,10 +105,11 @@ void resetOnDrawnMap(Game& g) {
 
     drawCompass(g);
     sf.setfillstyle(SOLID_FILL, BLUE);
-    sf.bar(0, 209, 86, 326);
-    for (const MainButton& b : MAIN_BUTTONS) drawBevelButton(g, 12, b.y, b.fill, b.text, b.caption);
+    sf.bar(layout::PANEL_AREA);
+    for (int u = 1; u <= UNIT_COUNT; ++u) drawUnitButton(sf, u, ButtonLook::Normal);
+    for (const PanelButton& b : PANEL_BUTTONS) drawBevelButton(sf, layout::BUTTON_X, b.y, b.fill, b.text, b.caption);
     sf.setcolor(YELLOW);
-    sf.outtextxy(12, 330, "SECTOR");
+    sf.outtextxy(layout::SECTOR_READOUT.x1, layout::SECTOR_LABEL_Y, "SECTOR");
     Text title;
     title << "BURNWATCH " << VERSION_SHORT;
     sf.setcolor(LIGHTGREEN);
@@ -107,7 +122,7 @@ void resetOnDrawnMap(Game& g) {
     s.choosingDestination = false;
     s.firesPlaced = false;
     s.choosingRunStart = false;
-    for (int u = 5; u <= UNIT_COUNT; ++u) {
+    for (int u = FIRST_AIR_UNIT; u <= UNIT_COUNT; ++u) {
         g.units[u].refuelMinutes = 0;
         g.units[u].flying = false;
     }
@@ -116,25 +131,11 @@ void resetOnDrawnMap(Game& g) {
     s.firesToPlace = 0;
     // No marker of an earlier simulation is ever drawn again.
     s.markerCount = 0;
-    mouseConfine(g, 0, 86, 10, 330);
+    mouseConfine(g, layout::HOLD_IN_PANEL);
 
-    setFireSpeed(g, 7);
-    s.options.crewSpeed = 8;
-    s.options.airSpeed = 2;
-    s.options.bombTime = 65;
-    s.options.fuelTime = 15;
-}
-
-void drawCompass(Game& g) {
-    Surface& sf = g.surface;
-    sf.setcolor(LIGHTGREEN);
-    sf.setfillstyle(SOLID_FILL, LIGHTGREEN);
-    sf.fillpoly({602, 287, 606, 300, 602, 313, 598, 300, 602, 287});
-    sf.fillpoly({585, 300, 602, 297, 619, 300, 602, 303, 585, 300});
-    sf.outtextxy(600, 278, "N");
-    sf.outtextxy(600, 315, "S");
-    sf.outtextxy(577, 297, "W");
-    sf.outtextxy(621, 297, "E");
+    // Every option back to its default.
+    s.options = OptionSettings{};
+    setFireSpeed(g, s.options.fireSpeed);
 }
 
 }  // namespace bw

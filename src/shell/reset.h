@@ -13,6 +13,5 @@ void resetSimulation(Game& g);
 // tools call it over a map painted by other means (the pointer hidden twice,
 // as after mouseReset and the map drawing).
 void resetOnDrawnMap(Game& g);
-void drawCompass(Game& g);
 
 }  // namespace bw

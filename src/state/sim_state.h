@@ -3,8 +3,6 @@
 #pragma once
 #include <cstdint>
 
-#include "ui/band.h"
-
 namespace bw {
 
 // Panel codes of selectedPanel; 1..4 are the crews, 5 and 6 the air units.
@@ -36,13 +34,20 @@ struct WindState {
     uint8_t drawnWindSpeed = 0;      // 0: nothing valid drawn
 };
 
-// Option fields (options panel).
+// The options' values, as the rules use them; the options panel offers three
+// of each, and every new simulation starts from the defaults below.
+enum : uint8_t { FIRE_SPEED_SLOW = 8, FIRE_SPEED_NORMAL = 7, FIRE_SPEED_FAST = 6 };  // the base spread delay
+enum : uint8_t { CREW_SPEED_SLOW = 10, CREW_SPEED_NORMAL = 8, CREW_SPEED_FAST = 6 };  // ticks per crew clock step
+enum : uint8_t { AIR_SPEED_SLOW = 3, AIR_SPEED_NORMAL = 2, AIR_SPEED_FAST = 1 };      // ticks per air clock step
+enum : uint8_t { BOMB_TIME_SHORT = 45, BOMB_TIME_NORMAL = 65, BOMB_TIME_LONG = 85 };  // the borate trail's length
+enum : uint8_t { FUEL_TIME_NONE = 0, FUEL_TIME_15 = 15, FUEL_TIME_30 = 30 };          // refuelling minutes
+
 struct OptionSettings {
-    uint8_t fireSpeed = 7;   // 8 SLOW, 7 NORMAL, 6 FAST
-    uint8_t crewSpeed = 8;   // 10 SLOW, 8 NORMAL, 6 FAST
-    uint8_t airSpeed = 2;    // 3 SLOW, 2 NORMAL, 1 FAST
-    uint8_t bombTime = 65;   // 45 SHORT, 65 NORMAL, 85 LONG
-    uint8_t fuelTime = 15;   // minutes: 0, 15, 30
+    uint8_t fireSpeed = FIRE_SPEED_NORMAL;
+    uint8_t crewSpeed = CREW_SPEED_NORMAL;
+    uint8_t airSpeed = AIR_SPEED_NORMAL;
+    uint8_t bombTime = BOMB_TIME_NORMAL;
+    uint8_t fuelTime = FUEL_TIME_15;
 };
 
 struct SimState {
@@ -58,12 +63,6 @@ struct SimState {
     uint8_t selectedOption = 0;
     bool choosingDestination = false;
     bool choosingRunStart = false;
-    // The rubber band from the unit to the pointer while a destination is
-    // chosen, and the air run's line from the airport to the run start while
-    // its end is chosen; both lie over the world (their shown flag says
-    // whether they are on the screen).
-    BandLine band;
-    BandLine runLine;
     int16_t pointerX = 0, pointerY = 0;
     int16_t readoutX = 0, readoutY = 0;
     int16_t clickX = 0, clickY = 0;
@@ -75,6 +74,9 @@ struct SimState {
     int16_t acresOnFire = 0;
     int32_t acresBurned = 0;
     bool fireOut = true;
+    // The burn-out colour of the last neighbour the spread step found able to
+    // catch (the step hands each ignition its own); a fire start takes it:
+    // DARKGRAY, as the reset sets it.
     uint8_t pendingBurnOutColour = 8;
     // SimTime is counted in 32 bits from a tick count that runs on from the
     // start of the simulation: the platform's count since midnight, unwrapped
@@ -84,6 +86,9 @@ struct SimState {
     uint32_t clockLastTicks = 0;   // platform ticks at the last reading
     int64_t clockElapsedTicks = 0; // ticks since the start, unwrapped
     int32_t lastSpreadTime = 0;
+    // The clocks crews and aircraft step by: set by updateSimClock whenever
+    // the fire reads the time (fire/fire_table.h), so they stand still while
+    // nothing burns.
     uint16_t crewClock = 0;
     uint16_t airClock = 0;
     // The spread delay table, rebuilt by setFireSpeed.
@@ -112,11 +117,9 @@ struct SimState {
     WindState wind;
     OptionSettings options;
 
-    // Crew movement pacing and road scratch list.
+    // Crew movement pacing.
     uint16_t lastCrewClock = 0;
     bool crewHalfStep = false;
-    Point16 roadNeighbours[8];
-    uint8_t roadNeighbourCount = 0;
 
     // Air unit pacing.
     uint16_t lastAirClock = 0;

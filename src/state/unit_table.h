@@ -1,17 +1,21 @@
-// The six units that fight the fire: crews 1..4 and air units 5 and 6, with
-// their sprites and the ground saved under them.
+// The six units that fight the fire: crews 1..4 and air units 5 and 6 (their
+// sprites' pixels are kept beside the surface, in the game context).
 #pragma once
 #include <cstdint>
 
 #include "state/sim_state.h"
-#include "ui/surface.h"
 
 namespace bw {
 
 constexpr int CREW_COUNT = 4;
 constexpr int UNIT_COUNT = 6;
+// Units 1..4 are the crews, FIRST_AIR_UNIT..UNIT_COUNT the air units.
+constexpr int FIRST_AIR_UNIT = CREW_COUNT + 1;
 
 enum RoadDirection : uint8_t { ROAD_EAST = 1, ROAD_WEST = 2, ROAD_SOUTH = 3, ROAD_NORTH = 4 };
+
+// An air unit's flight: out to the run start, the bombing run, home, landed.
+enum FlightLeg : uint8_t { FLIGHT_OUTBOUND = 0, FLIGHT_BOMBING_RUN = 1, FLIGHT_HOMEBOUND = 2, FLIGHT_LANDED = 3 };
 
 struct Unit {
     Point16 position;
@@ -37,11 +41,9 @@ struct Unit {
     bool spriteHidden = false;
     // The sprite is on the screen (drawn and not taken off since).
     bool spriteDrawn = false;
-    Image spriteImage;
-    Image backgroundImage;
     // Air units only.
     bool flying = false;
-    uint8_t flightLeg = 0;  // 0 outbound, 1 bombing run, 2 homebound, 3 landed
+    uint8_t flightLeg = FLIGHT_OUTBOUND;  // a FlightLeg
     uint8_t borateUsed = 0;
     uint16_t refuelMinutes = 0;
     Point16 runStart;
@@ -71,8 +73,10 @@ constexpr UnitHome UNIT_HOMES[UNIT_COUNT + 1] = {
 };
 
 constexpr bool isCrew(int u) { return u >= 1 && u <= CREW_COUNT; }
-constexpr bool isAirUnit(int u) { return u == 5 || u == 6; }
+constexpr bool isAirUnit(int u) { return u >= FIRST_AIR_UNIT && u <= UNIT_COUNT; }
 // The number shown to the player: 1..4 for crews, 1 or 2 for air units.
-constexpr int screenNumber(int u) { return isAirUnit(u) ? u - 4 : u; }
+constexpr int screenNumber(int u) { return isAirUnit(u) ? u - FIRST_AIR_UNIT + 1 : u; }
+// The unit of air unit n (1 or 2).
+constexpr int airUnit(int n) { return FIRST_AIR_UNIT + n - 1; }
 
 }  // namespace bw

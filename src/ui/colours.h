@@ -1,4 +1,5 @@
-// The sixteen colour indices of the surface, by their EGA names.
+// The sixteen colour indices of the surface, by their EGA names (their
+// colours: platform/palette.h).
 #pragma once
 #include <cstdint>
 
@@ -21,12 +22,6 @@ enum Colour : uint8_t {
     LIGHTMAGENTA = 13,
     YELLOW = 14,
     WHITE = 15,
-};
-
-// The standard EGA palette as 0xRRGGBB, indexed by colour.
-constexpr uint32_t EGA_PALETTE[16] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
 };
 
 }  // namespace bw

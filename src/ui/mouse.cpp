@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "state/game.h"
+#include "ui/ui_context.h"
 
 namespace bw {
 
 namespace {
-void syncPointer(Game& g) { g.platform.setPointer(g.mouse.x, g.mouse.y, g.mouse.counter == 0); }
+void syncPointer(UiContext& ui) { ui.platform.setPointer(ui.mouse.x, ui.mouse.y, ui.mouse.counter == 0); }
 
 void clampToRange(Mouse& m) {
     m.x = std::clamp(m.x, m.xMin, m.xMax);
@@ -16,18 +16,18 @@ void clampToRange(Mouse& m) {
 
 // The machine's pointer is put where the game's is, while it is over the
 // window.
-void followGamePointer(Game& g) {
-    Mouse& m = g.mouse;
+void followGamePointer(UiContext& ui) {
+    Mouse& m = ui.mouse;
     if (!m.overWindow || (m.machineX == m.x && m.machineY == m.y)) return;
-    g.platform.warpPointer(m.x, m.y);
+    ui.platform.warpPointer(m.x, m.y);
     m.machineX = m.x;
     m.machineY = m.y;
 }
 }  // namespace
 
-bool mouseReset(Game& g) {
-    Mouse& m = g.mouse;
-    m.present = g.platform.mousePresent();
+bool mouseReset(UiContext& ui) {
+    Mouse& m = ui.mouse;
+    m.present = ui.platform.mousePresent();
     m.counter = -1;
     m.xMin = 0;
     m.xMax = 639;
@@ -36,26 +36,26 @@ bool mouseReset(Game& g) {
     m.x = 320;
     m.y = 175;
     m.buttons = 0;
-    syncPointer(g);
+    syncPointer(ui);
     return m.present;
 }
 
-void mouseShow(Game& g) {
-    if (g.mouse.counter < 0) ++g.mouse.counter;
-    syncPointer(g);
+void mouseShow(UiContext& ui) {
+    if (ui.mouse.counter < 0) ++ui.mouse.counter;
+    syncPointer(ui);
 }
 
-void mouseHide(Game& g) {
-    --g.mouse.counter;
-    syncPointer(g);
+void mouseHide(UiContext& ui) {
+    --ui.mouse.counter;
+    syncPointer(ui);
 }
 
 // The logical pointer follows the physical one whenever that moves, held
 // inside the confinement range; a pointer moved by mouseMoveTo stays where it
 // was put until the physical pointer moves again.
-MouseReading mousePoll(Game& g) {
-    Mouse& m = g.mouse;
-    PointerInput in = g.platform.pollInput();
+MouseReading mousePoll(UiContext& ui) {
+    Mouse& m = ui.mouse;
+    PointerInput in = ui.platform.pollInput();
     m.overWindow = in.overWindow;
     if (in.moved) {
         m.machineX = in.x;
@@ -63,49 +63,45 @@ MouseReading mousePoll(Game& g) {
         m.x = in.x;
         m.y = in.y;
         clampToRange(m);
-        followGamePointer(g);
+        followGamePointer(ui);
     }
     m.buttons = in.buttons;
-    syncPointer(g);
+    syncPointer(ui);
     return {m.buttons, m.x, m.y};
 }
 
-void mouseWaitRelease(Game& g) {
-    while (mousePoll(g).buttons != 0) g.platform.waitMs(1);
+void mouseWaitRelease(UiContext& ui) {
+    while (mousePoll(ui).buttons != 0) ui.platform.waitMs(1);
 }
 
-void mouseMoveTo(Game& g, int x, int y) {
-    Mouse& m = g.mouse;
+void mouseMoveTo(UiContext& ui, int x, int y) {
+    Mouse& m = ui.mouse;
     m.x = static_cast<int16_t>(x);
     m.y = static_cast<int16_t>(y);
     clampToRange(m);
-    g.platform.warpPointer(m.x, m.y);
+    ui.platform.warpPointer(m.x, m.y);
     m.machineX = m.x;
     m.machineY = m.y;
-    syncPointer(g);
+    syncPointer(ui);
 }
 
-void mouseConfine(Game& g, int xMin, int xMax, int yMin, int yMax) {
-    Mouse& m = g.mouse;
+void mouseConfine(UiContext& ui, int xMin, int xMax, int yMin, int yMax) {
+    Mouse& m = ui.mouse;
     m.xMin = static_cast<int16_t>(std::min(xMin, xMax));
     m.xMax = static_cast<int16_t>(std::max(xMin, xMax));
     m.yMin = static_cast<int16_t>(std::min(yMin, yMax));
     m.yMax = static_cast<int16_t>(std::max(yMin, yMax));
     clampToRange(m);
-    followGamePointer(g);
-    syncPointer(g);
+    followGamePointer(ui);
+    syncPointer(ui);
 }
 
-void beginInputPause(Game& g) {
-    if (g.mouse.inputPauses++ == 0) g.platform.blockInput(true);
+void beginInputPause(UiContext& ui) {
+    if (ui.mouse.inputPauses++ == 0) ui.platform.blockInput(true);
 }
 
-void endInputPause(Game& g) {
-    if (g.mouse.inputPauses > 0 && --g.mouse.inputPauses == 0) g.platform.blockInput(false);
-}
-
-bool clickInRect(const Game& g, int x1, int x2, int y1, int y2) {
-    return x1 <= g.s.clickX && g.s.clickX <= x2 && y1 <= g.s.clickY && g.s.clickY <= y2;
+void endInputPause(UiContext& ui) {
+    if (ui.mouse.inputPauses > 0 && --ui.mouse.inputPauses == 0) ui.platform.blockInput(false);
 }
 
 }  // namespace bw

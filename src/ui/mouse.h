@@ -1,6 +1,6 @@
 // The mouse driver's services: presence and reset, a nesting visibility
-// counter, poll, wait for release, move, confine, and the hit test of the last
-// click. The pointer is our own arrow, shown by the platform at presentation.
+// counter, poll, wait for release, move, confine, and the stretches in which
+// the game takes no input. The pointer is our own arrow, shown by the platform at presentation.
 // While the machine's pointer is over the window it follows the game's: when
 // the game holds its pointer in a range or moves it, the machine's pointer is
 // put there too, so that the arrow is always where the mouse is. Outside the
@@ -8,9 +8,11 @@
 #pragma once
 #include <cstdint>
 
+#include "ui/surface.h"
+
 namespace bw {
 
-struct Game;
+struct UiContext;
 
 struct Mouse {
     bool present = false;
@@ -30,26 +32,27 @@ struct MouseReading {
     int16_t x, y;
 };
 
-bool mouseReset(Game& g);
-void mouseShow(Game& g);
-void mouseHide(Game& g);
-MouseReading mousePoll(Game& g);
-void mouseWaitRelease(Game& g);
-void mouseMoveTo(Game& g, int x, int y);
-void mouseConfine(Game& g, int xMin, int xMax, int yMin, int yMax);
+bool mouseReset(UiContext& ui);
+void mouseShow(UiContext& ui);
+void mouseHide(UiContext& ui);
+MouseReading mousePoll(UiContext& ui);
+void mouseWaitRelease(UiContext& ui);
+void mouseMoveTo(UiContext& ui, int x, int y);
+void mouseConfine(UiContext& ui, int xMin, int xMax, int yMin, int yMax);
+inline void mouseConfine(UiContext& ui, const PixelRect& range) {
+    mouseConfine(ui, range.x1, range.x2, range.y1, range.y2);
+}
 // A stretch in which the game takes no input: a tone, the fire-out sweep, the
 // pauses of random placement, the marker blink. A click pressed and released
 // inside it is dropped. Stretches nest; the outermost one counts.
-void beginInputPause(Game& g);
-void endInputPause(Game& g);
+void beginInputPause(UiContext& ui);
+void endInputPause(UiContext& ui);
 struct InputPause {
-    explicit InputPause(Game& g) : game(g) { beginInputPause(g); }
-    ~InputPause() { endInputPause(game); }
+    explicit InputPause(UiContext& ui) : context(ui) { beginInputPause(ui); }
+    ~InputPause() { endInputPause(context); }
     InputPause(const InputPause&) = delete;
     InputPause& operator=(const InputPause&) = delete;
-    Game& game;
+    UiContext& context;
 };
-// True when x1 <= clickX <= x2 and y1 <= clickY <= y2 (note: both x bounds first).
-bool clickInRect(const Game& g, int x1, int x2, int y1, int y2);
 
 }  // namespace bw

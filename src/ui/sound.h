@@ -5,13 +5,13 @@
 
 namespace bw {
 
-struct Game;
+struct UiContext;
 
-void tone(Game& g, uint16_t hz, uint16_t ms);
-void cueClick(Game& g);          // 300 Hz, 20 ms
-void cueConfirm(Game& g);        // 1800 Hz, 50 ms
-void cueStructureLost(Game& g);  // 80 Hz, 20 ms
-void cueFireOut(Game& g);        // 900 down to 800 Hz, 5 ms each
-void cueUnitLost(Game& g);       // 3000 up to 3100 Hz, 5 ms each
+void tone(UiContext& ui, uint16_t hz, uint16_t ms);
+void cueClick(UiContext& ui);          // 300 Hz, 20 ms
+void cueConfirm(UiContext& ui);        // 1800 Hz, 50 ms
+void cueStructureLost(UiContext& ui);  // 80 Hz, 20 ms
+void cueFireOut(UiContext& ui);        // 900 down to 800 Hz, 5 ms each
+void cueUnitLost(UiContext& ui);       // 3000 up to 3100 Hz, 5 ms each
 
 }  // namespace bw

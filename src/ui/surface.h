@@ -21,6 +21,11 @@ constexpr int SOLID_LINE = 0;
 constexpr int NORM_WIDTH = 1;
 constexpr int THICK_WIDTH = 3;
 
+// An inclusive rectangle of surface pixels: x1..x2, y1..y2.
+struct PixelRect {
+    int16_t x1, y1, x2, y2;
+};
+
 // An image saved by getimage: up to 11 x 9 pixels (the size of a unit sprite).
 constexpr int IMAGE_MAX_WIDTH = 11;
 constexpr int IMAGE_MAX_HEIGHT = 9;
@@ -64,6 +69,8 @@ public:
     // colour and outline in the current colour. Points are x, y pairs.
     void bar(int x1, int y1, int x2, int y2);
     void bar3d(int x1, int y1, int x2, int y2, int depth, bool top);
+    void bar(const PixelRect& r) { bar(r.x1, r.y1, r.x2, r.y2); }
+    void bar3d(const PixelRect& r, int depth, bool top) { bar3d(r.x1, r.y1, r.x2, r.y2, depth, top); }
     void fillpoly(int numPoints, const int* xy);
     void fillpoly(std::initializer_list<int> xy);
     void fillellipse(int x, int y, int xRadius, int yRadius);

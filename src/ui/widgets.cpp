@@ -1,11 +1,12 @@
 #include "ui/widgets.h"
 
-#include "state/game.h"
+#include "ui/mouse.h"
+#include "ui/surface.h"
+#include "ui/ui_context.h"
 
 namespace bw {
 
-void drawBevelButton(Game& g, int x, int y, int fillColour, int textColour, const char* caption) {
-    Surface& sf = g.surface;
+void drawBevelButton(Surface& sf, int x, int y, int fillColour, int textColour, const char* caption) {
     sf.setcolor(LIGHTGRAY);
     sf.setfillstyle(SOLID_FILL, DARKGRAY);
     sf.fillpoly({x + 56, y, x + 56, y + 18, x, y + 18, x + 3, y + 15, x + 53, y + 15, x + 53, y + 3, x + 56, y});
@@ -17,19 +18,18 @@ void drawBevelButton(Game& g, int x, int y, int fillColour, int textColour, cons
     sf.outtextxy(x + 5, y + 6, caption);
 }
 
-void drawSmallBox(Game& g, int x, int y, int fillColour, int textColour, const char* caption) {
-    Surface& sf = g.surface;
+void drawSmallBox(UiContext& ui, int x, int y, int fillColour, int textColour, const char* caption) {
+    Surface& sf = ui.surface;
     sf.setcolor(DARKGRAY);
     sf.setfillstyle(SOLID_FILL, fillColour);
-    mouseHide(g);
+    mouseHide(ui);
     sf.bar3d(x, y, x + 40, y + 12, 0, true);
     sf.setcolor(textColour);
     sf.outtextxy(x + 2, y + 3, caption);
-    mouseShow(g);
+    mouseShow(ui);
 }
 
-void drawPanelBox(Game& g, int x, int y, int fillColour, int textColour, const char* caption) {
-    Surface& sf = g.surface;
+void drawPanelBox(Surface& sf, int x, int y, int fillColour, int textColour, const char* caption) {
     sf.setcolor(DARKGRAY);
     sf.setfillstyle(SOLID_FILL, fillColour);
     sf.bar3d(x, y, x + 86, y + 12, 0, true);

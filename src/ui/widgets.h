@@ -7,14 +7,15 @@
 
 namespace bw {
 
-struct Game;
+class Surface;
+struct UiContext;
 
 // Covers x..x+56, y..y+18. Does not hide the pointer.
-void drawBevelButton(Game& g, int x, int y, int fillColour, int textColour, const char* caption);
+void drawBevelButton(Surface& sf, int x, int y, int fillColour, int textColour, const char* caption);
 // Covers x..x+40, y..y+12. Hides and shows the pointer itself.
-void drawSmallBox(Game& g, int x, int y, int fillColour, int textColour, const char* caption);
+void drawSmallBox(UiContext& ui, int x, int y, int fillColour, int textColour, const char* caption);
 // Covers x..x+86, y..y+12. Does not hide the pointer.
-void drawPanelBox(Game& g, int x, int y, int fillColour, int textColour, const char* caption);
+void drawPanelBox(Surface& sf, int x, int y, int fillColour, int textColour, const char* caption);
 
 Text intToText(int16_t n);
 Text longToText(int32_t n);

@@ -5,22 +5,23 @@
 
 #include <cstdlib>
 
+#include "game/game.h"
+#include "game/panel_layout.h"
 #include "map/colour_classes.h"
-#include "state/game.h"
 #include "ui/band.h"
 #include "ui/mouse.h"
 #include "ui/text.h"
-#include "ui/widgets.h"
 #include "units/air_panel.h"
 #include "units/orders.h"
 #include "units/path.h"
+#include "units/unit_buttons.h"
 
 namespace bw {
 
 namespace {
 
 // Both confinements after a run click hold the pointer in the command panel.
-void confineToPanel(Game& g) { mouseConfine(g, 0, 86, 10, 330); }
+void confineToPanel(Game& g) { mouseConfine(g, layout::HOLD_IN_PANEL); }
 
 // Paints one of the aircraft's looks over its sprite at the airport and makes
 // it the unit's sprite: the block, the unit's number, and for the parked look
@@ -37,28 +38,35 @@ void captureAirportLook(Game& g, int u, int outline, int fill, int digit, bool c
     number << screenNumber(u);
     sf.outtextxy(hx - 3, hy - 3, number.c_str());
     if (centreMark) sf.putpixel(hx, hy, UNIT_MARK_COLOUR);
-    sf.getimage(hx - 5, hy - 4, hx + 5, hy + 4, g.units[u].spriteImage);
+    sf.getimage(hx - 5, hy - 4, hx + 5, hy + 4, g.sprites[u].image);
     mouseShow(g);
+}
+
+// Drawn over the flying sprite that the landing move has just put on the
+// airport; the background saved by that move keeps the terrain.
+void makeParkedSprite(Game& g, int u) { captureAirportLook(g, u, LIGHTCYAN, LIGHTCYAN, RED, true); }
+
+// The borate trail (units/air_flight.h): some is left while the distance flown
+// on the run is under the bomb time.
+bool borateLeft(const Game& g, const Unit& unit) { return unit.borateUsed < g.s.options.bombTime; }
+
+// One step's distance along the run: the minor axis's pixel first, then the
+// major axis's, each counted only while borate remains.
+void spendBorate(const Game& g, Unit& unit, StepAxes axes) {
+    if (axes.minorMoved && borateLeft(g, unit))
+        unit.borateUsed = static_cast<uint8_t>(unit.borateUsed + (axes.yMajor ? 2 : 3));
+    if (borateLeft(g, unit)) unit.borateUsed = static_cast<uint8_t>(unit.borateUsed + (axes.yMajor ? 3 : 2));
 }
 
 // One movement step of a flying air unit.
 void stepAirUnit(Game& g, int u) {
     Unit& unit = g.units[u];
-    const uint8_t bombTime = g.s.options.bombTime;
-
-    // Distance along the run: 2 for an x pixel, 3 for a (taller) y pixel,
-    // counted minor axis first and each only while borate remains.
     StepAxes axes = advanceStepPoint(unit);
-    if (unit.flightLeg == 1) {
-        if (axes.minorMoved && unit.borateUsed < bombTime)
-            unit.borateUsed = static_cast<uint8_t>(unit.borateUsed + (axes.yMajor ? 2 : 3));
-        if (unit.borateUsed < bombTime)
-            unit.borateUsed = static_cast<uint8_t>(unit.borateUsed + (axes.yMajor ? 3 : 2));
-    }
+    if (unit.flightLeg == FLIGHT_BOMBING_RUN) spendBorate(g, unit, axes);
     moveUnitTo(g, u, unit.stepPoint.x, unit.stepPoint.y);
 
     // The load is spent: the run ends where the unit now is.
-    if (unit.flightLeg == 1 && unit.borateUsed >= bombTime) unit.destination = unit.stepPoint;
+    if (unit.flightLeg == FLIGHT_BOMBING_RUN && !borateLeft(g, unit)) unit.destination = unit.stepPoint;
 
     if (std::abs(unit.stepPoint.x - unit.destination.x) > 1 ||
         std::abs(unit.stepPoint.y - unit.destination.y) > 1)
@@ -70,18 +78,17 @@ void stepAirUnit(Game& g, int u) {
     unit.flightLeg = static_cast<uint8_t>(unit.flightLeg + 1);
     const int hx = UNIT_HOMES[u].x, hy = UNIT_HOMES[u].y;
     switch (unit.flightLeg) {
-        case 1:
+        case FLIGHT_BOMBING_RUN:
             planPath(g, u, unit.runStart.x, unit.runStart.y, unit.runEnd.x, unit.runEnd.y);
             unit.borateUsed = 0;
             break;
-        case 2:
+        case FLIGHT_HOMEBOUND:
             planPath(g, u, unit.destination.x, unit.destination.y, hx, hy);
             break;
-        default:
+        default:  // FLIGHT_LANDED
             unit.flying = false;
             unit.refuelMinutes = g.s.options.fuelTime;
-            if (unit.refuelMinutes > 0)
-                drawBevelButton(g, 12, u == 5 ? 103 : 125, CYAN, RED, u == 5 ? "AIR  1" : "AIR  2");
+            if (unit.refuelMinutes > 0) drawUnitButton(g.surface, u, ButtonLook::Refuelling);
             makeParkedSprite(g, u);
             showAirPanel(g, u);
             break;
@@ -103,22 +110,20 @@ void airRunClick(Game& g) {
         s.choosingDestination = false;
         confineToPanel(g);
         unit.runStart = click;
-        hideBandLine(g.surface, s.runLine);
-        s.runLine = s.band;
-        s.band.shown = false;
+        hideBandLine(g.surface, g.runLine);
+        g.runLine = g.band;
+        g.band.shown = false;
         s.choosingRunStart = false;
         promptDestination(g);
         return;
     }
 
-    mouseHide(g);
-    hideBandLine(g.surface, s.band);
-    hideBandLine(g.surface, s.runLine);
-    mouseShow(g);
+    hideBandLine(g.surface, g.band);
+    hideBandLine(g.surface, g.runLine);
     s.choosingDestination = false;
     confineToPanel(g);
     unit.runEnd = click;
-    unit.flightLeg = 0;
+    unit.flightLeg = FLIGHT_OUTBOUND;
     issueUnitOrder(g);
 }
 
@@ -126,20 +131,22 @@ void airRunClick(Game& g) {
 // the airport's ground for the first move of the flight.
 void makeFlyingSprite(Game& g, int u) { captureAirportLook(g, u, DARKGRAY, BLUE, LIGHTRED, false); }
 
-// Drawn over the flying sprite that the landing move has just put on the
-// airport; the background saved by that move keeps the terrain.
-void makeParkedSprite(Game& g, int u) { captureAirportLook(g, u, LIGHTCYAN, LIGHTCYAN, RED, true); }
 
 void moveAirUnits(Game& g) {
     SimState& s = g.s;
-    // At most one step per change of the air clock: a late call does not
-    // catch up.
+    // At most one step per change of the air clock, which moves only when the
+    // fire reads the time (updateSimClock): a late call does not catch up.
     if (s.airClock == s.lastAirClock) return;
     mouseHide(g);
-    for (int u = 5; u <= UNIT_COUNT; ++u)
+    for (int u = FIRST_AIR_UNIT; u <= UNIT_COUNT; ++u)
         if (g.units[u].flying) stepAirUnit(g, u);
     s.lastAirClock = s.airClock;
     mouseShow(g);
+}
+
+bool laysBorate(const Game& g, int u) {
+    const Unit& unit = g.units[u];
+    return isAirUnit(u) && unit.flightLeg == FLIGHT_BOMBING_RUN && borateLeft(g, unit);
 }
 
 }  // namespace bw

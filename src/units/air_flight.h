@@ -9,8 +9,18 @@ struct Game;
 // A map click while a run prompt waits for an air unit: the run start, then
 // the run end (which launches the flight).
 void airRunClick(Game& g);
+// The flying look, made the unit's sprite as it takes off.
 void makeFlyingSprite(Game& g, int u);
-void makeParkedSprite(Game& g, int u);
+// One step of every flying air unit, when the air clock has moved on.
 void moveAirUnits(Game& g);
+
+// The borate trail. On its bombing run an air unit lays it behind every move
+// (moveUnitTo paints it) while borate is left. Its length is the bomb time
+// option, in distance flown along the run (borateUsed, spent by spendBorate
+// in air_flight.cpp): 2 for an x pixel and 3 for a (taller) y pixel, counted
+// minor axis first and each only while borate remains; when none is left,
+// the run ends where the unit is. Whether unit u lays the trail at its next
+// move:
+bool laysBorate(const Game& g, int u);
 
 }  // namespace bw

@@ -2,7 +2,8 @@
 // begins the order of a bombing run.
 #include "units/air_panel.h"
 
-#include "state/game.h"
+#include "game/game.h"
+#include "game/panel_layout.h"
 #include "ui/mouse.h"
 #include "ui/sound.h"
 #include "ui/text.h"
@@ -21,9 +22,9 @@ AirDisplay displayState(const Unit& unit) {
     if (unit.destroyed) return AirDisplay::Lost;
     if (!unit.flying && unit.refuelMinutes == 0) return AirDisplay::Ready;
     switch (unit.flightLeg) {
-        case 0: return AirDisplay::Outbound;
-        case 1: return AirDisplay::Bombing;
-        case 2: return AirDisplay::Homebound;
+        case FLIGHT_OUTBOUND: return AirDisplay::Outbound;
+        case FLIGHT_BOMBING_RUN: return AirDisplay::Bombing;
+        case FLIGHT_HOMEBOUND: return AirDisplay::Homebound;
         default: return AirDisplay::Refuelling;
     }
 }
@@ -54,7 +55,7 @@ void showAirPanel(Game& g, int u) {
 
     sf.setcolor(LIGHTGRAY);
     sf.setfillstyle(SOLID_FILL, LIGHTCYAN);
-    sf.bar3d(0, 212, 86, 326, 0, true);
+    sf.bar3d(layout::PANEL_FRAME, 0, true);
     Text title;
     title << "AIR CREW " << screenNumber(u);
     sf.setcolor(RED);
@@ -71,7 +72,7 @@ void showAirPanel(Game& g, int u) {
                                                       {260, "  OF"},     {270, "  BORATE"},
                                                       {280, "  BOMBING"}, {290, "  RUN"}};
                 writeLines(sf, lines, 6);
-                drawPanelBox(g, 0, 225, LIGHTGREEN, RED, "  ENTER");
+                drawPanelBox(g.surface, 0, layout::ENTER_BOX_Y, LIGHTGREEN, RED, "  ENTER");
                 break;
             }
             case AirDisplay::Outbound: {
@@ -114,7 +115,7 @@ void showAirPanel(Game& g, int u) {
 bool airPanelClick(Game& g) {
     SimState& s = g.s;
     int u = s.selectedPanel;
-    if (!isAirUnit(u) || !clickInRect(g, 1, 81, 225, 236)) return false;
+    if (!isAirUnit(u) || !clickInRect(g, layout::tallBoxClick(layout::ENTER_BOX_Y))) return false;
     const Unit& unit = g.units[u];
     if (unit.flying || unit.refuelMinutes != 0 || unit.destroyed || !s.running) return false;
     // It is false whenever no run prompt is under way, so the first prompt

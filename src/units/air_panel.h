@@ -1,4 +1,5 @@
-// The air unit panel and the ENTER box.
+// The air unit panel and the ENTER box. Calls into the wind: the status box
+// shows PAUSED or the wind again.
 #pragma once
 
 namespace bw {

@@ -1,16 +1,18 @@
 // Crew movement. A movement pass runs whenever the crew clock has changed:
 // road steps and blink steps happen on every pass, path steps on every second
 // one, so a crew drives along a road twice as fast as it crosses country.
+// The crew clock moves only when the fire reads the time (updateSimClock, in
+// fire/fire_table.h): while nothing burns, the crews stand.
 #include "units/crew_move.h"
 
+#include "game/game.h"
+#include "game/panel_layout.h"
 #include "map/colour_classes.h"
-#include "state/game.h"
 #include "ui/sound.h"
-#include "ui/text.h"
-#include "ui/widgets.h"
 #include "units/crew_panel.h"
 #include "units/path.h"
 #include "units/sprites.h"
+#include "units/unit_buttons.h"
 
 namespace bw {
 
@@ -19,8 +21,9 @@ namespace {
 constexpr uint8_t ARRIVAL_BLINK_STEPS = 8;
 constexpr uint16_t ARRIVAL_BEEP_HZ = 2000;
 constexpr uint16_t ARRIVAL_BEEP_MS = 50;
-// The command panel covers x 0..86: its bevels and texts are never road.
-constexpr int MAP_LEFT = 87;
+// The command panel's bevels and texts are never road: the map starts right
+// of it.
+constexpr int MAP_LEFT = layout::PANEL_FRAME.x2 + 1;
 
 // Road driving stays on the map: the command panel and the pixels off the
 // screen are no road, and no road step enters them.
@@ -30,14 +33,29 @@ bool onMap(int x, int y) {
 
 int sign(int v) { return (v > 0) - (v < 0); }
 
-void drawCrewButton(Game& g, int u, int face, const char* caption) {
-    drawBevelButton(g, 12, 15 + 22 * (u - 1), face, LIGHTCYAN, caption);
-}
+// The road around a crew: the pixels of the eight around its position that
+// are road and on the map, other than the one it came from.
+struct RoadNeighbours {
+    Point16 at[8];
+    uint8_t count = 0;
+};
 
-Text crewCaption(int u) {
-    Text t;
-    t << "CREW " << intToText(static_cast<int16_t>(u));
-    return t;
+// Reads the road around crew u as the map shows it: the caller has taken the
+// crew's own sprite off.
+RoadNeighbours findRoadNeighbours(const Game& g, int u) {
+    RoadNeighbours road;
+    const Unit& unit = g.units[u];
+    int x = unit.position.x, y = unit.position.y;
+    for (int px = x - 1; px <= x + 1; ++px) {
+        for (int py = y - 1; py <= y + 1; ++py) {
+            if (px == x && py == y) continue;
+            if (px == unit.previousPosition.x && py == unit.previousPosition.y) continue;
+            if (!onMap(px, py)) continue;
+            if (isRoadColour(g.surface.getpixel(px, py)))
+                road.at[road.count++] = {static_cast<int16_t>(px), static_cast<int16_t>(py)};
+        }
+    }
+    return road;
 }
 
 bool withinOnePixel(Point16 a, Point16 b) {
@@ -45,6 +63,39 @@ bool withinOnePixel(Point16 a, Point16 b) {
     return dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1;
 }
 
+
+
+// The crew stands on a road: the compass offers each way the road leads on
+// and the way back, and the drive is over.
+void offerRoadDirections(Game& g, int u) {
+    Unit& unit = g.units[u];
+    eraseUnit(g, u);  // the road is read on the map, not on the crew's sprite
+    const RoadNeighbours road = findRoadNeighbours(g, u);
+    drawUnitAt(g, u, unit.position.x, unit.position.y);
+    clearRoadOpen(g, u);
+    int x = unit.position.x, y = unit.position.y;
+    int px = unit.previousPosition.x, py = unit.previousPosition.y;
+    for (int i = 0; i < road.count; ++i) {
+        const Point16& n = road.at[i];
+        if (n.x > x || px > x) unit.roadOpen[ROAD_EAST] = true;
+        if (n.x < x || px < x) unit.roadOpen[ROAD_WEST] = true;
+        if (n.y > y || py > y) unit.roadOpen[ROAD_SOUTH] = true;
+        if (n.y < y || py < y) unit.roadOpen[ROAD_NORTH] = true;
+    }
+    unit.roadDrive = 0;
+    unit.panelRefresh = true;
+}
+
+// The crew stops on the road where it stands. With no road around it the way
+// back is let in as one (it is skipped while driving).
+void stopOnRoadHere(Game& g, int u, const RoadNeighbours& road) {
+    Unit& unit = g.units[u];
+    if (road.count == 0) unit.previousPosition = unit.position;
+    offerRoadDirections(g, u);
+}
+
+// One step along a straight path; water, a road (for RETURN) or a stop ends
+// the path where the crew stands.
 void pathStep(Game& g, int u) {
     Unit& unit = g.units[u];
     unit.active = true;
@@ -79,68 +130,12 @@ void pathStep(Game& g, int u) {
     }
 }
 
-// The crew stops on the road where it stands. With no road neighbour the way
-// back is let in as one (it is skipped while driving).
-void stopOnRoadHere(Game& g, int u) {
-    Unit& unit = g.units[u];
-    if (g.s.roadNeighbourCount == 0) unit.previousPosition = unit.position;
-    offerRoadDirections(g, u);
-}
-
-void crewPass(Game& g, int u) {
-    SimState& s = g.s;
-    Unit& unit = g.units[u];
-    if (unit.moving && !unit.destroyed) {
-        if (s.crewHalfStep) pathStep(g, u);
-        return;
-    }
-    if (unit.roadDrive != 0 && !unit.destroyed) {
-        unit.active = true;
-        unit.blinkCount = ARRIVAL_BLINK_STEPS;
-        roadStep(g, u);
-    }
-    if (unit.roadDrive == 0 && unit.active && u == s.selectedPanel && unit.stopRequested) {
-        // The stop is acknowledged: the panel and the button shown normal.
-        showCrewPanel(g, u);
-        drawCrewButton(g, u, RED, crewCaption(u).c_str());
-        unit.active = false;
-    }
-    if (unit.roadDrive == 0 && unit.active && !unit.stopRequested) arrivalBlink(g, u);
-}
-
-}  // namespace
-
-void moveCrews(Game& g) {
-    SimState& s = g.s;
-    if (s.crewClock == s.lastCrewClock) return;
-    mouseHide(g);
-    for (int u = 1; u <= CREW_COUNT; ++u) crewPass(g, u);
-    s.lastCrewClock = s.crewClock;
-    mouseShow(g);
-    s.crewHalfStep = !s.crewHalfStep;
-}
-
-void findRoadNeighbours(Game& g, int u) {
-    SimState& s = g.s;
-    const Unit& unit = g.units[u];
-    s.roadNeighbourCount = 0;
-    eraseUnit(g, u);
-    int x = unit.position.x, y = unit.position.y;
-    for (int px = x - 1; px <= x + 1; ++px) {
-        for (int py = y - 1; py <= y + 1; ++py) {
-            if (px == x && py == y) continue;
-            if (px == unit.previousPosition.x && py == unit.previousPosition.y) continue;
-            if (!onMap(px, py)) continue;
-            if (isRoadColour(g.surface.getpixel(px, py)))
-                s.roadNeighbours[s.roadNeighbourCount++] = {static_cast<int16_t>(px), static_cast<int16_t>(py)};
-        }
-    }
-}
-
+// One step of a road drive: the first step in the chosen direction, then on
+// along the road until a junction or a dead end.
 void roadStep(Game& g, int u) {
-    SimState& s = g.s;
     Unit& unit = g.units[u];
-    findRoadNeighbours(g, u);
+    eraseUnit(g, u);  // the road is read on the map, not on the crew's sprite
+    RoadNeighbours road = findRoadNeighbours(g, u);
     int x = unit.position.x, y = unit.position.y;
 
     if (unit.roadFirstStep) {
@@ -159,21 +154,21 @@ void roadStep(Game& g, int u) {
         if (onMap(nx, ny))
             moveUnitTo(g, u, nx, ny);
         else
-            stopOnRoadHere(g, u);
+            stopOnRoadHere(g, u, road);
         return;
     }
 
-    if (s.roadNeighbourCount == 1 && !unit.stopRequested) {
-        moveUnitTo(g, u, s.roadNeighbours[0].x, s.roadNeighbours[0].y);
+    if (road.count == 1 && !unit.stopRequested) {
+        moveUnitTo(g, u, road.at[0].x, road.at[0].y);
         return;
     }
-    if (s.roadNeighbourCount == 1) s.roadNeighbourCount = 0;  // a pending stop
-    if (s.roadNeighbourCount >= 2) {
+    if (road.count == 1) road.count = 0;  // a pending stop
+    if (road.count >= 2) {
         bool vertical = x == unit.previousPosition.x;
         bool horizontal = y == unit.previousPosition.y;
         bool junction = false;
-        for (int i = 0; i < s.roadNeighbourCount; ++i) {
-            const Point16& n = s.roadNeighbours[i];
+        for (int i = 0; i < road.count; ++i) {
+            const Point16& n = road.at[i];
             if ((vertical && n.y == y) || (horizontal && n.x == x)) junction = true;
         }
         if (!junction) {
@@ -187,28 +182,11 @@ void roadStep(Game& g, int u) {
             }
         }
     }
-    stopOnRoadHere(g, u);
+    stopOnRoadHere(g, u, road);
 }
 
-void offerRoadDirections(Game& g, int u) {
-    SimState& s = g.s;
-    Unit& unit = g.units[u];
-    findRoadNeighbours(g, u);
-    drawUnitAt(g, u, unit.position.x, unit.position.y);
-    clearRoadOpen(g, u);
-    int x = unit.position.x, y = unit.position.y;
-    int px = unit.previousPosition.x, py = unit.previousPosition.y;
-    for (int i = 0; i < s.roadNeighbourCount; ++i) {
-        const Point16& n = s.roadNeighbours[i];
-        if (n.x > x || px > x) unit.roadOpen[ROAD_EAST] = true;
-        if (n.x < x || px < x) unit.roadOpen[ROAD_WEST] = true;
-        if (n.y > y || py > y) unit.roadOpen[ROAD_SOUTH] = true;
-        if (n.y < y || py < y) unit.roadOpen[ROAD_NORTH] = true;
-    }
-    unit.roadDrive = 0;
-    unit.panelRefresh = true;
-}
-
+// One step of the arrival blink: the button LIGHTRED, its caption on and off,
+// a beep with the sprite off on every other step.
 void arrivalBlink(Game& g, int u) {
     Unit& unit = g.units[u];
     if (unit.panelRefresh) {
@@ -217,14 +195,50 @@ void arrivalBlink(Game& g, int u) {
     }
     if (unit.destroyed || unit.blinkCount == 0) return;
     if (unit.blinkCount % 2 == 0) {
-        drawCrewButton(g, u, LIGHTRED, "");
+        drawUnitButton(g.surface, u, ButtonLook::ArrivedBlank);
         eraseUnit(g, u);
         tone(g, ARRIVAL_BEEP_HZ, ARRIVAL_BEEP_MS);
     } else {
-        drawCrewButton(g, u, LIGHTRED, crewCaption(u).c_str());
+        drawUnitButton(g.surface, u, ButtonLook::Arrived);
     }
     redrawUnit(g, u);
     --unit.blinkCount;
 }
+
+void crewPass(Game& g, int u) {
+    SimState& s = g.s;
+    Unit& unit = g.units[u];
+    if (unit.moving && !unit.destroyed) {
+        if (s.crewHalfStep) pathStep(g, u);
+        return;
+    }
+    if (unit.roadDrive != 0 && !unit.destroyed) {
+        unit.active = true;
+        unit.blinkCount = ARRIVAL_BLINK_STEPS;
+        roadStep(g, u);
+    }
+    if (unit.roadDrive == 0 && unit.active && u == s.selectedPanel && unit.stopRequested) {
+        // The stop is acknowledged: the panel and the button shown normal.
+        showCrewPanel(g, u);
+        drawUnitButton(g.surface, u, ButtonLook::Normal);
+        unit.active = false;
+    }
+    if (unit.roadDrive == 0 && unit.active && !unit.stopRequested) arrivalBlink(g, u);
+}
+
+}  // namespace
+
+void moveCrews(Game& g) {
+    SimState& s = g.s;
+    if (s.crewClock == s.lastCrewClock) return;
+    mouseHide(g);
+    for (int u = 1; u <= CREW_COUNT; ++u) crewPass(g, u);
+    s.lastCrewClock = s.crewClock;
+    mouseShow(g);
+    s.crewHalfStep = !s.crewHalfStep;
+}
+
+
+
 
 }  // namespace bw

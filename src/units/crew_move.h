@@ -6,10 +6,7 @@ namespace bw {
 
 struct Game;
 
+// One movement pass of every crew, when the crew clock has moved on.
 void moveCrews(Game& g);
-void findRoadNeighbours(Game& g, int u);
-void roadStep(Game& g, int u);
-void offerRoadDirections(Game& g, int u);
-void arrivalBlink(Game& g, int u);
 
 }  // namespace bw

@@ -3,7 +3,8 @@
 // orders are offered (a CYAN caption on the CYAN box cannot be seen).
 #include "units/crew_panel.h"
 
-#include "state/game.h"
+#include "game/game.h"
+#include "game/panel_layout.h"
 #include "ui/sound.h"
 #include "ui/text.h"
 #include "ui/widgets.h"
@@ -21,7 +22,7 @@ void startMessage(Game& g) {
     Surface& sf = g.surface;
     sf.setcolor(YELLOW);
     sf.setfillstyle(SOLID_FILL, RED);
-    sf.bar(1, 224, 85, 276);
+    sf.bar(layout::CREW_MESSAGE_AREA);
 }
 
 void messageLine(Game& g, int line, const char* text) {
@@ -33,6 +34,52 @@ Text sectorText(Point16 p) {
     Text t;
     t << " " << intToText(p.x) << "-" << intToText(p.y);
     return t;
+}
+
+void drawRoadArrow(Game& g, int d, int colour) {
+    Surface& sf = g.surface;
+    sf.setcolor(colour);
+    sf.setfillstyle(SOLID_FILL, colour);
+    // A triangle filling the arrow's rectangle, its tip at the middle of the
+    // side the road leads to.
+    if (d < ROAD_EAST || d > ROAD_NORTH) return;
+    const PixelRect& r = layout::ROAD_ARROWS[d];
+    const int midX = (r.x1 + r.x2) / 2, midY = (r.y1 + r.y2) / 2;
+    switch (d) {
+    case ROAD_NORTH: sf.fillpoly({midX, r.y1, r.x2, r.y2, r.x1, r.y2, midX, r.y1}); break;
+    case ROAD_SOUTH: sf.fillpoly({midX, r.y2, r.x2, r.y1, r.x1, r.y1, midX, r.y2}); break;
+    case ROAD_WEST: sf.fillpoly({r.x1, midY, r.x2, r.y1, r.x2, r.y2, r.x1, midY}); break;
+    case ROAD_EAST: sf.fillpoly({r.x2, midY, r.x1, r.y1, r.x1, r.y2, r.x2, midY}); break;
+    default: break;
+    }
+}
+
+void showProceedingMessage(Game& g, int u) {
+    const Unit& unit = g.units[u];
+    startMessage(g);
+    messageLine(g, 0, "PROCEEDING");
+    messageLine(g, 1, "TO SECTOR");
+    messageLine(g, 2, sectorText(unit.destination).c_str());
+    if (unit.cuttingLine) {
+        messageLine(g, 3, " CUTTING");
+        messageLine(g, 4, " FIRELINE");
+    }
+}
+
+void showRoadRetreatMessage(Game& g, int u) {
+    startMessage(g);
+    messageLine(g, 0, "PROCEEDING");
+    messageLine(g, 1, " TO ROAD");
+    messageLine(g, 2, " NEAREST");
+    messageLine(g, 3, "TO SECTOR");
+    messageLine(g, 4, sectorText(g.units[u].destination).c_str());
+}
+
+void showStoppedMessage(Game& g, int u) {
+    startMessage(g);
+    messageLine(g, 0, " STOPPED");
+    messageLine(g, 1, "AT SECTOR");
+    messageLine(g, 2, sectorText(g.units[u].position).c_str());
 }
 
 struct ArrowPlace {
@@ -63,18 +110,6 @@ void drawRoadCompass(Game& g, const Unit& unit) {
 
 }  // namespace
 
-void drawRoadArrow(Game& g, int d, int colour) {
-    Surface& sf = g.surface;
-    sf.setcolor(colour);
-    sf.setfillstyle(SOLID_FILL, colour);
-    switch (d) {
-    case ROAD_NORTH: sf.fillpoly({40, 228, 45, 238, 35, 238, 40, 228}); break;
-    case ROAD_SOUTH: sf.fillpoly({40, 272, 45, 262, 35, 262, 40, 272}); break;
-    case ROAD_WEST: sf.fillpoly({12, 250, 24, 246, 24, 254, 12, 250}); break;
-    case ROAD_EAST: sf.fillpoly({68, 250, 56, 246, 56, 254, 68, 250}); break;
-    default: break;
-    }
-}
 
 void showCrewPanel(Game& g, int u) {
     if (u != g.s.selectedPanel) return;
@@ -85,7 +120,7 @@ void showCrewPanel(Game& g, int u) {
 
     sf.setcolor(LIGHTCYAN);
     sf.setfillstyle(SOLID_FILL, RED);
-    sf.bar3d(0, 212, 86, 326, 0, true);
+    sf.bar3d(layout::PANEL_FRAME, 0, true);
     Text header;
     header << "FIRECREW " << intToText(static_cast<int16_t>(u));
     sf.outtextxy(2, 214, header.c_str());
@@ -106,44 +141,19 @@ void showCrewPanel(Game& g, int u) {
             drawRoadCompass(g, unit);
 
         bool busy = driving || unit.moving;
-        drawPanelBox(g, 0, 277, CYAN, busy ? WHITE : LIGHTRED, "CREW STOP");
-        drawPanelBox(g, 0, 289, CYAN, busy ? CYAN : WHITE, "GO SECTOR");
+        drawPanelBox(g.surface, 0, layout::CREW_STOP_BOX_Y, CYAN, busy ? WHITE : LIGHTRED, "CREW STOP");
+        drawPanelBox(g.surface, 0, layout::GO_SECTOR_BOX_Y, CYAN, busy ? CYAN : WHITE, "GO SECTOR");
         int lineColour = (anyOpen || busy) ? CYAN : WHITE;
-        drawPanelBox(g, 0, 301, CYAN, lineColour, "FIRE LINE");
-        drawPanelBox(g, 0, 313, CYAN, lineColour, "  RETURN");
+        drawPanelBox(g.surface, 0, layout::FIRE_LINE_BOX_Y, CYAN, lineColour, "FIRE LINE");
+        drawPanelBox(g.surface, 0, layout::RETURN_BOX_Y, CYAN, lineColour, "  RETURN");
     }
 
     mouseShow(g);
     showPausedStatus(g);
 }
 
-void showProceedingMessage(Game& g, int u) {
-    const Unit& unit = g.units[u];
-    startMessage(g);
-    messageLine(g, 0, "PROCEEDING");
-    messageLine(g, 1, "TO SECTOR");
-    messageLine(g, 2, sectorText(unit.destination).c_str());
-    if (unit.cuttingLine) {
-        messageLine(g, 3, " CUTTING");
-        messageLine(g, 4, " FIRELINE");
-    }
-}
 
-void showRoadRetreatMessage(Game& g, int u) {
-    startMessage(g);
-    messageLine(g, 0, "PROCEEDING");
-    messageLine(g, 1, " TO ROAD");
-    messageLine(g, 2, " NEAREST");
-    messageLine(g, 3, "TO SECTOR");
-    messageLine(g, 4, sectorText(g.units[u].destination).c_str());
-}
 
-void showStoppedMessage(Game& g, int u) {
-    startMessage(g);
-    messageLine(g, 0, " STOPPED");
-    messageLine(g, 1, "AT SECTOR");
-    messageLine(g, 2, sectorText(g.units[u].position).c_str());
-}
 
 void showDestroyedMessage(Game& g, int u) {
     (void)u;

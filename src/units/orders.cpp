@@ -3,7 +3,8 @@
 // its target is known.
 #include "units/orders.h"
 
-#include "state/game.h"
+#include "game/game.h"
+#include "game/panel_layout.h"
 #include "ui/band.h"
 #include "ui/sound.h"
 #include "ui/text.h"
@@ -12,6 +13,7 @@
 #include "units/crew_panel.h"
 #include "units/path.h"
 #include "units/sprites.h"
+#include "units/unit_buttons.h"
 
 namespace bw {
 
@@ -22,25 +24,18 @@ struct PromptLine {
     const char* text;
 };
 
-// The crew's button in the unit column, in its normal colours; this also
-// ends the highlight an arrival leaves on it.
-void drawCrewButton(Game& g, int u) {
-    Text caption;
-    caption << "CREW " << intToText(static_cast<int16_t>(u));
-    drawBevelButton(g, 12, 15 + 22 * (u - 1), RED, LIGHTCYAN, caption.c_str());
-}
-
 // First half of every prompt: the pointer is held on the map and the prompt
 // area is cleared to LIGHTCYAN for BLACK lines. The pointer stays hidden.
 void beginPrompt(Game& g) {
     int u = g.s.selectedPanel;
     mouseHide(g);
-    if (isCrew(u)) drawCrewButton(g, u);
-    mouseConfine(g, 83, 639, 11, 348);
+    // The crew's button in its normal look ends any arrival's highlight.
+    if (isCrew(u)) drawUnitButton(g.surface, u, ButtonLook::Normal);
+    mouseConfine(g, layout::HOLD_ON_MAP);
     Surface& sf = g.surface;
     sf.setcolor(BLACK);
     sf.setfillstyle(SOLID_FILL, LIGHTCYAN);
-    sf.bar(1, 224, 85, 326);
+    sf.bar(layout::PROMPT_AREA);
 }
 
 void writePromptLines(Game& g, const PromptLine* lines, int count) {
@@ -62,6 +57,50 @@ Text unitLine(const char* label, int number) {
     return t;
 }
 
+// FIRE LINE's prompt: the crew will cut a line to the target.
+void promptFireLine(Game& g) {
+    int u = g.s.selectedPanel;
+    beginPrompt(g);
+    Text name = unitLine("FIRECREW ", u);
+    const PromptLine lines[] = {
+        {225, "MOVE ARROW"}, {235, "TO SECTOR"},  {245, name.c_str()}, {255, "SHOULD CUT"},
+        {265, "FIRE LINE "}, {275, "   TO "},     {295, "THEN CLICK"}, {305, "  MOUSE."},
+    };
+    writePromptLines(g, lines, 8);
+    g.units[u].cuttingLine = true;
+    endPrompt(g);
+}
+
+// RETURN's prompt: the crew will stop on the first road it meets.
+void promptReturn(Game& g) {
+    int u = g.s.selectedPanel;
+    beginPrompt(g);
+    Text name = unitLine("FIRECREW ", u);
+    const PromptLine lines[] = {
+        {225, "MOVE ARROW"}, {235, "TO SECTOR"},  {245, " ON OTHER"},  {255, "SIDE OF A"},
+        {265, "ROAD FROM"},  {275, name.c_str()}, {285, "THEN CLICK"}, {295, " MOUSE."},
+        {305, "CREW STOPS"}, {315, " ON ROAD."},
+    };
+    writePromptLines(g, lines, 10);
+    g.units[u].stopOnRoad = true;
+    g.units[u].cuttingLine = false;
+    endPrompt(g);
+}
+
+// A road arrow's order: the selected crew drives along the road that way.
+void orderRoadDrive(Game& g, int d) {
+    int u = g.s.selectedPanel;
+    Unit& unit = g.units[u];
+    unit.roadFirstStep = true;
+    unit.roadDrive = static_cast<uint8_t>(d);
+    mouseHide(g);
+    drawUnitButton(g.surface, u, ButtonLook::Normal);
+    mouseShow(g);
+    clearRoadOpen(g, u);
+    showCrewPanel(g, u);
+    cueClick(g);
+}
+
 }  // namespace
 
 bool crewPanelClick(Game& g) {
@@ -71,40 +110,32 @@ bool crewPanelClick(Game& g) {
     Unit& unit = g.units[u];
     if (unit.destroyed) return false;
 
-    struct ArrowRow {
-        int x1, x2, y1, y2, direction;
-    };
     // North, south, west, east: the order in which the arrows are tried.
-    constexpr ArrowRow ARROWS[4] = {
-        {35, 45, 228, 238, ROAD_NORTH},
-        {35, 45, 262, 272, ROAD_SOUTH},
-        {12, 24, 246, 254, ROAD_WEST},
-        {56, 68, 246, 254, ROAD_EAST},
-    };
-    for (const ArrowRow& a : ARROWS) {
-        if (clickInRect(g, a.x1, a.x2, a.y1, a.y2) && unit.roadOpen[a.direction] && s.running) {
-            orderRoadDrive(g, a.direction);
+    constexpr RoadDirection ARROW_ORDER[4] = {ROAD_NORTH, ROAD_SOUTH, ROAD_WEST, ROAD_EAST};
+    for (RoadDirection d : ARROW_ORDER) {
+        if (clickInRect(g, layout::ROAD_ARROWS[d]) && unit.roadOpen[d] && s.running) {
+            orderRoadDrive(g, d);
             return true;
         }
     }
     // CREW STOP is taken while the simulation is stopped too.
-    if (clickInRect(g, 1, 81, 277, 288) && (unit.roadDrive != 0 || unit.moving)) {
+    if (clickInRect(g, layout::tallBoxClick(layout::CREW_STOP_BOX_Y)) && (unit.roadDrive != 0 || unit.moving)) {
         unit.stopRequested = true;
         cueClick(g);
         return true;
     }
     bool mayPrompt = unit.roadDrive == 0 && s.running;
-    if (clickInRect(g, 1, 81, 289, 300) && mayPrompt) {
+    if (clickInRect(g, layout::tallBoxClick(layout::GO_SECTOR_BOX_Y)) && mayPrompt) {
         promptDestination(g);
         cueClick(g);
         return true;
     }
-    if (clickInRect(g, 1, 81, 301, 312) && mayPrompt) {
+    if (clickInRect(g, layout::tallBoxClick(layout::FIRE_LINE_BOX_Y)) && mayPrompt) {
         promptFireLine(g);
         cueClick(g);
         return true;
     }
-    if (clickInRect(g, 1, 81, 313, 324) && mayPrompt) {
+    if (clickInRect(g, layout::tallBoxClick(layout::RETURN_BOX_Y)) && mayPrompt) {
         promptReturn(g);
         cueClick(g);
         return true;
@@ -136,46 +167,8 @@ void promptDestination(Game& g) {
     endPrompt(g);
 }
 
-void promptFireLine(Game& g) {
-    int u = g.s.selectedPanel;
-    beginPrompt(g);
-    Text name = unitLine("FIRECREW ", u);
-    const PromptLine lines[] = {
-        {225, "MOVE ARROW"}, {235, "TO SECTOR"},  {245, name.c_str()}, {255, "SHOULD CUT"},
-        {265, "FIRE LINE "}, {275, "   TO "},     {295, "THEN CLICK"}, {305, "  MOUSE."},
-    };
-    writePromptLines(g, lines, 8);
-    g.units[u].cuttingLine = true;
-    endPrompt(g);
-}
 
-void promptReturn(Game& g) {
-    int u = g.s.selectedPanel;
-    beginPrompt(g);
-    Text name = unitLine("FIRECREW ", u);
-    const PromptLine lines[] = {
-        {225, "MOVE ARROW"}, {235, "TO SECTOR"},  {245, " ON OTHER"},  {255, "SIDE OF A"},
-        {265, "ROAD FROM"},  {275, name.c_str()}, {285, "THEN CLICK"}, {295, " MOUSE."},
-        {305, "CREW STOPS"}, {315, " ON ROAD."},
-    };
-    writePromptLines(g, lines, 10);
-    g.units[u].stopOnRoad = true;
-    g.units[u].cuttingLine = false;
-    endPrompt(g);
-}
 
-void orderRoadDrive(Game& g, int d) {
-    int u = g.s.selectedPanel;
-    Unit& unit = g.units[u];
-    unit.roadFirstStep = true;
-    unit.roadDrive = static_cast<uint8_t>(d);
-    mouseHide(g);
-    drawCrewButton(g, u);
-    mouseShow(g);
-    clearRoadOpen(g, u);
-    showCrewPanel(g, u);
-    cueClick(g);
-}
 
 Point16 bandOrigin(const Game& g) {
     const SimState& s = g.s;
@@ -187,17 +180,15 @@ Point16 bandOrigin(const Game& g) {
 
 void followBand(Game& g) {
     SimState& s = g.s;
-    if (!s.choosingDestination || !s.band.shown) return;
+    if (!s.choosingDestination || !g.band.shown) return;
     const Point16 from = bandOrigin(g);
-    showBandLine(g.surface, s.band, from.x, from.y, s.band.x2, s.band.y2);
+    showBandLine(g.surface, g.band, from.x, from.y, g.band.x2, g.band.y2);
 }
 
 void abandonPrompt(Game& g) {
     SimState& s = g.s;
-    mouseHide(g);
-    hideBandLine(g.surface, s.band);
-    hideBandLine(g.surface, s.runLine);
-    mouseShow(g);
+    hideBandLine(g.surface, g.band);
+    hideBandLine(g.surface, g.runLine);
     s.choosingDestination = false;
     s.choosingRunStart = false;
 }
@@ -206,7 +197,7 @@ bool refuseLostUnit(Game& g) {
     const int u = g.s.selectedPanel;
     if (!g.s.choosingDestination || !(isCrew(u) || isAirUnit(u)) || !g.units[u].destroyed) return false;
     abandonPrompt(g);
-    mouseConfine(g, 0, 86, 10, 330);
+    mouseConfine(g, layout::HOLD_IN_PANEL);
     return true;
 }
 
@@ -215,7 +206,7 @@ void issueUnitOrder(Game& g) {
     int u = s.selectedPanel;
     Unit& unit = g.units[u];
     s.choosingDestination = false;
-    mouseConfine(g, 0, 86, 10, 330);
+    mouseConfine(g, layout::HOLD_IN_PANEL);
     if (isCrew(u)) {
         unit.moving = true;
         cueClick(g);

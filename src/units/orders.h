@@ -11,10 +11,10 @@ struct Game;
 // The crew panel rows of the click dispatch (arrows N, S, W, E, then CREW STOP,
 // GO SECTOR, FIRE LINE, RETURN). True when a row took the click.
 bool crewPanelClick(Game& g);
+// GO SECTOR's prompt for the selected crew, or an air unit's prompt for its
+// run start or end.
 void promptDestination(Game& g);
-void promptFireLine(Game& g);
-void promptReturn(Game& g);
-void orderRoadDrive(Game& g, int d);
+// The target was clicked: the selected unit's order is carried out.
 void issueUnitOrder(Game& g);
 
 // Where the rubber band of the waiting prompt starts: the selected unit's

@@ -3,8 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "game/game.h"
 #include "map/colour_classes.h"
-#include "state/game.h"
+#include "units/air_flight.h"
 #include "units/air_panel.h"
 #include "units/crew_panel.h"
 #include "units/sprites.h"
@@ -55,13 +56,16 @@ StepAxes advanceStepPoint(Unit& unit) {
     return axes;
 }
 
+namespace {
+
+// The colour a fire line or the borate trail leaves on ground of colour c: a
+// road (WHITE, or BLACK) BLACK, water and shore lines (BLUE, LIGHTBLUE) BLUE.
 uint8_t trailColour(uint8_t c, bool borate) {
     if (c == BLACK || c == WHITE) return BLACK;
     if (c == BLUE || c == LIGHTBLUE) return BLUE;
     return borate ? BORATE_COLOUR : FIRE_LINE_COLOUR;
 }
 
-namespace {
 // Paints one trail pixel into the world. Under another unit's sprite the
 // ground lives in that unit's saved background: the trail is judged by that
 // ground and goes into it, so that putting the background back never takes a
@@ -72,6 +76,7 @@ void paintTrailPixel(Game& g, int x, int y, bool borate) {
     paintUnderSprites(g, x, y, trail);
     g.surface.putpixel(x, y, trail);
 }
+
 }  // namespace
 
 void moveUnitTo(Game& g, int u, int nx, int ny) {
@@ -83,7 +88,7 @@ void moveUnitTo(Game& g, int u, int nx, int ny) {
         paintTrailPixel(g, x + 1, y, false);
         paintTrailPixel(g, x, y + 1, false);
     }
-    if (isAirUnit(u) && unit.flightLeg == 1 && unit.borateUsed < g.s.options.bombTime) {
+    if (laysBorate(g, u)) {
         paintTrailPixel(g, x, y, true);
         paintTrailPixel(g, x + 1, y, true);
         paintTrailPixel(g, x, y + 1, true);

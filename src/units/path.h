@@ -20,7 +20,8 @@ struct StepAxes {
 // whole number, then the major axis.
 StepAxes advanceStepPoint(Unit& unit);
 
+// Moves unit u's sprite to (x, y); a crew cutting a line and an air unit
+// laying borate leave the trail behind on the pixels it left.
 void moveUnitTo(Game& g, int u, int x, int y);
-uint8_t trailColour(uint8_t c, bool borate);
 
 }  // namespace bw

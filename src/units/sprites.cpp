@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "map/colour_classes.h"
-#include "state/game.h"
+#include "game/game.h"
 #include "ui/text.h"
 
 namespace bw {
@@ -18,8 +18,8 @@ constexpr int SCRATCH_Y = 300;
 
 void makeUnitSprite(Game& g, int u) {
     Surface& sf = g.surface;
-    Unit& unit = g.units[u];
-    sf.getimage(SCRATCH_X, SCRATCH_Y, SCRATCH_X + 10, SCRATCH_Y + 8, unit.backgroundImage);
+    UnitSprite& sprite = g.sprites[u];
+    sf.getimage(SCRATCH_X, SCRATCH_Y, SCRATCH_X + 10, SCRATCH_Y + 8, sprite.ground);
     int block = isCrew(u) ? RED : LIGHTCYAN;
     int digit = isCrew(u) ? LIGHTCYAN : RED;
     sf.setcolor(block);
@@ -30,21 +30,35 @@ void makeUnitSprite(Game& g, int u) {
     number << screenNumber(u);
     sf.outtextxy(SCRATCH_X + 2, SCRATCH_Y + 1, number.c_str());
     sf.putpixel(SCRATCH_X + 5, SCRATCH_Y + 4, UNIT_MARK_COLOUR);
-    sf.getimage(SCRATCH_X, SCRATCH_Y, SCRATCH_X + 10, SCRATCH_Y + 8, unit.spriteImage);
-    sf.putimage(SCRATCH_X, SCRATCH_Y, unit.backgroundImage);
+    sf.getimage(SCRATCH_X, SCRATCH_Y, SCRATCH_X + 10, SCRATCH_Y + 8, sprite.image);
+    sf.putimage(SCRATCH_X, SCRATCH_Y, sprite.ground);
 }
 
 namespace {
 
 constexpr int HALF_WIDTH = 5, HALF_HEIGHT = 4;
 
-// The saved ground of a unit at the screen pixel (x, y) of its box.
-uint8_t savedAt(const Unit& unit, int x, int y) {
-    return unit.backgroundImage.px[y - (unit.position.y - HALF_HEIGHT)][x - (unit.position.x - HALF_WIDTH)];
+// The saved ground of unit u at the screen pixel (x, y) of its box.
+uint8_t savedAt(const Game& g, int u, int x, int y) {
+    const Point16& p = g.units[u].position;
+    return g.sprites[u].ground.px[y - (p.y - HALF_HEIGHT)][x - (p.x - HALF_WIDTH)];
 }
 
 bool boxesOverlapAt(Point16 a, Point16 b) {
     return std::abs(a.x - b.x) <= 2 * HALF_WIDTH && std::abs(a.y - b.y) <= 2 * HALF_HEIGHT;
+}
+
+// Whether the pixel lies in the box of unit u's sprite at its position.
+bool inSpriteBox(const Game& g, int u, int x, int y) {
+    const Point16& p = g.units[u].position;
+    return std::abs(x - p.x) <= HALF_WIDTH && std::abs(y - p.y) <= HALF_HEIGHT;
+}
+
+// Units whose sprite holds the ground it covers: on the screen, or hidden
+// under another unit's sprite (a lost unit's sprite is off for good).
+bool holdsGround(const Game& g, int u) {
+    const Unit& unit = g.units[u];
+    return unit.spriteDrawn || unit.spriteHidden;
 }
 
 // The sprites on the screen over the box centred on (x, y) show again where
@@ -61,8 +75,8 @@ void showOverlapping(Game& g, int u, int x, int y) {
         for (int py = y1; py <= y2; ++py)
             for (int px = x1; px <= x2; ++px)
                 g.surface.putpixel(px, py,
-                                   other.spriteImage.px[py - (other.position.y - HALF_HEIGHT)]
-                                                       [px - (other.position.x - HALF_WIDTH)]);
+                                   g.sprites[j].image.px[py - (other.position.y - HALF_HEIGHT)]
+                                                        [px - (other.position.x - HALF_WIDTH)]);
     }
 }
 
@@ -70,7 +84,8 @@ void showOverlapping(Game& g, int u, int x, int y) {
 
 void drawUnitAt(Game& g, int u, int x, int y) {
     Unit& unit = g.units[u];
-    g.surface.getimage(x - HALF_WIDTH, y - HALF_HEIGHT, x + HALF_WIDTH, y + HALF_HEIGHT, unit.backgroundImage);
+    UnitSprite& sprite = g.sprites[u];
+    g.surface.getimage(x - HALF_WIDTH, y - HALF_HEIGHT, x + HALF_WIDTH, y + HALF_HEIGHT, sprite.ground);
     // Where another sprite on the screen lies under the new box, the ground
     // is what that sprite saved, not its picture.
     for (int j = 1; j <= UNIT_COUNT; ++j) {
@@ -81,39 +96,31 @@ void drawUnitAt(Game& g, int u, int x, int y) {
             for (int c = 0; c < IMAGE_MAX_WIDTH; ++c) {
                 const int px = x - HALF_WIDTH + c, py = y - HALF_HEIGHT + r;
                 if (std::abs(px - other.position.x) <= HALF_WIDTH && std::abs(py - other.position.y) <= HALF_HEIGHT)
-                    unit.backgroundImage.px[r][c] = savedAt(other, px, py);
+                    sprite.ground.px[r][c] = savedAt(g, j, px, py);
             }
     }
-    g.surface.putimage(x - HALF_WIDTH, y - HALF_HEIGHT, unit.spriteImage);
+    g.surface.putimage(x - HALF_WIDTH, y - HALF_HEIGHT, sprite.image);
     unit.spriteDrawn = true;
 }
 
 void eraseUnit(Game& g, int u) {
     Unit& unit = g.units[u];
-    g.surface.putimage(unit.position.x - HALF_WIDTH, unit.position.y - HALF_HEIGHT, unit.backgroundImage);
+    g.surface.putimage(unit.position.x - HALF_WIDTH, unit.position.y - HALF_HEIGHT, g.sprites[u].ground);
     unit.spriteDrawn = false;
     showOverlapping(g, u, unit.position.x, unit.position.y);
 }
 
 void redrawUnit(Game& g, int u) {
     Unit& unit = g.units[u];
-    g.surface.putimage(unit.position.x - HALF_WIDTH, unit.position.y - HALF_HEIGHT, unit.spriteImage);
+    g.surface.putimage(unit.position.x - HALF_WIDTH, unit.position.y - HALF_HEIGHT, g.sprites[u].image);
     unit.spriteDrawn = true;
 }
 
-bool inSpriteBox(const Game& g, int u, int x, int y) {
-    const Point16& p = g.units[u].position;
-    return std::abs(x - p.x) <= HALF_WIDTH && std::abs(y - p.y) <= HALF_HEIGHT;
-}
 
-bool holdsGround(const Game& g, int u) {
-    const Unit& unit = g.units[u];
-    return unit.spriteDrawn || unit.spriteHidden;
-}
 
 uint8_t groundColour(const Game& g, int x, int y) {
     for (int j = 1; j <= UNIT_COUNT; ++j)
-        if (holdsGround(g, j) && inSpriteBox(g, j, x, y)) return savedAt(g.units[j], x, y);
+        if (holdsGround(g, j) && inSpriteBox(g, j, x, y)) return savedAt(g, j, x, y);
     return g.surface.getpixel(x, y);
 }
 
@@ -121,10 +128,10 @@ uint8_t groundColour(const Game& g, int x, int y) {
 void paintUnderSprites(Game& g, int x, int y, uint8_t colour) {
     for (int j = 1; j <= UNIT_COUNT; ++j) {
         if (!holdsGround(g, j)) continue;
-        Unit& unit = g.units[j];
+        const Unit& unit = g.units[j];
         const unsigned c = static_cast<unsigned>(x - unit.position.x + HALF_WIDTH);
         const unsigned r = static_cast<unsigned>(y - unit.position.y + HALF_HEIGHT);
-        if (c <= 2 * HALF_WIDTH && r <= 2 * HALF_HEIGHT) unit.backgroundImage.px[r][c] = colour;
+        if (c <= 2 * HALF_WIDTH && r <= 2 * HALF_HEIGHT) g.sprites[j].ground.px[r][c] = colour;
     }
 }
 
@@ -151,7 +158,7 @@ void placeUnitsAtHome(Game& g) {
         clearRoadOpen(g, u);
         unit.roadOpen[ROAD_NORTH] = true;
     }
-    for (int u = 5; u <= UNIT_COUNT; ++u) {
+    for (int u = FIRST_AIR_UNIT; u <= UNIT_COUNT; ++u) {
         Unit& unit = g.units[u];
         makeUnitSprite(g, u);
         unit.position = {UNIT_HOMES[u].x, UNIT_HOMES[u].y};

@@ -22,11 +22,6 @@ void clearRoadOpen(Game& g, int u);
 bool spritesOverlap(const Game& g, int a, int b);
 void placeUnitsAtHome(Game& g);
 
-// Whether the pixel lies in the box of unit u's sprite at its position.
-bool inSpriteBox(const Game& g, int u, int x, int y);
-// Units whose sprite holds the ground it covers: on the screen, or hidden
-// under another unit's sprite (a lost unit's sprite is off for good).
-bool holdsGround(const Game& g, int u);
 // The ground at a pixel: what a sprite covering it has saved, else the screen.
 uint8_t groundColour(const Game& g, int x, int y);
 // Puts colour into the ground saved by every sprite that covers (x, y); the

@@ -3,7 +3,8 @@
 // in the bottom right corner.
 #include "wind/wind.h"
 
-#include "state/game.h"
+#include "game/game.h"
+#include "game/panel_layout.h"
 #include "ui/mouse.h"
 #include "ui/sound.h"
 #include "ui/widgets.h"
@@ -12,26 +13,8 @@ namespace bw {
 
 namespace {
 
-// One compass point: the label as drawn, where it is drawn, and the
-// rectangle that takes a click on it (x1..x2, y1..y2, inclusive).
-struct CompassLabel {
-    const char* text;
-    int16_t x, y;
-    int16_t x1, x2, y1, y2;
-};
-
-// Indexed by direction code; codes run clockwise and name where the wind
-// comes from.
-constexpr CompassLabel COMPASS[8] = {
-    {"SE", 63, 267, 62, 82, 266, 276},
-    {"S", 38, 275, 38, 48, 275, 285},
-    {"SW", 3, 267, 4, 24, 266, 276},
-    {"W", 2, 247, 2, 12, 247, 257},
-    {"NW", 4, 226, 4, 24, 226, 236},
-    {"N", 38, 220, 38, 48, 220, 230},
-    {"NE", 62, 226, 62, 82, 226, 236},
-    {"E", 72, 247, 72, 82, 247, 257},
-};
+using layout::COMPASS_LABELS;
+using layout::CompassLabel;
 
 // The order in which clicks test the labels: N, SE, SW, NE, NW, S, E, W.
 constexpr int LABEL_CLICK_ORDER[8] = {5, 0, 2, 6, 4, 1, 7, 3};
@@ -54,15 +37,12 @@ constexpr WindArrow ARROWS[8] = {
     {12, 250, 68, 250, 24, 246, 24, 254},
 };
 
-// Click rectangles of the speed panel.
-constexpr int AUTO_X1 = 1, AUTO_X2 = 81, AUTO_Y1 = 303, AUTO_Y2 = 313;
-constexpr int MANUAL_X1 = 1, MANUAL_X2 = 81, MANUAL_Y1 = 314, MANUAL_Y2 = 324;
-constexpr int UP_X1 = 3, UP_X2 = 13, UP_Y1 = 294, UP_Y2 = 302;
-constexpr int DOWN_X1 = 68, DOWN_X2 = 78, DOWN_Y1 = 295, DOWN_Y2 = 303;
-
 constexpr uint32_t SPEED_REPEAT_MS = 100;
+// The drift draws random(WIND_DRIFT_RANGE) once per spread step; a few of the
+// values veer, back, gust or ease the wind.
+constexpr int WIND_DRIFT_RANGE = 20000;
 
-const char* directionLabel(int code) { return COMPASS[code & 7].text; }
+const char* directionLabel(int code) { return COMPASS_LABELS[code & 7].text; }
 
 void drawIndicator(Game& g, int code) {
     Surface& sf = g.surface;
@@ -81,7 +61,7 @@ void drawSpeedPanel(Game& g) {
     const WindState& w = g.s.wind;
     sf.setcolor(DARKGRAY);
     sf.setfillstyle(SOLID_FILL, CYAN);
-    sf.bar3d(0, 283, 86, 326, 0, true);
+    sf.bar3d(layout::WIND_SPEED_FRAME, 0, true);
     sf.outtextxy(2, 285, "WIND SPEED");
     Text speed;
     speed << "  " << intToText(w.windSpeed) << " KTS";
@@ -93,8 +73,8 @@ void drawSpeedPanel(Game& g) {
         sf.fillpoly({8, 293, 13, 301, 3, 301, 8, 293});
         sf.fillpoly({73, 301, 78, 293, 68, 293, 73, 301});
     }
-    drawPanelBox(g, 0, 303, LIGHTCYAN, w.windAuto ? RED : CYAN, "  AUTO");
-    drawPanelBox(g, 0, 314, LIGHTCYAN, w.windAuto ? CYAN : RED, " MANUAL");
+    drawPanelBox(g.surface, 0, layout::WIND_AUTO_BOX_Y, LIGHTCYAN, w.windAuto ? RED : CYAN, "  AUTO");
+    drawPanelBox(g.surface, 0, layout::WIND_MANUAL_BOX_Y, LIGHTCYAN, w.windAuto ? CYAN : RED, " MANUAL");
 }
 
 // Back to AUTO or MANUAL: the whole wind panel is drawn again in the new mode.
@@ -119,6 +99,31 @@ void repeatSpeedChange(Game& g, int step) {
         updateWind(g);
         g.platform.waitMs(SPEED_REPEAT_MS);
     } while (mousePoll(g).buttons != 0);
+}
+
+// A compass label clicked in MANUAL: the wind comes from there now.
+void setWindDirection(Game& g, int code) {
+    g.s.wind.windDirection = static_cast<int8_t>(code);
+    updateWind(g);
+}
+
+// The direction panel: its frame, title and the eight labels.
+void showWindDirectionPanel(Game& g) {
+    Surface& sf = g.surface;
+    const WindState& w = g.s.wind;
+    mouseHide(g);
+    sf.setcolor(DARKGRAY);
+    sf.setfillstyle(SOLID_FILL, CYAN);
+    sf.bar3d(layout::WIND_DIRECTION_FRAME, 0, true);
+    sf.outtextxy(4, 214, "WIND  DIR");
+    // In AUTO the labels vanish into the panel's own CYAN; only the current one
+    // shows, in RED.
+    sf.setcolor(w.windAuto ? CYAN : WHITE);
+    for (const CompassLabel& l : COMPASS_LABELS) sf.outtextxy(l.x, l.y, l.text);
+    const CompassLabel& current = COMPASS_LABELS[w.windDirection & 7];
+    sf.setcolor(RED);
+    sf.outtextxy(current.x, current.y, current.text);
+    mouseShow(g);
 }
 
 }  // namespace
@@ -181,28 +186,7 @@ void updateWind(Game& g) {
     w.drawnWindDirection = static_cast<uint8_t>(w.windDirection);
 }
 
-void setWindDirection(Game& g, int code) {
-    g.s.wind.windDirection = static_cast<int8_t>(code);
-    updateWind(g);
-}
 
-void showWindDirectionPanel(Game& g) {
-    Surface& sf = g.surface;
-    const WindState& w = g.s.wind;
-    mouseHide(g);
-    sf.setcolor(DARKGRAY);
-    sf.setfillstyle(SOLID_FILL, CYAN);
-    sf.bar3d(0, 212, 86, 283, 0, true);
-    sf.outtextxy(4, 214, "WIND  DIR");
-    // In AUTO the labels vanish into the panel's own CYAN; only the current one
-    // shows, in RED.
-    sf.setcolor(w.windAuto ? CYAN : WHITE);
-    for (const CompassLabel& l : COMPASS) sf.outtextxy(l.x, l.y, l.text);
-    const CompassLabel& current = COMPASS[w.windDirection & 7];
-    sf.setcolor(RED);
-    sf.outtextxy(current.x, current.y, current.text);
-    mouseShow(g);
-}
 
 void showPausedStatus(Game& g) {
     Surface& sf = g.surface;
@@ -230,26 +214,25 @@ void showPausedStatus(Game& g) {
 bool windPanelClick(Game& g) {
     if (g.s.selectedPanel != PANEL_WIND) return false;
     const bool manual = !g.s.wind.windAuto;
-    if (manual && clickInRect(g, AUTO_X1, AUTO_X2, AUTO_Y1, AUTO_Y2)) {
+    if (manual && clickInRect(g, layout::boxClick(layout::WIND_AUTO_BOX_Y))) {
         setWindMode(g, true);
         return true;
     }
-    if (!manual && clickInRect(g, MANUAL_X1, MANUAL_X2, MANUAL_Y1, MANUAL_Y2)) {
+    if (!manual && clickInRect(g, layout::boxClick(layout::WIND_MANUAL_BOX_Y))) {
         setWindMode(g, false);
         return true;
     }
     if (!manual) return false;  // every other control of the panel is manual only
-    if (clickInRect(g, UP_X1, UP_X2, UP_Y1, UP_Y2)) {
+    if (clickInRect(g, layout::SPEED_UP_ARROW)) {
         repeatSpeedChange(g, +1);
         return true;
     }
-    if (clickInRect(g, DOWN_X1, DOWN_X2, DOWN_Y1, DOWN_Y2)) {
+    if (clickInRect(g, layout::SPEED_DOWN_ARROW)) {
         repeatSpeedChange(g, -1);
         return true;
     }
     for (int code : LABEL_CLICK_ORDER) {
-        const CompassLabel& l = COMPASS[code];
-        if (clickInRect(g, l.x1, l.x2, l.y1, l.y2)) {
+        if (clickInRect(g, COMPASS_LABELS[code].click)) {
             setWindDirection(g, code);
             return true;
         }

@@ -7,12 +7,15 @@ struct Game;
 
 constexpr int MIN_WIND_SPEED = 1;
 constexpr int MAX_WIND_SPEED = 60;
-constexpr int WIND_DRIFT_RANGE = 20000;
 
+// AUTO's drift, once per spread step: one draw that may veer, back, gust or
+// ease the wind.
 void driftWind(Game& g);
+// Shows the wind where it changed since it was last shown: the status box,
+// and on the wind panel the direction panel and the speed panel.
 void updateWind(Game& g);
-void setWindDirection(Game& g, int code);
-void showWindDirectionPanel(Game& g);
+// The status box at the bottom right: the wind, or PAUSED while a started
+// game is stopped.
 void showPausedStatus(Game& g);
 // The wind panel rows of the click dispatch (AUTO, MANUAL, speed arrows, the
 // eight labels). True when a row took the click.

@@ -11,25 +11,13 @@
 #    one ends after the title with the place looked in and the map message.
 # Usage: cli_smoke.sh PATH_TO_BURNWATCH   (exit 77: skipped, no Xvfb)
 set -u
-BIN=$(readlink -f "${1:?usage: cli_smoke.sh PATH_TO_BURNWATCH}")
-[ -x "$BIN" ] || { echo "e2e: FAIL: $BIN is not an executable" >&2; exit 1; }
-HERE=$(cd "$(dirname "$0")" && pwd)
-MAP="$HERE/../../fmap.dat"
-. "$HERE/lib.sh"
-
-[ -f "$MAP" ] || e2e_fail "no fmap.dat at the repository root"
+. "$(dirname "$0")/lib.sh"
+e2e_program "$@"
 e2e_start
-RUN="$E2E_DIR/run"
-mkdir -p "$RUN"
-cp "$MAP" "$RUN/fmap.dat"
-cd "$RUN" || exit 1
-. "$HERE/screens.sh"
+e2e_run_dir map
 CONF="$XDG_CONFIG_HOME/burnwatch/window.conf"
 read -r SW SH < <(xdotool getdisplaygeometry)
 
-geometry_is() { e2e_window_geometry && [ "$E2E_WX $E2E_WY $E2E_WW $E2E_WH" = "$1" ]; }
-no_window() { ! e2e_find_window; }
-window_gone() { e2e_poll "$E2E_TIMEOUT" no_window || e2e_fail "the last run's window stayed"; }
 # start WHAT ARGS...: the game with ARGS, its title shown; PID, ERR set.
 start() {
     local what=$1; shift
@@ -139,7 +127,7 @@ e2e_log "--mute: no audio device opened"
 
 # 6. --map.
 mkdir -p "$E2E_DIR/nomap" "$E2E_DIR/maps"
-cp "$MAP" "$E2E_DIR/maps/other.dat"
+cp "$E2E_MAP" "$E2E_DIR/maps/other.dat"
 cd "$E2E_DIR/nomap" || exit 1
 start map --map ../maps/other.dat
 to_main_screen "--map ../maps/other.dat"

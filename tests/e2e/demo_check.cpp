@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "platform/letterbox.h"
-#include "platform/sdl/frame_convert.h"
-#include "shell/demo_replay.h"
+#include "platform/frame_convert.h"
+#include "replay/demo_replay.h"
 
 namespace {
 

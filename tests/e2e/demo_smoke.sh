@@ -28,7 +28,6 @@ RUN="$E2E_DIR/run"
 mkdir -p "$RUN"
 cp "$MAP" "$RUN/fmap.dat"
 cd "$RUN" || exit 1
-. "$HERE/screens.sh"
 DEMO="$RUN/game.bwd"
 
 # window_picture OUT.ppm: the inside of the game's window as shown now.

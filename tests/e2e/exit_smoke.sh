@@ -5,20 +5,10 @@
 # fresh main screen with START.
 # Usage: exit_smoke.sh PATH_TO_BURNWATCH   (exit 77: skipped, no Xvfb)
 set -u
-BIN=$(readlink -f "${1:?usage: exit_smoke.sh PATH_TO_BURNWATCH}")
-[ -x "$BIN" ] || { echo "e2e: FAIL: $BIN is not an executable" >&2; exit 1; }
-HERE=$(cd "$(dirname "$0")" && pwd)
-MAP="$HERE/../../fmap.dat"
-. "$HERE/lib.sh"
-
-[ -f "$MAP" ] || e2e_fail "no fmap.dat at the repository root"
+. "$(dirname "$0")/lib.sh"
+e2e_program "$@"
 e2e_start
-RUN="$E2E_DIR/run"
-mkdir -p "$RUN"
-cp "$MAP" "$RUN/fmap.dat"
-cd "$RUN" || exit 1
-
-. "$HERE/screens.sh"
+e2e_run_dir map
 
 # From the title screen to a running simulation with one random fire.
 start_game() {

@@ -10,26 +10,12 @@
 #    one line on stderr and exit code 1.
 # Usage: faults_smoke.sh PATH_TO_BURNWATCH   (exit 77: skipped, no Xvfb)
 set -u
-BIN=$(readlink -f "${1:?usage: faults_smoke.sh PATH_TO_BURNWATCH}")
-[ -x "$BIN" ] || { echo "e2e: FAIL: $BIN is not an executable" >&2; exit 1; }
-HERE=$(cd "$(dirname "$0")" && pwd)
-MAP="$HERE/../../fmap.dat"
-. "$HERE/lib.sh"
-
-[ -f "$MAP" ] || e2e_fail "no fmap.dat at the repository root"
+. "$(dirname "$0")/lib.sh"
+e2e_program "$@"
 e2e_start
-RUN="$E2E_DIR/run"
-mkdir -p "$RUN"
-cd "$RUN" || exit 1
-
-. "$HERE/screens.sh"
-
-no_window() { ! e2e_find_window; }
-# Before the next run: the last run's window has gone from the server.
-window_gone() { e2e_poll "$E2E_TIMEOUT" no_window || e2e_fail "the last run's window stayed"; }
+e2e_run_dir map
 
 # 1. No audio device.
-cp "$MAP" "$RUN/fmap.dat"
 SDL_AUDIODRIVER=none-such e2e_launch "$BIN" 2>"$E2E_DIR/audio.err"
 PID=$E2E_LAST_PID
 to_go_offered
@@ -43,7 +29,7 @@ e2e_log "no audio device: the game ran silently, SIGTERM ended it with exit 0"
 
 # 2. fmap.dat deleted before NEW + YES.
 window_gone
-cp "$MAP" "$RUN/fmap.dat"
+cp "$E2E_MAP" "$RUN/fmap.dat"
 e2e_launch "$BIN" 2>"$E2E_DIR/map.err"
 PID=$E2E_LAST_PID
 to_go_offered
@@ -63,7 +49,7 @@ e2e_log "map deleted: NEW + YES ended with the message and exit 1"
 
 # 3. The X server goes away while the fire runs.
 window_gone
-cp "$MAP" "$RUN/fmap.dat"
+cp "$E2E_MAP" "$RUN/fmap.dat"
 e2e_launch "$BIN" 2>"$E2E_DIR/xlost.err"
 PID=$E2E_LAST_PID
 to_go_offered

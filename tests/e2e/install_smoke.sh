@@ -6,14 +6,10 @@
 # size, and every program has its manual page.
 # Usage: install_smoke.sh PATH_TO_BURNWATCH   (its folder is the build folder; exit 77: no Xvfb)
 set -u
-BIN=$(readlink -f "${1:?usage: install_smoke.sh PATH_TO_BURNWATCH}")
-[ -x "$BIN" ] || { echo "e2e: FAIL: $BIN is not an executable" >&2; exit 1; }
+. "$(dirname "$0")/lib.sh"
+e2e_program "$@"
 BUILD=$(dirname "$BIN")
-HERE=$(cd "$(dirname "$0")" && pwd)
-. "$HERE/lib.sh"
-
 e2e_start
-. "$HERE/screens.sh"
 STAGE="$E2E_DIR/stage"
 DESTDIR="$STAGE" cmake --install "$BUILD" --prefix /usr >"$E2E_DIR/install.log" 2>&1 ||
     e2e_fail "cmake --install failed: $(tail -5 "$E2E_DIR/install.log")"

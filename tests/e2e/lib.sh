@@ -1,9 +1,14 @@
-# Shared helpers for the end-to-end scripts: a private Xvfb, waiting for the
-# window, screenshots, pixel colours, and the mapping from surface pixels to
-# screen points (the same 4:3 picture placement as the window uses).
-# Source it, then call e2e_start. Everything started here is stopped on exit.
+# The end-to-end scripts' one set of helpers: the program under test, a
+# private Xvfb, waiting for the window, screenshots, pixel colours, the
+# mapping from surface pixels to screen points (the same 4:3 picture
+# placement as the window uses), the game's screens as screenshots show them,
+# and the way from the title screen to a running fire.
+# Source it, call e2e_program "$@" and e2e_start, then e2e_run_dir.
+# Everything started here is stopped on exit.
 
 E2E_TIMEOUT=${E2E_TIMEOUT:-150}   # seconds for any one wait
+E2E_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)   # this folder
+E2E_MAP="$E2E_HERE/../../fmap.dat"                       # the shipped map
 E2E_XVFB_PID=""
 E2E_PIDS=()
 E2E_DIR=""
@@ -53,24 +58,29 @@ e2e_private_config() {
     export XDG_CONFIG_HOME="$E2E_DIR/config"
 }
 
-# Starts a private Xvfb and sets DISPLAY; makes E2E_DIR, a scratch directory.
+# e2e_start [SCREEN]: starts a private Xvfb (SCREEN as WIDTHxHEIGHTxDEPTH,
+# 1280x1024x24 unless given) and sets DISPLAY; makes E2E_DIR, a scratch
+# directory with a configuration folder of its own, and SHOT, the screenshot
+# the screen checks take.
 e2e_start() {
+    local screen=${1:-1280x1024x24}
     e2e_require
     trap e2e_cleanup EXIT
     trap 'exit 1' INT TERM
     E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/burnwatch-e2e.XXXXXX")
+    SHOT="$E2E_DIR/shot.png"
     e2e_private_config
     # Xvfb picks a free display itself and tells us which (-displayfd), so
     # scripts that run side by side never share one.
     local fifo="$E2E_DIR/displayfd" n=""
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >"$E2E_DIR/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$fifo" >"$E2E_DIR/xvfb.log" 2>&1 &
     E2E_XVFB_PID=$!
     read -r -t "$E2E_TIMEOUT" n <"$fifo" || true
     if [ -n "$n" ]; then
         export DISPLAY=":$n"
         if e2e_poll "$E2E_TIMEOUT" e2e_display_up && e2e_alive "$E2E_XVFB_PID"; then
-            e2e_log "Xvfb on $DISPLAY"
+            e2e_log "Xvfb on $DISPLAY ($screen)"
             return 0
         fi
     fi
@@ -78,6 +88,23 @@ e2e_start() {
     wait "$E2E_XVFB_PID" 2>/dev/null
     E2E_XVFB_PID=""
     e2e_fail "Xvfb did not start"
+}
+
+# e2e_program PATH_TO_BURNWATCH: the program under test, as BIN.
+e2e_program() {
+    [ $# -ge 1 ] || { echo "usage: $(basename "$0") PATH_TO_BURNWATCH   (exit 77: skipped, no Xvfb)" >&2; exit 1; }
+    BIN=$(readlink -f "$1")
+    [ -x "$BIN" ] || e2e_fail "$BIN is not an executable"
+    [ -f "$E2E_MAP" ] || e2e_fail "no fmap.dat at the repository root"
+}
+
+# e2e_run_dir [map]: a working directory for the program in E2E_DIR, with a
+# copy of the shipped map when asked (without it the program finds none).
+e2e_run_dir() {
+    RUN="$E2E_DIR/run"
+    mkdir -p "$RUN"
+    if [ "${1:-}" = map ]; then cp "$E2E_MAP" "$RUN/fmap.dat"; fi
+    cd "$RUN" || exit 1
 }
 
 # Runs a program in the background, remembering it for cleanup. Its pid is in
@@ -153,39 +180,17 @@ e2e_colour_near() {
     done
 }
 
-# Clicks the left button at a surface pixel of the window.
+# Clicks the left button at a surface pixel of the window, then lets a few
+# frames pass before anything else: the window fetches the pointer once a
+# frame, and a release and the next press inside one fetch read as one button
+# held down (the second click would be part of the first).
 e2e_click_surface() {
     local p
     p=$(e2e_surface_to_screen "$1" "$2")
     xdotool mousemove ${p% *} ${p#* } mousedown 1
     sleep 0.05
     xdotool mouseup 1
-}
-
-# e2e_start with another screen: e2e_start_screen 1920x1080x24.
-e2e_start_screen() {
-    e2e_require
-    trap e2e_cleanup EXIT
-    trap 'exit 1' INT TERM
-    E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/burnwatch-e2e.XXXXXX")
-    e2e_private_config
-    local fifo="$E2E_DIR/displayfd" n=""
-    mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$fifo" >"$E2E_DIR/xvfb.log" 2>&1 &
-    E2E_XVFB_PID=$!
-    read -r -t "$E2E_TIMEOUT" n <"$fifo" || true
-    if [ -n "$n" ]; then
-        export DISPLAY=":$n"
-        E2E_DISPLAY_NUMBER=$n
-        if e2e_poll "$E2E_TIMEOUT" e2e_display_up && e2e_alive "$E2E_XVFB_PID"; then
-            e2e_log "Xvfb on $DISPLAY ($1)"
-            return 0
-        fi
-    fi
-    kill -TERM "$E2E_XVFB_PID" 2>/dev/null
-    wait "$E2E_XVFB_PID" 2>/dev/null
-    E2E_XVFB_PID=""
-    e2e_fail "Xvfb did not start"
+    sleep 0.1
 }
 
 # Process CPU time of all its threads, in clock ticks (utime + stime).
@@ -200,4 +205,90 @@ e2e_hold_click_surface() {
     xdotool mousemove ${p% *} ${p#* } mousedown 1
     sleep "$3"
     xdotool mouseup 1
+    sleep 0.1
 }
+
+# ---- The game's screens as screenshots show them.
+# EGA colours as shown.
+BLUE=0000AA; RED=AA0000; CYAN=00AAAA; LIGHTRED=FF5555; LIGHTGREEN=55FF55
+LIGHTMAGENTA=FF55FF; YELLOW=FFFF55; WHITE=FFFFFF
+
+# pixels_are X Y RRGGBB[/TOLERANCE] [X Y ...]: a fresh screenshot shows each
+# (within 48 a channel unless told). The window is looked up afresh each
+# time: the first one found may be replaced by the window the renderer is
+# made on.
+pixels_are() {
+    e2e_find_window || return 1
+    e2e_screenshot "$SHOT" || return 1
+    while [ $# -ge 3 ]; do
+        local want=${3%/*} tolerance=48
+        [ "$want" != "$3" ] && tolerance=${3#*/}
+        e2e_colour_near "$(e2e_surface_pixel "$SHOT" "$1" "$2")" "$want" "$tolerance" || return 1
+        shift 3
+    done
+}
+# A near-black pixel inside surface rectangle X1 Y1 X2 Y2 of the last shot
+# (a caption's glyph in BLACK).
+has_black() {
+    local a b
+    a=$(e2e_surface_to_screen "$1" "$2"); b=$(e2e_surface_to_screen "$3" "$4")
+    local x=${a% *} y=${a#* } w=$(( ${b% *} - ${a% *} + 1 )) h=$(( ${b#* } - ${a#* } + 1 ))
+    local min
+    min=$(convert "$SHOT" -crop "${w}x${h}+${x}+${y}" -colorspace gray -format "%[fx:minima]" info: 2>/dev/null)
+    awk -v m="$min" 'BEGIN { exit !(m != "" && m < 0.15) }'
+}
+wait_for() {
+    local what=$1; shift
+    e2e_poll "$E2E_TIMEOUT" "$@" || { cp "$SHOT" "$E2E_DIR/failed.png" 2>/dev/null; E2E_KEEP=1; e2e_fail "$what (see $E2E_DIR/failed.png)"; }
+    e2e_log "$what"
+}
+
+# The title: the background, a fir at (20, 20), a trunk, the title line's
+# first letter, the logo's B.
+title_shown() { pixels_are 5 345 000000/8 35 40 00AA00 115 240 AA5500 83 134 $YELLOW 38 100 $LIGHTRED; }
+# The main screen after a reset: START button face LIGHTRED with the caption's
+# first letter (no leading blank), the panel area plain blue.
+start_screen() { pixels_are 16 194 $LIGHTRED 40 300 $BLUE 80 220 $BLUE && has_black 17 196 24 203; }
+start_panel() { pixels_are 84 316 $LIGHTMAGENTA 84 250 $RED; }
+random_offered() { pixels_are 84 292 "55FFFF"; }
+go_offered() { pixels_are 84 280 $LIGHTGREEN; }
+# Running: the STOP button in RED; or the fire already burned out, which
+# opens the stop panel by itself.
+running_look() { pixels_are 16 194 $RED || stop_panel; }
+# The wind panel after GO: the direction panel and the running STOP button.
+wind_panel() { pixels_are 80 230 $CYAN 62 195 $RED; }
+stop_panel() { pixels_are 16 194 $LIGHTRED 84 300 $YELLOW 84 230 "00AA00" && ! has_black 17 196 24 203; }
+exit_asked() { pixels_are 84 240 $LIGHTRED 37 318 $LIGHTGREEN 77 318 $LIGHTRED; }
+new_asked() { pixels_are 84 228 $LIGHTGREEN 37 318 $LIGHTGREEN 77 318 $LIGHTRED; }
+# A crew's panel: its name on RED, its order buttons on CYAN.
+crew_panel() { pixels_are 80 240 $RED 80 300 $CYAN; }
+end_screen() { pixels_are 5 5 $CYAN 320 175 $CYAN 630 345 $CYAN 100 340 $CYAN; }
+
+# The title dismissed by a key, then START, one fire at random: GO offered.
+to_go_offered() {
+    e2e_wait_window
+    wait_for "title screen shown" title_shown
+    local p; p=$(e2e_surface_to_screen 320 280)
+    xdotool mousemove ${p% *} ${p#* }
+    xdotool key space
+    wait_for "main screen with START" start_screen
+    e2e_click_surface 40 199
+    wait_for "start panel" start_panel
+    e2e_click_surface 40 315
+    wait_for "RANDOM offered" random_offered
+    e2e_click_surface 40 291
+    wait_for "one fire placed, GO offered" go_offered
+}
+# GO, and the simulation runs. The markers blink while GO is awaited and a
+# click that falls inside a blink is dropped: the button is held over one.
+go_running() {
+    e2e_hold_click_surface 40 279 0.4
+    wait_for "running: the STOP button" running_look
+}
+
+# geometry_is "X Y W H": the window stands there, that size.
+geometry_is() { e2e_window_geometry && [ "$E2E_WX $E2E_WY $E2E_WW $E2E_WH" = "$1" ]; }
+# No window of the program is on the display; before the next run, the last
+# run's window has gone from the server.
+no_window() { ! e2e_find_window; }
+window_gone() { e2e_poll "$E2E_TIMEOUT" no_window || e2e_fail "the last run's window stayed"; }

@@ -14,26 +14,14 @@
 #    the reason and exit code 1.
 # Usage: window_smoke.sh PATH_TO_BURNWATCH   (exit 77: skipped, no Xvfb)
 set -u
-BIN=$(readlink -f "${1:?usage: window_smoke.sh PATH_TO_BURNWATCH}")
-[ -x "$BIN" ] || { echo "e2e: FAIL: $BIN is not an executable" >&2; exit 1; }
-HERE=$(cd "$(dirname "$0")" && pwd)
-MAP="$HERE/../../fmap.dat"
-. "$HERE/lib.sh"
-
-[ -f "$MAP" ] || e2e_fail "no fmap.dat at the repository root"
+. "$(dirname "$0")/lib.sh"
+e2e_program "$@"
 e2e_start
-RUN="$E2E_DIR/run"
-mkdir -p "$RUN"
-cp "$MAP" "$RUN/fmap.dat"
-cd "$RUN" || exit 1
-. "$HERE/screens.sh"
+e2e_run_dir map
 
-c++ -x c++ "$HERE/destroy_window.c" -lX11 -o "$E2E_DIR/destroy_window" 2>"$E2E_DIR/cc.err" ||
+c++ -x c++ "$E2E_HERE/destroy_window.c" -lX11 -o "$E2E_DIR/destroy_window" 2>"$E2E_DIR/cc.err" ||
     e2e_fail "cannot build the window-destroying helper: $(cat "$E2E_DIR/cc.err")"
 
-geometry_is() { e2e_window_geometry && [ "$E2E_WX $E2E_WY $E2E_WW $E2E_WH" = "$1" ]; }
-no_window() { ! e2e_find_window; }
-window_gone() { e2e_poll "$E2E_TIMEOUT" no_window || e2e_fail "the last run's window stayed"; }
 end_with_sigterm() {
     kill -TERM "$1"
     e2e_wait_exit "$1"
@@ -110,7 +98,7 @@ relay() {  # DROP CUT CUT_BYTES: sets RELAY_DISPLAY
     for n in $(seq 40 99); do
         (exec 3<>"/dev/tcp/127.0.0.1/$((6000 + n))") 2>/dev/null && continue
         : >"$E2E_DIR/relay.out"
-        e2e_launch perl "$HERE/flaky_display.pl" $((6000 + n)) "$XSOCK" "$1" "$2" "$3" >"$E2E_DIR/relay.out" 2>&1
+        e2e_launch perl "$E2E_HERE/flaky_display.pl" $((6000 + n)) "$XSOCK" "$1" "$2" "$3" >"$E2E_DIR/relay.out" 2>&1
         RELAY_PID=$E2E_LAST_PID
         if e2e_poll 10 grep -q ready "$E2E_DIR/relay.out"; then
             RELAY_DISPLAY=127.0.0.1:$n

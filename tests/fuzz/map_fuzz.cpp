@@ -30,7 +30,7 @@
 
 #include "map/terrain.h"
 #include "platform/headless/headless_platform.h"
-#include "state/game.h"
+#include "game/game.h"
 #include "ui/mouse.h"
 #include "ui/surface.h"
 

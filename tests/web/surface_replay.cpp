@@ -16,7 +16,7 @@
 
 #include "platform/headless/headless_platform.h"
 #include "shell/game_loop.h"
-#include "state/game.h"
+#include "game/game.h"
 
 using namespace bw;
 

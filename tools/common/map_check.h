@@ -16,11 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "game/panel_layout.h"
 #include "ui/surface.h"
 
 namespace bw {
 
-constexpr int PANEL_STRIP_RIGHT = 86;
+constexpr int PANEL_STRIP_RIGHT = layout::PANEL_FRAME.x2;
 constexpr int AIRPORT_ROAD_REACH = 8;
 
 enum class MapFault {

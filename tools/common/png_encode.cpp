@@ -2,7 +2,7 @@
 
 #include <png.h>
 
-#include "ui/colours.h"
+#include "platform/palette.h"
 
 namespace bw {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/frame_convert.h"
+#include "platform/frame_convert.h"
 #include "tools/common/png_encode.h"
 #include "tools/common/tool_files.h"
 

@@ -7,7 +7,8 @@
 #include <string>
 
 #include "dialogs/title.h"
-#include "state/game.h"
+#include "game/game.h"
+#include "platform/palette.h"
 #include "ui/colours.h"
 #include "ui/surface.h"
 

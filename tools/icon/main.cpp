@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/headless/headless_platform.h"
-#include "state/game.h"
+#include "game/game.h"
 #include "tools/common/tool_args.h"
 #include "tools/icon/icon_art.h"
 

@@ -14,6 +14,7 @@
 #include "tools/common/png_encode.h"
 #include "tools/common/surface_png.h"
 #include "tools/common/tool_files.h"
+#include "platform/palette.h"
 #include "state/version.h"
 #include "ui/colours.h"
 #include "ui/surface.h"

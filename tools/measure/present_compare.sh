@@ -11,11 +11,10 @@ ROOT=$(cd "$HERE/../.." && pwd)
 BIN=$(readlink -f "${1:-$ROOT/build/burnwatch}")
 OUT=${2:-}
 . "$ROOT/tests/e2e/lib.sh"
-e2e_start_screen 1920x1080x24
+e2e_start 1920x1080x24
 [ -n "$OUT" ] || OUT="$E2E_DIR/shots"
-mkdir -p "$OUT" "$E2E_DIR/run"
-cp "$ROOT/fmap.dat" "$E2E_DIR/run/"
-cd "$E2E_DIR/run" || exit 1
+mkdir -p "$OUT" && OUT=$(cd "$OUT" && pwd)
+e2e_run_dir map
 
 shoot() {  # path size screen -> OUT/screen-path-size.png
     local path=$1 size=$2 screen=$3

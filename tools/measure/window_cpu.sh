@@ -16,10 +16,7 @@ SECS=${2:-20}
 HZ=$(getconf CLK_TCK)
 . "$ROOT/tests/e2e/lib.sh"
 e2e_start
-mkdir -p "$E2E_DIR/run"
-cp "$ROOT/fmap.dat" "$E2E_DIR/run/"
-cd "$E2E_DIR/run" || exit 1
-. "$ROOT/tests/e2e/screens.sh"
+e2e_run_dir map
 
 ERR="$E2E_DIR/stats.err"
 stat_lines() { grep -c 'passes .* presents' "$ERR" 2>/dev/null || echo 0; }

@@ -16,7 +16,7 @@
 #include "shell/game_loop.h"
 #include "shell/command_line.h"
 #include "shell/reset.h"
-#include "state/game.h"
+#include "game/game.h"
 #include "tools/common/surface_png.h"
 #include "tools/common/tool_args.h"
 #include "ui/mouse.h"

@@ -7,6 +7,7 @@
 
 #include "batch.h"
 #include "map/terrain.h"
+#include "platform/palette.h"
 #include "tools/common/png_encode.h"
 #include "ui/colours.h"
 #include "ui/surface.h"

@@ -2,6 +2,7 @@
 
 #include <gif_lib.h>
 
+#include "platform/palette.h"
 #include "ui/colours.h"
 #include "ui/surface.h"
 

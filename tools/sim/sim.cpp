@@ -7,12 +7,13 @@
 #include <cstdio>
 #include <memory>
 
+#include "game/game.h"
+#include "game/panel_layout.h"
 #include "map/colour_classes.h"
 #include "map/terrain.h"
 #include "platform/headless/headless_platform.h"
 #include "shell/game_loop.h"
 #include "shell/reset.h"
-#include "state/game.h"
 #include "tools/common/png_encode.h"
 #include "ui/mouse.h"
 #include "wind/wind.h"
@@ -23,31 +24,48 @@ const char* const CSV_HEADER = "minute,day,time,acres_on_fire,acres_burned,struc
 
 namespace {
 
-// Where the player clicks: a point inside each button, box and label.
+// Where the player clicks: a point inside each button, box and label of the
+// command panel's layout, the middle of the pixels that take the click (the
+// panel-wide boxes at the button column's middle x).
 struct Spot {
     int16_t x, y;
 };
-constexpr int16_t COLUMN_X = 40;  // the button column and the panel boxes
-int16_t crewButtonY(int n) { return static_cast<int16_t>(15 + 22 * (n - 1) + 9); }
-constexpr int16_t AIR_BUTTON_Y[3] = {0, 112, 134};
-constexpr int16_t WIND_BUTTON_Y = 156;
-constexpr int16_t OPTION_BUTTON_Y = 178;
-constexpr int16_t START_BUTTON_Y = 199;
+constexpr int16_t middle(int a, int b) { return static_cast<int16_t>((a + b) / 2); }
+constexpr Spot centre(const PixelRect& r) { return {middle(r.x1, r.x2), middle(r.y1, r.y2)}; }
+constexpr int16_t COLUMN_X = centre(layout::buttonRect(0)).x;  // the button column and the panel boxes
+constexpr int16_t buttonY(int16_t top) { return centre(layout::buttonRect(top)).y; }
+constexpr int16_t boxY(int16_t top) { return centre(layout::boxClick(top)).y; }
+constexpr int16_t tallBoxY(int16_t top) { return centre(layout::tallBoxClick(top)).y; }
+int16_t crewButtonY(int n) { return buttonY(layout::unitButtonY(n)); }
+constexpr int16_t AIR_BUTTON_Y[3] = {0, buttonY(layout::unitButtonY(airUnit(1))),
+                                     buttonY(layout::unitButtonY(airUnit(2)))};
+constexpr int16_t WIND_BUTTON_Y = buttonY(layout::WIND_BUTTON_Y);
+constexpr int16_t OPTION_BUTTON_Y = buttonY(layout::OPTION_BUTTON_Y);
+constexpr int16_t START_BUTTON_Y = buttonY(layout::START_BUTTON_Y);
 // Crew panel boxes and the road arrows, by road direction 1 E, 2 W, 3 S, 4 N.
-constexpr int16_t CREW_STOP_Y = 282, GO_SECTOR_Y = 294, FIRE_LINE_Y = 306, RETURN_Y = 318;
-constexpr Spot ROAD_ARROWS[5] = {{0, 0}, {62, 250}, {18, 250}, {40, 267}, {40, 233}};
-constexpr int16_t ENTER_Y = 230;
+constexpr int16_t CREW_STOP_Y = tallBoxY(layout::CREW_STOP_BOX_Y), GO_SECTOR_Y = tallBoxY(layout::GO_SECTOR_BOX_Y),
+                  FIRE_LINE_Y = tallBoxY(layout::FIRE_LINE_BOX_Y), RETURN_Y = tallBoxY(layout::RETURN_BOX_Y);
+constexpr Spot ROAD_ARROWS[5] = {{0, 0},
+                                 centre(layout::ROAD_ARROWS[ROAD_EAST]),
+                                 centre(layout::ROAD_ARROWS[ROAD_WEST]),
+                                 centre(layout::ROAD_ARROWS[ROAD_SOUTH]),
+                                 centre(layout::ROAD_ARROWS[ROAD_NORTH])};
+constexpr int16_t ENTER_Y = tallBoxY(layout::ENTER_BOX_Y);
 // Wind panel: the mode boxes, the speed arrows, the compass labels by code.
-constexpr Spot AUTO_BOX = {40, 308}, MANUAL_BOX = {40, 319};
-constexpr Spot SPEED_UP = {8, 298}, SPEED_DOWN = {73, 299};
-constexpr Spot COMPASS_SPOTS[8] = {{72, 271}, {43, 280}, {14, 271}, {7, 252}, {14, 231}, {43, 225}, {72, 231}, {77, 252}};
+constexpr Spot AUTO_BOX = {COLUMN_X, boxY(layout::WIND_AUTO_BOX_Y)};
+constexpr Spot MANUAL_BOX = {COLUMN_X, boxY(layout::WIND_MANUAL_BOX_Y)};
+constexpr Spot SPEED_UP = centre(layout::SPEED_UP_ARROW), SPEED_DOWN = centre(layout::SPEED_DOWN_ARROW);
+Spot compassSpot(int code) { return centre(layout::COMPASS_LABELS[code].click); }
 // Options panel: the five rows, and the value boxes on their right-hand part
 // (where the pointer is held while a value is chosen).
-constexpr int16_t OPTION_ROW_Y[6] = {0, 217, 229, 241, 253, 265};
+int16_t optionRowY(int row) { return boxY(layout::OPTION_ROW_Y[row]); }
 constexpr int16_t OPTION_VALUE_X = 70;
-constexpr int16_t OPTION_VALUE_Y[4] = {0, 295, 307, 319};
+static_assert(OPTION_VALUE_X >= layout::HOLD_ON_VALUES.x1 && OPTION_VALUE_X <= layout::boxClick(0).x2,
+              "a value box's spot lies where the pointer is held and the box takes the click");
+int16_t optionValueY(int value) { return boxY(layout::OPTION_VALUE_Y[value]); }
 // Start panel.
-constexpr int16_t FIRES_Y = 315, MANUAL_Y = 303, RANDOM_Y = 291, GO_Y = 279;
+constexpr int16_t FIRES_Y = boxY(layout::FIRES_BOX_Y), MANUAL_Y = boxY(layout::MANUAL_BOX_Y),
+                  RANDOM_Y = boxY(layout::RANDOM_BOX_Y), GO_Y = boxY(layout::GO_BOX_Y);
 
 constexpr uint32_t CLICK_HOLD_MS = 20;
 // The runner's pictures: palette PNGs of half a byte a pixel.
@@ -328,8 +346,8 @@ private:
             click(COLUMN_X, OPTION_BUTTON_Y);
             for (int row = 1; row <= 5; ++row) {
                 if (choices[row] == 0) continue;
-                click(COLUMN_X, OPTION_ROW_Y[row]);
-                click(OPTION_VALUE_X, OPTION_VALUE_Y[choices[row]]);
+                click(COLUMN_X, optionRowY(row));
+                click(OPTION_VALUE_X, optionValueY(choices[row]));
             }
         }
         if (setup_.windManual) setManualWind(setup_.windDirection, setup_.windSpeed);
@@ -360,7 +378,7 @@ private:
     void setManualWind(int code, int speed) {
         click(COLUMN_X, WIND_BUTTON_Y);
         if (g_.s.wind.windAuto) click(MANUAL_BOX.x, MANUAL_BOX.y);
-        if (g_.s.wind.windDirection != code) click(COMPASS_SPOTS[code].x, COMPASS_SPOTS[code].y);
+        if (g_.s.wind.windDirection != code) click(compassSpot(code).x, compassSpot(code).y);
         for (int attempt = 0; attempt < 4 && g_.s.wind.windSpeed != speed; ++attempt) {
             int change = speed - g_.s.wind.windSpeed;
             Spot arrow = change > 0 ? SPEED_UP : SPEED_DOWN;
@@ -444,7 +462,7 @@ private:
     }
 
     void airRun(const Order& o) {
-        int u = 4 + o.unit;
+        int u = airUnit(o.unit);
         orderClick(COLUMN_X, AIR_BUTTON_Y[o.unit]);
         orderClick(COLUMN_X, ENTER_Y);
         const Unit& unit = g_.units[u];

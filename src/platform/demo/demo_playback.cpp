@@ -210,4 +210,9 @@ std::unique_ptr<DemoPlayback> openDemoForPlayback(const char* path, const DemoMa
     return std::make_unique<DemoPlayback>(std::move(doc), options);
 }
 
+std::string endedBeforeItsRecordingLine(const DemoPlayback& playback) {
+    return "demo: " + playback.document().name + ": out of step at pass " + std::to_string(playback.passes()) +
+           ": the game ended where the recording goes on; the demo does not fit this game";
+}
+
 }  // namespace bw

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "platform/demo/demo_format.h"
 #include "platform/demo/demo_reader.h"
@@ -149,5 +150,9 @@ private:
 // when the demo is refused.
 std::unique_ptr<DemoPlayback> openDemoForPlayback(const char* path, const DemoMapIdentity& map,
                                                   const DemoPlaybackOptions& options, char* error, size_t errorSize);
+
+// The line for a game that ended while its recording holds more calls: it
+// left the recording somewhere.
+std::string endedBeforeItsRecordingLine(const DemoPlayback& playback);
 
 }  // namespace bw

@@ -5,11 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-namespace bw {
+#include "platform/tick_clock.h"
 
-namespace {
-constexpr uint64_t US_PER_DAY = 86400ull * 1000000ull;
-}
+namespace bw {
 
 HeadlessPlatform::HeadlessPlatform(double secondsOfDay) {
     events_.reserve(4096);
@@ -95,14 +93,7 @@ void HeadlessPlatform::warpPointer(int16_t x, int16_t y) { pointer_.warp(x, y); 
 
 uint32_t HeadlessPlatform::ticks() { return ticks_; }
 
-// The day holds a little more than TICKS_PER_DAY ticks of 65536 / 1193182 s;
-// like the machine's count, this one turns to 0 at midnight from
-// TICKS_PER_DAY - 1 at the latest.
-void HeadlessPlatform::updateTicks() {
-    uint64_t tod = (startOfDayUs_ + nowUs_) % US_PER_DAY;
-    uint64_t t = tod * 1193182ull / 65536000000ull;
-    ticks_ = static_cast<uint32_t>(t < TICKS_PER_DAY ? t : TICKS_PER_DAY - 1);
-}
+void HeadlessPlatform::updateTicks() { ticks_ = ticksAtMicrosecondOfDay((startOfDayUs_ + nowUs_) % US_PER_DAY); }
 
 void HeadlessPlatform::speaker(uint16_t hz) {
     if (speakerOn_) speakerOff();

@@ -32,13 +32,13 @@
 #include <thread>
 #include <vector>
 
+#include "platform/frame_convert.h"
 #include "platform/letterbox.h"
+#include "platform/palette.h"
 #include "platform/pointer_latch.h"
 #include "platform/surface_presenter.h"
+#include "platform/tick_clock.h"
 #include "platform/window_config.h"
-#include "platform/sdl/frame_convert.h"
-#include "platform/sdl/tick_clock.h"
-#include "ui/colours.h"
 
 namespace bw {
 

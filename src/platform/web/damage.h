@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/sdl/letterbox.h"
+#include "platform/letterbox.h"
 
 namespace bw::web {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/sdl/letterbox.h"
+#include "platform/letterbox.h"
 
 namespace bw::web {
 

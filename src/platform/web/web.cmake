@@ -2,7 +2,8 @@
 # WebAssembly with its page and the shipped map in BURNWATCH_WEB_SITE, a
 # folder any static web server can serve; the game core with the headless
 # machine under node, for the identical-surface check; and the browser tests.
-# Included by the top CMakeLists.txt, after burnwatch_core.
+# Included by the top CMakeLists.txt once the layers up to the shell are made:
+# the web backend is one more library at the platform layer.
 
 set(BURNWATCH_WEB_SITE "${CMAKE_BINARY_DIR}/site" CACHE PATH "Where the servable page is written")
 set(BURNWATCH_NATIVE_REPLAY "" CACHE FILEPATH "The desktop build's burnwatch-replay, for the identical-surface check")
@@ -11,10 +12,14 @@ set(BURNWATCH_NPM_DIR "" CACHE PATH "Where npm ci installed the browser tests' d
 set(WEB_DIR ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/web)
 set(PAGE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/web)
 
+# The web backend, beside the others on the platform layer.
+add_library(burnwatch_web STATIC ${WEB_DIR}/web_platform.cpp ${WEB_DIR}/scaler.cpp)
+bw_layer(burnwatch_web FOLDERS src/platform/web)
+target_link_libraries(burnwatch_web PUBLIC burnwatch_platform)
+
 # The game. emcc writes only the .js and the .wasm; the page is ours.
-add_executable(burnwatch ${WEB_DIR}/web_main.cpp ${WEB_DIR}/web_platform.cpp ${WEB_DIR}/scaler.cpp
-               ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/sdl/frame_convert.cpp)
-target_link_libraries(burnwatch PRIVATE burnwatch_core)
+add_executable(burnwatch ${WEB_DIR}/web_main.cpp)
+target_link_libraries(burnwatch PRIVATE burnwatch_shell burnwatch_web)
 set_target_properties(burnwatch PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${BURNWATCH_WEB_SITE}")
 target_link_options(burnwatch PRIVATE
   -sENVIRONMENT=web
@@ -42,7 +47,7 @@ add_custom_target(web_page ALL DEPENDS ${SITE_FILES})
 # The game core on the headless machine, run by node with the real file
 # system, for the check that it paints what the desktop build paints.
 add_executable(burnwatch-replay ${CMAKE_CURRENT_SOURCE_DIR}/tests/web/surface_replay.cpp)
-target_link_libraries(burnwatch-replay PRIVATE burnwatch_core)
+target_link_libraries(burnwatch-replay PRIVATE burnwatch_shell burnwatch_headless)
 target_link_options(burnwatch-replay PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0
                     -sEXIT_RUNTIME=1)
 

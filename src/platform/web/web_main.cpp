@@ -10,7 +10,7 @@
 #include "platform/web/web_platform.h"
 #include "shell/game_loop.h"
 #include "shell/reset.h"
-#include "state/game.h"
+#include "game/game.h"
 
 namespace {
 

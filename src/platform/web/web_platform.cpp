@@ -14,7 +14,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/sdl/frame_convert.h"
+#include "platform/frame_convert.h"
 #include "platform/web/damage.h"
 #include "platform/web/scaler.h"
 

@@ -8,7 +8,7 @@
 
 #include "platform/platform.h"
 #include "platform/pointer_latch.h"
-#include "platform/sdl/letterbox.h"
+#include "platform/letterbox.h"
 #include "platform/web/pacing.h"
 #include "platform/web/scaler.h"
 

@@ -20,7 +20,7 @@
 
 #include "platform/demo/demo_playback.h"
 #include "platform/headless/headless_platform.h"
-#include "state/game.h"
+#include "game/game.h"
 
 namespace bw {
 
@@ -76,10 +76,6 @@ private:
     std::unique_ptr<PassHook> hook_;
     std::unique_ptr<Game> game_;
 };
-
-// The line for a game that ended while its recording holds more calls: it
-// left the recording somewhere.
-std::string endedBeforeItsRecordingLine(const DemoPlayback& playback);
 
 // open and run in one: the replay as it ended (replay->game().surface is the
 // final picture), or null with one line in error when the demo is refused.

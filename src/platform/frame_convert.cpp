@@ -1,9 +1,9 @@
-#include "platform/sdl/frame_convert.h"
+#include "platform/frame_convert.h"
 
 #include <algorithm>
 
 #include "platform/platform.h"
-#include "ui/colours.h"
+#include "platform/palette.h"
 
 namespace bw {
 

@@ -1,4 +1,4 @@
-#include "shell/demo_replay.h"
+#include "replay/demo_replay.h"
 
 #include "platform/demo/demo_reader.h"
 #include "shell/game_loop.h"
@@ -64,11 +64,6 @@ DemoReplayEnd HeadlessReplay::run() {
     }
     end.passes = playback_->passes();
     return end;
-}
-
-std::string endedBeforeItsRecordingLine(const DemoPlayback& playback) {
-    return "demo: " + playback.document().name + ": out of step at pass " + std::to_string(playback.passes()) +
-           ": the game ended where the recording goes on; the demo does not fit this game";
 }
 
 std::unique_ptr<HeadlessReplay> replayDemoHeadless(const char* demoPath, const char* mapPath, DemoReplayEnd& end,

@@ -1,8 +1,9 @@
-// The time-of-day tick count of the real machine, kept as a live value: the
-// window refreshes it whenever it reads the clock (every wake of the loop,
-// every slice of a wait), and the divisions run only when the count has
-// actually moved on, about 18 times a second. Reading it is a load. No SDL,
-// so that the conversion can be checked on its own.
+// The time-of-day tick count from the time of day: the one conversion that
+// every backend uses (the headless machine for its virtual clock, the window
+// for local time), and the live count the window keeps. The window refreshes
+// it whenever it reads the clock (every wake of the loop, every slice of a
+// wait), and the divisions run only when the count has actually moved on,
+// about 18 times a second. Reading it is a load.
 #pragma once
 #include <cstdint>
 

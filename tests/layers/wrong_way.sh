@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The layers as the build enforces them: each library compiles with its own
+# include view (build/include_roots/LIBRARY.flags), in which the headers of
+# the layers below it are found and no other. Every row below includes one
+# header in one library's view: "below" rows must compile, "wrong" rows must
+# fail because the header is not found at all.
+# Usage: wrong_way.sh CXX INCLUDE_ROOTS_DIR
+set -u
+CXX=${1:?usage: wrong_way.sh CXX INCLUDE_ROOTS_DIR}
+ROOTS=${2:?usage: wrong_way.sh CXX INCLUDE_ROOTS_DIR}
+failures=0
+
+check() {  # LIBRARY below|wrong HEADER
+    local library=$1 expect=$2 header=$3 flags out rc=0
+    flags=$(cat "$ROOTS/$library.flags") || { echo "FAIL: no include view for $library"; failures=$((failures + 1)); return; }
+    # shellcheck disable=SC2086
+    out=$(printf '#include "%s"\n' "$header" | "$CXX" -std=c++20 -fsyntax-only $flags -x c++ - 2>&1) || rc=$?
+    if [ "$expect" = below ] && [ "$rc" -ne 0 ]; then
+        echo "FAIL: $library cannot include $header, which lies below it:"; echo "$out" | head -n 5
+        failures=$((failures + 1))
+    elif [ "$expect" = wrong ] && { [ "$rc" -eq 0 ] || ! grep -q "$header: No such file or directory" <<<"$out"; }; then
+        echo "FAIL: $library includes $header, which does not lie below it (exit $rc):"; echo "$out" | head -n 5
+        failures=$((failures + 1))
+    else
+        echo "ok: $library $expect $header"
+    fi
+}
+
+while read -r library expect header; do
+    [ -n "$library" ] && [ "${library:0:1}" != "#" ] && check "$library" "$expect" "$header"
+done <<'ROWS'
+# The interface and what the backends share know nothing above them.
+burnwatch_platform   below platform/scaler.h
+burnwatch_platform   wrong ui/surface.h
+burnwatch_platform   wrong platform/headless/headless_platform.h
+burnwatch_platform   wrong platform/sdl/sdl_platform.h
+# Backends: the interface only, never each other or the game.
+burnwatch_headless   below platform/pointer_latch.h
+burnwatch_headless   wrong platform/sdl/sdl_platform.h
+burnwatch_headless   wrong ui/mouse.h
+burnwatch_sdl        below platform/surface_presenter.h
+burnwatch_sdl        wrong platform/headless/headless_platform.h
+burnwatch_sdl        wrong game/game.h
+burnwatch_demo       below platform/platform.h
+burnwatch_demo       wrong shell/game_loop.h
+burnwatch_web_parts  below platform/letterbox.h
+burnwatch_web_parts  wrong ui/surface.h
+burnwatch_web_parts  wrong platform/sdl/sdl_platform.h
+# ui takes the surface, the mouse and the machine, never the game.
+burnwatch_ui         below platform/palette.h
+burnwatch_ui         wrong game/game.h
+burnwatch_ui         wrong state/sim_state.h
+burnwatch_ui         wrong platform/headless/headless_platform.h
+# state is plain data.
+burnwatch_state      below state/unit_table.h
+burnwatch_state      wrong ui/surface.h
+burnwatch_state      wrong game/game.h
+# The game modules stand on state and ui, never on the shell or a backend.
+burnwatch_game       below ui/ui_context.h
+burnwatch_game       below state/fire_table.h
+burnwatch_game       below units/orders.h
+burnwatch_game       wrong shell/dispatch.h
+burnwatch_game       wrong platform/sdl/sdl_platform.h
+burnwatch_game       wrong platform/headless/headless_platform.h
+burnwatch_game       wrong tools/common/png_encode.h
+# The shell drives the game on whatever machine it is given.
+burnwatch_shell      below game/panel_layout.h
+burnwatch_shell      wrong platform/sdl/sdl_platform.h
+burnwatch_shell      wrong platform/headless/headless_platform.h
+# The tools' common code works on pictures and maps, never on the running game.
+burnwatch_tools      below map/terrain.h
+burnwatch_tools      wrong shell/reset.h
+burnwatch_tools      wrong platform/headless/headless_platform.h
+ROWS
+
+[ "$failures" -eq 0 ] || { echo "$failures of the layer checks failed"; exit 1; }
+echo "every layer sees exactly the layers below it"
