@@ -1,5 +1,6 @@
-// Faults of the machine seen by the whole program: the map file taken away
-// during a game, found missing when NEW + YES reads it again.
+// Faults of the machine seen by the whole program: no pointing device at
+// all, and the map file taken away during a game, found missing when NEW +
+// YES reads it again.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -75,6 +76,22 @@ TEST(Faults, MapFileDeletedBeforeNewAndYesEndsTheProgramWithItsMessage) {
     EXPECT_LT(p.nowUs(), 17 * S);
     EXPECT_TRUE(p.scriptPending());
     std::remove(map.c_str());
+}
+
+// Without a pointing device the program ends at once with its message:
+// nothing is drawn, not even the title.
+TEST(Faults, NoMouseEndsTheProgramWithItsMessageBeforeTheTitle) {
+    TestGame t;
+    HeadlessPlatform& p = t.platform;
+    p.setMousePresent(false);
+    p.setTimeLimitUs(10 * S);
+    uint64_t drawn = t.game.surface.version();
+
+    EXPECT_EQ(runProgram(t.game), 1);
+    ASSERT_EQ(p.consoleLines().size(), 1u);
+    EXPECT_EQ(p.consoleLines()[0], "Program terminated - No mouse detected");
+    EXPECT_EQ(t.game.surface.version(), drawn);
+    EXPECT_LT(p.nowUs(), S / 10);
 }
 
 }  // namespace
