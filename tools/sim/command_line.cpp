@@ -583,8 +583,10 @@ int replayMain(const Options& o) {
     if (png >= 0 && !outputs.write(png, r.png.data(), r.png.size(), error)) return fail(error);
     if (gif && !gif->finish()) return fail(gif->error() == "cannot be written" ? error : "cannot write " + o.gif + ": " + gif->error());
     if (!outputs.commit(error)) return fail(error);
+    // What the outputs hold is said even with --quiet: a recording that
+    // ended mid-game gives them up to its last recorded pass.
+    if (!r.endedEarly.empty()) std::fprintf(stderr, "burnwatch-sim: %s\n", r.endedEarly.c_str());
     if (!o.quiet) {
-        if (!r.endedEarly.empty()) std::fprintf(stderr, "burnwatch-sim: %s\n", r.endedEarly.c_str());
         if (r.games == 0)
             std::fprintf(stderr, "%llu passes, no simulation started\n", static_cast<unsigned long long>(r.passes));
         else
