@@ -243,7 +243,7 @@ TEST(SimReplay, WhatIsNotASoundDemoOfItsMapIsRefusedWithOneLineAndNothingWritten
     } cases[] = {
         {cut, SHIPPED_MAP, ": the recording stops after "},
         {corrupt, SHIPPED_MAP, ": damaged (block "},
-        {future, SHIPPED_MAP, ": made by a newer BURNWATCH (demo format 2; this one reads format 1)"},
+        {future, SHIPPED_MAP, ": made by a newer BURNWATCH (demo format 3; this one reads format 2)"},
         {live.demoPath, other, ": recorded on another map (fmap.dat: CRC-32 "},
         {fifo, SHIPPED_MAP, ": not a regular file"},
         {huge, SHIPPED_MAP, ": larger than 64 MiB, the most a demo file may hold"},
