@@ -160,8 +160,9 @@ struct DemoPollCoder {
     int16_t x = DEMO_POINTER_START_X, y = DEMO_POINTER_START_Y;
     uint64_t run = 0;
     bool followsWarps = false;
-    // A position beyond 16 bits is damage. Off where the positions cannot be
-    // known (a format 2 file read without the game's warps).
+    // A position beyond 16 bits is damage; off, it wraps around in 16 bits.
+    // Off for format 2, whose positions only a playback with the game's warps
+    // knows: a reader cannot add them up.
     bool checkPositions = true;
     uint8_t tag = 0;  // the record whose head was read last
 

@@ -32,6 +32,9 @@ DemoPlayback::DemoPlayback(DemoDocument doc, const DemoPlaybackOptions& options)
       speed_(options.speed > 0 && std::isfinite(options.speed) ? options.speed : 0),
       nextBlock_(doc_.firstBlock) {
     poll_.coder.followsWarps = doc_.header.formatVersion >= DEMO_FORMAT_WARPS;
+    // The reader could not add up a format 2 file's positions; one made up
+    // to leave 16 bits wraps around in them, an answer like any other.
+    poll_.coder.checkPositions = !poll_.coder.followsWarps;
     poll_.current = restOf(poll_.coder.expected());
     ticks_.coder.value = ticks_.current = doc_.header.startTicks;
     keys_.coder.value = keys_.current = DEMO_KEY_START;
@@ -127,8 +130,8 @@ auto DemoPlayback::answer(S& s, DemoCall kind) {
         return s.current;
     }
     auto a = s.pending;
-    // A position that does not fit 16 bits once counted from the game's own
-    // warps: the file was made to look sound.
+    // The records were walked whole when the demo was read: a failure here
+    // would mean the bytes changed since.
     if (!decodeRecordTail(s.coder, s.in, a)) end(DemoEndReason::OutOfStep, kind);
     s.current = restOf(a);
     s.load(due_[static_cast<int>(kind)]);
