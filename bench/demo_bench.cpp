@@ -8,6 +8,7 @@
 // position every 8 ms (a mouse's rate) for about a third of the time; the
 // size is given per hour of such play.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "platform/demo/demo_playback.h"
 #include "platform/demo/demo_reader.h"
 #include "platform/demo/demo_recorder.h"
+#include "replay.h"
 #include "shell/game_loop.h"
 #include "shell/reset.h"
 
@@ -229,6 +231,42 @@ void BM_DemoBusyPlayReplay(benchmark::State& state) {
     state.counters["x_real_time"] = benchmark::Counter(playSeconds, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DemoBusyPlayReplay)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The same demo analysed by the scenario runner's replay: the whole program
+// on the headless machine, with its CSV rows and the last picture.
+void BM_DemoBusyPlaySimReplay(benchmark::State& state) {
+    const char* map = mapPath();
+    if (map == nullptr || busyDemo.empty()) {
+        state.SkipWithError(map == nullptr ? "fmap.dat not found" : "run with BM_DemoBusyPlayRecorded, which records the demo");
+        return;
+    }
+    char name[] = "/tmp/bw_bench_demo_XXXXXX";
+    int fd = ::mkstemp(name);
+    if (fd < 0 || ::write(fd, busyDemo.data(), busyDemo.size()) != static_cast<ssize_t>(busyDemo.size())) {
+        state.SkipWithError("cannot write the demo to a temporary file");
+        return;
+    }
+    ::close(fd);
+    DemoDocument doc;
+    char error[256];
+    parseDemo(busyDemo, "busy", doc, error, sizeof error);
+    double playSeconds = 0;
+    size_t rows = 0;
+    for (auto _ : state) {
+        sim::ReplaySettings settings;
+        sim::ReplayResult r = sim::replayDemo(name, map, settings);
+        if (!r.ok) {
+            state.SkipWithError(r.error.c_str());
+            break;
+        }
+        rows = static_cast<size_t>(std::count(r.csv.begin(), r.csv.end(), '\n')) - 1;
+        playSeconds += static_cast<double>(doc.playMs()) / 1000.0;
+    }
+    std::remove(name);
+    state.counters["x_real_time"] = benchmark::Counter(playSeconds, benchmark::Counter::kIsRate);
+    state.counters["csv_rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_DemoBusyPlaySimReplay)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // One pass of a large running fire, with and without the recorder. Both
 // start from the same game and run the same passes.
