@@ -8,7 +8,9 @@
 // position every 8 ms (a mouse's rate) for about a third of the time; the
 // size is given per hour of such play.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -19,6 +21,7 @@
 #include "platform/demo/demo_playback.h"
 #include "platform/demo/demo_reader.h"
 #include "platform/demo/demo_recorder.h"
+#include "replay.h"
 #include "shell/game_loop.h"
 #include "shell/reset.h"
 
@@ -43,6 +46,27 @@ struct ScriptDice {
 
 constexpr int BUSY_GAMES = 4;
 
+// A hand on the mouse: the pointer moved toward (x, y), as seen from where it
+// is when the glide starts, in GLIDE_STEPS moves 8 ms apart. Like a real
+// mouse, each move goes on from where the pointer is then: where the game
+// held the pointer in a panel and put it back (warpPointer), the next move
+// starts from there.
+constexpr int GLIDE_STEPS = 187;
+constexpr int GLIDE_STEP_PASSES = 8;
+void glide(ScriptedPlayer& p, int x, int y) {
+    auto start = std::make_shared<std::pair<int, int>>();
+    for (int i = 1; i <= GLIDE_STEPS; ++i) {
+        p.add(GLIDE_STEP_PASSES - 1, [&p, x, y, i, start] {
+            if (i == 1) *start = {p.hp.physicalX(), p.hp.physicalY()};
+            auto [fx, fy] = *start;
+            int dx = (x - fx) * i / GLIDE_STEPS - (x - fx) * (i - 1) / GLIDE_STEPS;
+            int dy = (y - fy) * i / GLIDE_STEPS - (y - fy) * (i - 1) / GLIDE_STEPS;
+            p.hp.moveTo(static_cast<int16_t>(std::clamp(p.hp.physicalX() + dx, 0, SCREEN_WIDTH - 1)),
+                        static_cast<int16_t>(std::clamp(p.hp.physicalY() + dy, 0, SCREEN_HEIGHT - 1)));
+        });
+    }
+}
+
 // Five-minute games; the pointer glides for 1.5 s of every 4.5 s.
 void scriptBusyPlay(ScriptedPlayer& p) {
     ScriptDice dice;
@@ -59,14 +83,8 @@ void scriptBusyPlay(ScriptedPlayer& p) {
             p.click(40, 156);  // WIND
             for (int k = 0; k < 13; ++k) {
                 int x = dice.range(100, 630), y = dice.range(15, 340);
-                p.add(0, [&p, x, y] {
-                    int16_t fx = p.hp.physicalX(), fy = p.hp.physicalY();
-                    for (int i = 0; i <= 187; ++i)
-                        p.hp.moveAt(p.hp.nowUs() + static_cast<uint64_t>(i) * 8000,
-                                    static_cast<int16_t>(fx + (x - fx) * i / 187),
-                                    static_cast<int16_t>(fy + (y - fy) * i / 187));
-                });
-                p.add(4500, nullptr);
+                glide(p, x, y);
+                p.add(4500 - GLIDE_STEPS * GLIDE_STEP_PASSES, nullptr);
             }
         }
         p.click(40, 199);  // STOP (or the stop panel, the fire being out)
@@ -153,6 +171,17 @@ void BM_DemoBusyPlayRecorded(benchmark::State& state) {
     state.counters["play_minutes"] = hours * 60;
     state.counters["demo_bytes"] = static_cast<double>(busyDemo.size());
     state.counters["bytes_per_hour"] = static_cast<double>(busyDemo.size()) / hours;
+    // Where the bytes go: the answer streams, and the rest (the header, the
+    // blocks' framing and counts).
+    static constexpr const char* STREAMS[DEMO_STREAMS] = {"pointer_bytes", "tick_bytes", "key_bytes", "mouse_bytes"};
+    uint64_t streamBytes[DEMO_STREAMS] = {};
+    DemoBlockView view;
+    for (size_t at = doc.firstBlock; at < doc.endOfBlocks; at = view.next) {
+        if (readDemoBlock(doc.bytes, at, view, false) != DemoBlockRead::Ok) break;
+        for (int k = 0; k < DEMO_STREAMS; ++k) streamBytes[k] += view.counts.streamBytes[k];
+    }
+    for (int k = 0; k < DEMO_STREAMS; ++k) state.counters[STREAMS[k]] = static_cast<double>(streamBytes[k]);
+    state.counters["polls"] = static_cast<double>(doc.calls[static_cast<int>(DemoCall::Poll)]);
 }
 BENCHMARK(BM_DemoBusyPlayRecorded)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
@@ -202,6 +231,42 @@ void BM_DemoBusyPlayReplay(benchmark::State& state) {
     state.counters["x_real_time"] = benchmark::Counter(playSeconds, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DemoBusyPlayReplay)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The same demo analysed by the scenario runner's replay: the whole program
+// on the headless machine, with its CSV rows and the last picture.
+void BM_DemoBusyPlaySimReplay(benchmark::State& state) {
+    const char* map = mapPath();
+    if (map == nullptr || busyDemo.empty()) {
+        state.SkipWithError(map == nullptr ? "fmap.dat not found" : "run with BM_DemoBusyPlayRecorded, which records the demo");
+        return;
+    }
+    char name[] = "/tmp/bw_bench_demo_XXXXXX";
+    int fd = ::mkstemp(name);
+    if (fd < 0 || ::write(fd, busyDemo.data(), busyDemo.size()) != static_cast<ssize_t>(busyDemo.size())) {
+        state.SkipWithError("cannot write the demo to a temporary file");
+        return;
+    }
+    ::close(fd);
+    DemoDocument doc;
+    char error[256];
+    parseDemo(busyDemo, "busy", doc, error, sizeof error);
+    double playSeconds = 0;
+    size_t rows = 0;
+    for (auto _ : state) {
+        sim::ReplaySettings settings;
+        sim::ReplayResult r = sim::replayDemo(name, map, settings);
+        if (!r.ok) {
+            state.SkipWithError(r.error.c_str());
+            break;
+        }
+        rows = static_cast<size_t>(std::count(r.csv.begin(), r.csv.end(), '\n')) - 1;
+        playSeconds += static_cast<double>(doc.playMs()) / 1000.0;
+    }
+    std::remove(name);
+    state.counters["x_real_time"] = benchmark::Counter(playSeconds, benchmark::Counter::kIsRate);
+    state.counters["csv_rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_DemoBusyPlaySimReplay)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // One pass of a large running fire, with and without the recorder. Both
 // start from the same game and run the same passes.

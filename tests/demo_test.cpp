@@ -360,7 +360,7 @@ TEST(Demo, TheReaderRefusesWhatIsNotASoundDemoWithOneLine) {
         return b;
     };
     auto newer = good;
-    newer[8] = 2;
+    newer[8] = 3;
     auto trailing = good;
     trailing.insert(trailing.end(), {'x', 'y', 'z'});
     const Case cases[] = {
@@ -369,7 +369,7 @@ TEST(Demo, TheReaderRefusesWhatIsNotASoundDemoWithOneLine) {
         {"the magic alone", std::vector<uint8_t>(good.begin(), good.begin() + 8), "truncated in its header"},
         {"half a header", std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(seedAt) + 3),
          "truncated in its header"},
-        {"a newer format", newer, "made by a newer BURNWATCH (demo format 2; this one reads format 1)"},
+        {"a newer format", newer, "made by a newer BURNWATCH (demo format 3; this one reads format 2)"},
         {"a changed seed", flipped(seedAt), "damaged (its header's checksum does not match)"},
         {"a changed byte in a block", flipped(middle), "checksum does not match)"},
         {"fewer pointer calls than records",
@@ -470,6 +470,7 @@ struct Answer {
     uint32_t ticks;
     bool flag;
     uint32_t waitMs;
+    bool warp = false;  // with Poll: the game puts the pointer at poll.x, poll.y
 };
 
 // Records the answers through a recorder, in order, and returns the demo.
@@ -483,7 +484,14 @@ std::vector<uint8_t> recordAnswers(const std::vector<Answer>& answers, uint32_t 
         DemoRecorder rec(m, out, {"test", 77, "some/dir/map.dat", {}, startTicks});
         for (const Answer& a : answers) {
             switch (a.kind) {
-                case DemoCall::Poll: m.poll = a.poll; rec.pollInput(); break;
+                case DemoCall::Poll:
+                    if (a.warp) {
+                        rec.warpPointer(a.poll.x, a.poll.y);
+                        break;
+                    }
+                    m.poll = a.poll;
+                    rec.pollInput();
+                    break;
                 case DemoCall::Ticks: m.tickCount = a.ticks; rec.ticks(); break;
                 case DemoCall::Key: m.key = a.flag; rec.keyPressed(); break;
                 case DemoCall::MousePresent: m.present = a.flag; rec.mousePresent(); break;
@@ -507,6 +515,10 @@ long firstDifferentAnswer(DemoPlayback& pb, const std::vector<Answer>& answers) 
         bool same = true;
         switch (a.kind) {
             case DemoCall::Poll: {
+                if (a.warp) {
+                    pb.warpPointer(a.poll.x, a.poll.y);
+                    break;
+                }
                 PointerInput in = pb.pollInput();
                 same = DemoPollCoder::same(in, a.poll);
                 break;
@@ -529,6 +541,11 @@ Answer pollOf(int buttons, int x, int y, bool moved) {
     in.y = static_cast<int16_t>(y);
     in.moved = moved;
     return {DemoCall::Poll, in, 0, false, 0};
+}
+Answer warpOf(int x, int y) {
+    Answer a = pollOf(0, x, y, false);
+    a.warp = true;
+    return a;
 }
 Answer ticksOf(uint32_t t) { return {DemoCall::Ticks, {}, t, false, 0}; }
 Answer flagOf(DemoCall kind, bool v) { return {kind, {}, 0, v, 0}; }
@@ -596,6 +613,65 @@ TEST(Demo, EveryAnswerSurvivesItsCodingAcrossBlocks) {
     } catch (const DemoEnded& e) {
         EXPECT_EQ(e.reason(), DemoEndReason::Finished) << e.what();
     }
+}
+
+// The bytes of a demo's pointer stream, over all its blocks.
+uint64_t pointerStreamBytes(const DemoDocument& doc) {
+    uint64_t n = 0;
+    DemoBlockView view;
+    for (size_t at = doc.firstBlock; at < doc.endOfBlocks; at = view.next) {
+        EXPECT_EQ(readDemoBlock(doc.bytes, at, view, true), DemoBlockRead::Ok);
+        n += view.counts.streamBytes[0];
+    }
+    return n;
+}
+
+// A mouse pushed against the edge of the range the game holds the pointer
+// in: each move goes past the edge, the game puts the pointer back, and the
+// next answer starts from there. The answer after a warp is expected where
+// the game put the pointer, so the push costs one record a move; a format 1
+// demo, where it is not, still plays (its warps change nothing). The push is
+// long enough that its moves, added up without the warps, would leave 16
+// bits: the reader cannot know the warps and must not count them so.
+TEST(Demo, TheAnswerAfterAWarpIsExpectedWhereTheGamePutThePointer) {
+    std::vector<Answer> pushed, unwarped;
+    for (int i = 0; i < 20'000; ++i) {
+        int y = 100 + (i / 50) % 20;
+        for (const Answer& a : {pollOf(0, 62, y, true), warpOf(60, y), pollOf(0, 60, y, false), passOf(),
+                                pollOf(0, 60, y, false), passOf()}) {
+            pushed.push_back(a);
+            if (!a.warp) unwarped.push_back(a);
+        }
+    }
+    // A warp far away, and a press where it put the pointer.
+    for (const Answer& a : {warpOf(600, 20), pollOf(1, 600, 20, false), pollOf(0, 601, 22, true)}) {
+        pushed.push_back(a);
+        if (!a.warp) unwarped.push_back(a);
+    }
+
+    DemoDocument withWarps = parsed(recordAnswers(pushed, 5));
+    DemoDocument without = parsed(recordAnswers(unwarped, 5));
+    EXPECT_EQ(withWarps.header.formatVersion, DEMO_FORMAT_VERSION);
+    const uint64_t warpedBytes = pointerStreamBytes(withWarps), plainBytes = pointerStreamBytes(without);
+    EXPECT_LT(warpedBytes * 10, plainBytes * 6) << warpedBytes << " bytes with the warps, " << plainBytes << " without";
+    {
+        DemoPlayback pb(std::move(withWarps), {});
+        EXPECT_EQ(firstDifferentAnswer(pb, pushed), -1);
+        EXPECT_TRUE(pb.atEnd());
+    }
+
+    // The same answers in a format 1 file: played with the game's warps in
+    // between, it gives the recorded answers.
+    std::vector<uint8_t> v1 = without.bytes;
+    v1[8] = 1;
+    const size_t crcAt = without.firstBlock - 4;
+    const uint32_t crc = crc32(v1.data(), crcAt);
+    for (int k = 0; k < 4; ++k) v1[crcAt + k] = static_cast<uint8_t>(crc >> (8 * k));
+    DemoDocument old = parsed(v1);
+    EXPECT_EQ(old.header.formatVersion, 1);
+    DemoPlayback pb(std::move(old), {});
+    EXPECT_EQ(firstDifferentAnswer(pb, pushed), -1);
+    EXPECT_TRUE(pb.atEnd());
 }
 
 // A game that makes other calls than the recorded ones is noticed no later

@@ -3,11 +3,15 @@
 // (HeadlessReplay), and the picture it ends on compared with a screenshot
 // of the window as the recording ended.
 //
-// Usage: burnwatch-demo-check DEMO MAP WINDOW.ppm
+// Usage: burnwatch-demo-check DEMO MAP WINDOW.ppm [RUNNER.ppm]
 //   WINDOW.ppm: the window's inside (binary PPM), as shown at the end.
+//   RUNNER.ppm: the last picture burnwatch-sim --replay wrote of the same
+//   demo (its PNG as a 640 x 350 binary PPM).
 // Prints what it found; exit 0 when the demo is complete, its replay ends
 // at the end of its recording, and each surface pixel (the arrow included)
-// shows in the window in its own colour; 1 otherwise; 2 for wrong usage.
+// shows in the window in its own colour, and so does each pixel of the
+// runner's picture with the arrow drawn over it where the game showed it;
+// 1 otherwise; 2 for wrong usage.
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +24,7 @@
 
 #include "platform/letterbox.h"
 #include "platform/frame_convert.h"
+#include "platform/palette.h"
 #include "replay/demo_replay.h"
 
 namespace {
@@ -62,11 +67,56 @@ bool readPpm(const char* path, Picture& out) {
     return true;
 }
 
+// The colour indices of a picture in the game's 16 colours; false when it is
+// not 640 x 350 or a pixel is not exactly one of them.
+bool indicesOf(const Picture& p, std::vector<uint8_t>& out) {
+    if (p.width != bw::SCREEN_WIDTH || p.height != bw::SCREEN_HEIGHT) return false;
+    out.assign(static_cast<size_t>(p.width) * p.height, 0);
+    for (size_t i = 0; i < out.size(); ++i) {
+        uint32_t c = static_cast<uint32_t>(p.rgb[3 * i]) << 16 | static_cast<uint32_t>(p.rgb[3 * i + 1]) << 8 | p.rgb[3 * i + 2];
+        int k = 0;
+        while (k < 16 && (bw::EGA_PALETTE[k] & 0xFFFFFF) != c) ++k;
+        if (k == 16) return false;
+        out[i] = static_cast<uint8_t>(k);
+    }
+    return true;
+}
+
+// Surface pixels of `indices`, with the arrow where the display showed it,
+// that the window does not show in their colour (the first few printed).
+long differences(const char* what, const uint8_t* indices, const bw::HeadlessPlatform& shown, const Picture& window) {
+    // The picture as the window shows it: the surface in its colours with
+    // the arrow where the game showed it, read back at the middle of each
+    // surface pixel of the window's 4:3 picture.
+    std::vector<uint32_t> expected(static_cast<size_t>(bw::SCREEN_WIDTH) * bw::SCREEN_HEIGHT);
+    bw::convertFrame(indices, expected.data(), bw::SCREEN_WIDTH, shown.pointerX(), shown.pointerY(), shown.pointerVisible());
+    bw::Rect r = bw::pictureRect(window.width, window.height);
+    long differ = 0;
+    for (int y = 0; y < bw::SCREEN_HEIGHT; ++y)
+        for (int x = 0; x < bw::SCREEN_WIDTH; ++x) {
+            int wx = r.x + static_cast<int>((x + 0.5) * r.w / bw::SCREEN_WIDTH);
+            int wy = r.y + static_cast<int>((y + 0.5) * r.h / bw::SCREEN_HEIGHT);
+            const uint8_t* got = &window.rgb[(static_cast<size_t>(wy) * window.width + wx) * 3];
+            uint32_t want = expected[static_cast<size_t>(y) * bw::SCREEN_WIDTH + x];
+            bool near = true;
+            for (int c = 0; c < 3; ++c) {
+                int w = static_cast<int>((want >> (16 - 8 * c)) & 0xFF);
+                near = near && std::abs(w - got[c]) <= 48;
+            }
+            if (!near && ++differ <= 5)
+                std::printf("pixel %d-%d: %s shows %06x, the window %02x%02x%02x\n", x, y, what,
+                            static_cast<unsigned>(want & 0xFFFFFF), got[0], got[1], got[2]);
+        }
+    std::printf("picture: %ld of %d surface pixels of %s differ from the window's\n", differ,
+                bw::SCREEN_WIDTH * bw::SCREEN_HEIGHT, what);
+    return differ;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: burnwatch-demo-check DEMO MAP WINDOW.ppm\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: burnwatch-demo-check DEMO MAP WINDOW.ppm [RUNNER.ppm]\n");
         return 2;
     }
     char error[512] = {};
@@ -90,31 +140,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "demo check: %s is not a binary PPM of 8-bit samples\n", argv[3]);
         return 1;
     }
-    // The replay's last picture as the window shows it: the surface in its
-    // colours with the arrow where the game showed it, read back at the
-    // middle of each surface pixel of the window's 4:3 picture.
-    const bw::HeadlessPlatform& shown = replay->display();
-    std::vector<uint32_t> expected(static_cast<size_t>(bw::SCREEN_WIDTH) * bw::SCREEN_HEIGHT);
-    bw::convertFrame(replay->game().surface.pixels(), expected.data(), bw::SCREEN_WIDTH, shown.pointerX(),
-                     shown.pointerY(), shown.pointerVisible());
-    bw::Rect r = bw::pictureRect(window.width, window.height);
-    long differ = 0;
-    for (int y = 0; y < bw::SCREEN_HEIGHT; ++y)
-        for (int x = 0; x < bw::SCREEN_WIDTH; ++x) {
-            int wx = r.x + static_cast<int>((x + 0.5) * r.w / bw::SCREEN_WIDTH);
-            int wy = r.y + static_cast<int>((y + 0.5) * r.h / bw::SCREEN_HEIGHT);
-            const uint8_t* got = &window.rgb[(static_cast<size_t>(wy) * window.width + wx) * 3];
-            uint32_t want = expected[static_cast<size_t>(y) * bw::SCREEN_WIDTH + x];
-            bool near = true;
-            for (int c = 0; c < 3; ++c) {
-                int w = static_cast<int>((want >> (16 - 8 * c)) & 0xFF);
-                near = near && std::abs(w - got[c]) <= 48;
-            }
-            if (!near && ++differ <= 5)
-                std::printf("pixel %d-%d: the replay shows %06x, the window %02x%02x%02x\n", x, y,
-                            static_cast<unsigned>(want & 0xFFFFFF), got[0], got[1], got[2]);
+    long differ = differences("the replay", replay->game().surface.pixels(), replay->display(), window);
+    if (argc == 5) {
+        Picture runner;
+        std::vector<uint8_t> indices;
+        if (!readPpm(argv[4], runner) || !indicesOf(runner, indices)) {
+            std::fprintf(stderr, "demo check: %s is not a 640 x 350 picture in the game's colours\n", argv[4]);
+            return 1;
         }
-    std::printf("picture: %ld of %d surface pixels differ from the window's\n", differ,
-                bw::SCREEN_WIDTH * bw::SCREEN_HEIGHT);
+        differ += differences("the runner's picture", indices.data(), replay->display(), window);
+    }
     return ok && differ == 0 ? 0 : 1;
 }

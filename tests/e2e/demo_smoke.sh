@@ -6,7 +6,11 @@
 #    complete up to there (its end mark written on the way out).
 # 2. The demo on the headless machine, through the replay the tools use
 #    (burnwatch-demo-check, built beside the game): it ends where the
-#    recording ended, on the window's last picture.
+#    recording ended, on the window's last picture; and through the real
+#    runner, burnwatch-sim --replay (the map the demo names found in the
+#    working folder): it says the demo played to its end, and its --png,
+#    with the arrow drawn where the game showed it, is the window's last
+#    picture.
 # 3. burnwatch --play --speed 4: the window plays the same game to the same
 #    last picture, says it played to its end and keeps the picture; Escape
 #    ends it with exit code 0, as it does in the middle of a playback.
@@ -17,12 +21,14 @@ set -u
 BIN=$(readlink -f "${1:?usage: demo_smoke.sh PATH_TO_BURNWATCH}")
 [ -x "$BIN" ] || { echo "e2e: FAIL: $BIN is not an executable" >&2; exit 1; }
 CHECK="$(dirname "$BIN")/burnwatch-demo-check"
+SIM="$(dirname "$BIN")/burnwatch-sim"
 HERE=$(cd "$(dirname "$0")" && pwd)
 MAP="$HERE/../../fmap.dat"
 . "$HERE/lib.sh"
 
 [ -f "$MAP" ] || e2e_fail "no fmap.dat at the repository root"
 [ -x "$CHECK" ] || e2e_fail "no $CHECK (it is built with the tests)"
+[ -x "$SIM" ] || e2e_fail "no $SIM (it is built beside the game)"
 e2e_start
 RUN="$E2E_DIR/run"
 mkdir -p "$RUN"
@@ -74,12 +80,20 @@ e2e_wait_exit "$PID"
 e2e_log "recorded $(stat -c %s "$DEMO") bytes, ended by SIGTERM"
 
 # 2. The same demo on the headless machine.
-"$CHECK" "$DEMO" "$RUN/fmap.dat" "$E2E_DIR/recorded.ppm" >"$E2E_DIR/check.out" 2>&1
+rc=0
+"$SIM" --replay "$DEMO" --png "$E2E_DIR/runner.png" --csv "$E2E_DIR/runner.csv" --quiet 2>"$E2E_DIR/runner.err" || rc=$?
+[ "$rc" -eq 0 ] || e2e_fail "burnwatch-sim --replay: exit code $rc ($(cat "$E2E_DIR/runner.err"))"
+[ "$(wc -l <"$E2E_DIR/runner.err")" -eq 1 ] && grep -q "^burnwatch-sim: demo: $DEMO: played to its end (" "$E2E_DIR/runner.err" ||
+    e2e_fail "burnwatch-sim --replay did not say (alone) that the demo played to its end: $(cat "$E2E_DIR/runner.err")"
+head -n 1 "$E2E_DIR/runner.csv" | grep -q '^game,minute,' || e2e_fail "burnwatch-sim --replay: no CSV header"
+convert "$E2E_DIR/runner.png" "$E2E_DIR/runner.ppm" || e2e_fail "the runner's picture cannot be read"
+e2e_log "burnwatch-sim --replay: $(cat "$E2E_DIR/runner.err")"
+"$CHECK" "$DEMO" "$RUN/fmap.dat" "$E2E_DIR/recorded.ppm" "$E2E_DIR/runner.ppm" >"$E2E_DIR/check.out" 2>&1
 rc=$?
 sed 's/^/e2e: check: /' "$E2E_DIR/check.out" >&2
 [ "$rc" -eq 0 ] || { E2E_KEEP=1; e2e_fail "the headless replay failed its check (above; the files are in $E2E_DIR)"; }
 grep -q '^demo: complete' "$E2E_DIR/check.out" || e2e_fail "the demo has no end mark"
-e2e_log "the headless replay ends on the window's last picture"
+e2e_log "the headless replay and burnwatch-sim --replay end on the window's last picture"
 
 # 3. The demo in the window, four times faster.
 e2e_poll "$E2E_TIMEOUT" no_window || e2e_fail "the recording's window stayed"

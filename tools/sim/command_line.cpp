@@ -16,6 +16,7 @@
 #include "ensemble.h"
 #include "gif_writer.h"
 #include "part_file.h"
+#include "replay.h"
 #include "scenario.h"
 #include "sim.h"
 #include "tools/common/tool_files.h"
@@ -34,6 +35,8 @@ const char* const USAGE =
     "       burnwatch-sim SCENARIO --runs N [--seed S] [--summary FILE] [--stats FILE]\n"
     "                     [--burn-map FILE] [--burn-grid FILE] [--structures FILE] [--jobs J] [--quiet]\n"
     "       burnwatch-sim SCENARIO --runs N [--seed S] [--shard K/M] --part FILE [--jobs J] [--quiet]\n"
+    "       burnwatch-sim --replay DEMO [--map MAP] [--csv FILE] [--png FILE] [--timelapse N DIR]\n"
+    "                     [--gif FILE [--gif-every K] [--gif-scale S]] [--quiet]\n"
     "       burnwatch-sim merge PART... [--summary FILE] [--stats FILE] [--burn-map FILE]\n"
     "                     [--burn-grid FILE] [--structures FILE] [--quiet]\n"
     "       burnwatch-sim --help | --version\n";
@@ -62,6 +65,11 @@ const char* const HELP =
     "  --jobs J             threads (default: one per core)\n"
     "  --shard K/M          only the K-th of M slices of the runs, into --part FILE\n"
     "  --part FILE          what the outputs need of these runs, for merge\n"
+    "\n"
+    "A played game (a demo from burnwatch --record, docs/demos.md):\n"
+    "  --replay DEMO        plays it again without a window, with the outputs of one run\n"
+    "                       (the CSV's first column numbers the simulations: NEW starts one)\n"
+    "  --map MAP            the map file instead of the one the demo names\n"
     "\n"
     "merge PART...          the outputs of all slices, the same bytes as one run would give\n"
     "  --quiet              no progress and no closing lines\n"
@@ -310,6 +318,7 @@ int mergeMain(const std::vector<std::string>& args) {
 
 struct Options {
     std::string scenario, csv, png, framesDir, gif, part;
+    std::string replay, map;  // --replay DEMO [--map MAP]
     long long every = 0, gifEvery = 0, gifScale = 0, seed = -1, runs = 0, jobs = 0;
     Shard shard;
     bool shardGiven = false;
@@ -356,12 +365,22 @@ Options parseOptions(const std::vector<std::string>& args) {
                 throw Usage{"--shard " + v + ": expected K/M, the K-th of M slices, 1 <= K <= M <= " + std::to_string(MAX_RUNS)};
             o.shard = {static_cast<long>(k), static_cast<long>(m)};
             o.shardGiven = true;
-        } else if (a == "--quiet") o.quiet = true;
+        } else if (a == "--replay") o.replay = value("a demo file");
+        else if (a == "--map") o.map = value("a map file");
+        else if (a == "--quiet") o.quiet = true;
         else if (a.size() > 1 && a[0] == '-') throw Usage{"unknown option " + a};
         else if (o.scenario.empty()) o.scenario = a;
         else throw Usage{"one scenario file only (" + o.scenario + ", " + a + ")"};
     }
-    if (o.scenario.empty()) throw Usage{"no scenario file"};
+    if (!o.replay.empty()) {
+        if (!o.scenario.empty()) throw Usage{"--replay plays a demo, not a scenario (" + o.scenario + ")"};
+        if (o.runs > 0 || o.seed >= 0 || o.jobs > 0 || o.ensemble.any() || !o.part.empty() || o.shardGiven)
+            throw Usage{"--runs, --seed, --jobs, --shard, --part, --summary, --stats, --burn-map, --burn-grid and "
+                        "--structures go with a scenario, not with --replay"};
+    } else {
+        if (!o.map.empty()) throw Usage{"--map goes with --replay DEMO (a scenario names its map in its map line)"};
+        if (o.scenario.empty()) throw Usage{"no scenario file"};
+    }
     const bool single = !o.csv.empty() || !o.png.empty() || !o.framesDir.empty() || !o.gif.empty();
     if ((o.gifEvery != 0 || o.gifScale != 0) && o.gif.empty()) throw Usage{"--gif-every and --gif-scale go with --gif FILE"};
     if (o.runs > 0) {
@@ -507,6 +526,77 @@ int singleMain(const Options& o, const Scenario& scenario) {
     return 0;
 }
 
+// ---------------------------------------------------------------------------
+// --replay DEMO [outputs]
+
+int replayMain(const Options& o) {
+    std::string error, mapPath;
+    if (!findReplayMap(o.replay, o.map, mapPath, error)) return fail(error);
+    Outputs outputs;
+    outputs.files().addInput(o.replay, "the demo, which this replay reads");
+    outputs.files().addInput(mapPath, "the map file, which this replay reads");
+
+    // The timelapse folder first: the other outputs may go into it.
+    if (!o.framesDir.empty() && !outputs.files().makeFolder(o.framesDir, error)) return fail(error);
+    const int csv = o.csv.empty() ? -1 : outputs.plan(o.csv, "the --csv table", error);
+    if (!o.csv.empty() && csv < 0) return fail(error);
+    const int png = o.png.empty() ? -1 : outputs.plan(o.png, "the --png picture", error);
+    if (!o.png.empty() && png < 0) return fail(error);
+    const int gifId = o.gif.empty() ? -1 : outputs.plan(o.gif, "the --gif animation", error);
+    if (!o.gif.empty() && gifId < 0) return fail(error);
+
+    Progress bar(o.quiet, "thousand passes");
+    ReplaySettings settings;
+    settings.timelapseEvery = static_cast<int>(o.every);
+    settings.wantCsv = csv >= 0;
+    settings.progress = [&](uint64_t passes, uint64_t total) {
+        bar.show(static_cast<long>(passes / 1000), static_cast<long>(total / 1000));
+    };
+    bool cannotWrite = false;
+    settings.onCsv = [&](const std::string& text) {
+        cannotWrite = !outputs.write(csv, text, error);
+        return !cannotWrite;
+    };
+    settings.onFrame = [&](int game, int minute, const std::vector<uint8_t>& frame) {
+        char name[40];
+        std::snprintf(name, sizeof name, "frame-%02d-%05d.png", game, minute);
+        std::string path = o.framesDir + (o.framesDir.back() == '/' ? "" : "/") + name;
+        cannotWrite = !outputs.files().put(path, "a timelapse frame", frame, error);
+        return !cannotWrite;
+    };
+    std::unique_ptr<GifWriter> gif;
+    if (gifId >= 0) {
+        gif = std::make_unique<GifWriter>(o.gifScale > 0 ? static_cast<int>(o.gifScale) : 1,
+                                          [&](const uint8_t* bytes, size_t size) { return outputs.write(gifId, bytes, size, error); });
+        settings.gifEvery = o.gifEvery > 0 ? static_cast<int>(o.gifEvery) : 10;
+        settings.onGifFrame = [&](int, int, const uint8_t* indices) {
+            if (gif->frame(indices)) return true;
+            if (gif->error() != "cannot be written") error = "cannot write " + o.gif + ": " + gif->error();
+            cannotWrite = true;
+            return false;
+        };
+    }
+    ReplayResult r = replayDemo(o.replay, mapPath, settings);
+    bar.finish();
+    if (cannotWrite || r.outputFailed) return fail(error);
+    if (!r.ok) return fail(r.error);
+    if (png >= 0 && !outputs.write(png, r.png.data(), r.png.size(), error)) return fail(error);
+    if (gif && !gif->finish()) return fail(gif->error() == "cannot be written" ? error : "cannot write " + o.gif + ": " + gif->error());
+    if (!outputs.commit(error)) return fail(error);
+    // What the outputs hold is said even with --quiet: a recording that
+    // ended mid-game gives them up to its last recorded pass.
+    if (!r.endedEarly.empty()) std::fprintf(stderr, "burnwatch-sim: %s\n", r.endedEarly.c_str());
+    if (!o.quiet) {
+        if (r.games == 0)
+            std::fprintf(stderr, "%llu passes, no simulation started\n", static_cast<unsigned long long>(r.passes));
+        else
+            std::fprintf(stderr, "%llu passes, %d simulation%s; the last: %d game minutes%s: %d acres burned, %d on fire, %d structures lost\n",
+                         static_cast<unsigned long long>(r.passes), r.games, r.games == 1 ? "" : "s", r.minutes,
+                         r.fireOut ? " (FIRE OUT)" : "", r.acresBurned, r.acresOnFire, r.structuresLost);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int simMain(int argc, const char* const* argv) {
@@ -525,6 +615,7 @@ int simMain(int argc, const char* const* argv) {
         }
         if (!args.empty() && args[0] == "merge") return mergeMain(std::vector<std::string>(args.begin() + 1, args.end()));
         Options o = parseOptions(args);
+        if (!o.replay.empty()) return replayMain(o);
         Scenario scenario;
         std::string error;
         if (!loadScenario(o.scenario, scenario, error)) return fail(error);

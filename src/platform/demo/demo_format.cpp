@@ -126,8 +126,7 @@ size_t DemoPollCoder::encode(const PointerInput& in, uint8_t* out) {
     return n;
 }
 
-bool DemoPollCoder::decode(DemoBytes& in, uint64_t& runBefore, PointerInput& answer) {
-    uint8_t tag;
+bool DemoPollCoder::decodeHead(DemoBytes& in, uint64_t& runBefore) {
     if (!in.byte(tag)) return false;
     runBefore = tag >> 4;
     if (runBefore == 15) {
@@ -135,6 +134,10 @@ bool DemoPollCoder::decode(DemoBytes& in, uint64_t& runBefore, PointerInput& ans
         if (!in.varint(more) || more > UINT64_MAX - 15) return false;
         runBefore += more;
     }
+    return true;
+}
+
+bool DemoPollCoder::decodeTail(DemoBytes& in, PointerInput& answer) {
     uint8_t b = buttons;
     if ((tag & 0x08) != 0 && !in.byte(b)) return false;
     int32_t nx = x, ny = y;
@@ -163,7 +166,7 @@ bool DemoPollCoder::decode(DemoBytes& in, uint64_t& runBefore, PointerInput& ans
             break;
         }
     }
-    if (nx < INT16_MIN || nx > INT16_MAX || ny < INT16_MIN || ny > INT16_MAX) return false;
+    if (checkPositions && (nx < INT16_MIN || nx > INT16_MAX || ny < INT16_MIN || ny > INT16_MAX)) return false;
     buttons = b;
     x = static_cast<int16_t>(nx);
     y = static_cast<int16_t>(ny);

@@ -16,7 +16,11 @@
 namespace bw {
 
 constexpr uint8_t DEMO_MAGIC[8] = {'B', 'W', 'D', 'M', 0x0D, 0x0A, 0x1A, 0x0A};
-constexpr uint16_t DEMO_FORMAT_VERSION = 1;
+// Format 2: a warpPointer call puts the pointer answer expected next where
+// the game put the pointer (a real mouse moves on from there). Format 1
+// files, where the expected answer ignores warps, are still read.
+constexpr uint16_t DEMO_FORMAT_VERSION = 2;
+constexpr uint16_t DEMO_FORMAT_WARPS = 2;  // the first format whose expected pointer follows warps
 
 // The calls a block counts. The first four answer something and have a
 // stream of answers each; passes and waits are only counted.
@@ -146,10 +150,27 @@ struct DemoBytes {
 // -8..7, 2 both as a signed byte, 3 both as absolute 16-bit values), bit 3
 // set when a byte of buttons follows, bits 4-7 the run before this answer
 // (15: the run less 15 follows as a varint).
+//
+// With followsWarps (format 2), warp() moves the expected position, so that
+// the differences of a record count from where the game last put the
+// pointer. A record's position is then known only at its own call: the
+// playback reads its head (the run) ahead and its tail when the call comes.
 struct DemoPollCoder {
     uint8_t buttons = 0;
     int16_t x = DEMO_POINTER_START_X, y = DEMO_POINTER_START_Y;
     uint64_t run = 0;
+    bool followsWarps = false;
+    // A position beyond 16 bits is damage; off, it wraps around in 16 bits.
+    // Off for format 2, whose positions only a playback with the game's warps
+    // knows: a reader cannot add them up.
+    bool checkPositions = true;
+    uint8_t tag = 0;  // the record whose head was read last
+
+    void warp(int16_t nx, int16_t ny) {
+        if (!followsWarps) return;
+        x = nx;
+        y = ny;
+    }
 
     // The answer the stream gives without a record: the last one, not moved.
     PointerInput expected() const {
@@ -166,7 +187,12 @@ struct DemoPollCoder {
     // Returns 0 when the answer was the expected one (only the run grew).
     size_t encode(const PointerInput& in, uint8_t* out);
     // Reads one record: the run before it and the answer it gives.
-    bool decode(DemoBytes& in, uint64_t& runBefore, PointerInput& answer);
+    bool decode(DemoBytes& in, uint64_t& runBefore, PointerInput& answer) {
+        return decodeHead(in, runBefore) && decodeTail(in, answer);
+    }
+    // The record's tag and run; then, at its call, its buttons and position.
+    bool decodeHead(DemoBytes& in, uint64_t& runBefore);
+    bool decodeTail(DemoBytes& in, PointerInput& answer);
 };
 
 // Tick record: a varint of (run << 1) | (difference == 1), then, unless that
@@ -188,6 +214,24 @@ struct DemoFlagCoder {
     size_t encode(bool answer, uint8_t* out);
     bool decode(DemoBytes& in, uint64_t& runBefore, bool& answer);
 };
+
+// How the playback reads a record: its head ahead of time, the rest at its
+// own call. Only the pointer's records have a rest (its position may count
+// from a warp made during the run).
+template <class Coder, class Answer>
+bool decodeRecordHead(Coder& coder, DemoBytes& in, uint64_t& runBefore, Answer& answer) {
+    return coder.decode(in, runBefore, answer);
+}
+inline bool decodeRecordHead(DemoPollCoder& coder, DemoBytes& in, uint64_t& runBefore, PointerInput&) {
+    return coder.decodeHead(in, runBefore);
+}
+template <class Coder, class Answer>
+bool decodeRecordTail(Coder&, DemoBytes&, Answer&) {
+    return true;
+}
+inline bool decodeRecordTail(DemoPollCoder& coder, DemoBytes& in, PointerInput& answer) {
+    return coder.decodeTail(in, answer);
+}
 
 constexpr bool DEMO_KEY_START = false;
 constexpr bool DEMO_MOUSE_PRESENT_START = true;

@@ -31,6 +31,10 @@ DemoPlayback::DemoPlayback(DemoDocument doc, const DemoPlaybackOptions& options)
       display_(options.display),
       speed_(options.speed > 0 && std::isfinite(options.speed) ? options.speed : 0),
       nextBlock_(doc_.firstBlock) {
+    poll_.coder.followsWarps = doc_.header.formatVersion >= DEMO_FORMAT_WARPS;
+    // The reader could not add up a format 2 file's positions; one made up
+    // to leave 16 bits wraps around in them, an answer like any other.
+    poll_.coder.checkPositions = !poll_.coder.followsWarps;
     poll_.current = restOf(poll_.coder.expected());
     ticks_.coder.value = ticks_.current = doc_.header.startTicks;
     keys_.coder.value = keys_.current = DEMO_KEY_START;
@@ -126,6 +130,9 @@ auto DemoPlayback::answer(S& s, DemoCall kind) {
         return s.current;
     }
     auto a = s.pending;
+    // The records were walked whole when the demo was read: a failure here
+    // would mean the bytes changed since.
+    if (!decodeRecordTail(s.coder, s.in, a)) end(DemoEndReason::OutOfStep, kind);
     s.current = restOf(a);
     s.load(due_[static_cast<int>(kind)]);
     return a;
@@ -181,8 +188,14 @@ void DemoPlayback::setPointer(int16_t x, int16_t y, bool visible) {
     if (display_ != nullptr) display_->setPointer(x, y, visible);
 }
 
-// The recorded game moved its player's pointer; the viewer's stays put.
-void DemoPlayback::warpPointer(int16_t, int16_t) {}
+// The recorded game moved its player's pointer; the viewer's stays put. From
+// format 2 on, the answer expected next is the pointer where it was put.
+void DemoPlayback::warpPointer(int16_t x, int16_t y) {
+    if (!poll_.coder.followsWarps) return;
+    poll_.coder.warp(x, y);
+    poll_.current.x = x;
+    poll_.current.y = y;
+}
 
 void DemoPlayback::speaker(uint16_t hz) {
     if (display_ != nullptr && speed_ != 0) display_->speaker(hz);

@@ -115,7 +115,7 @@ private:
                 runLeft = due;  // the block's final run
                 return;
             }
-            ok = coder.decode(in, runLeft, pending) && runLeft < due;
+            ok = decodeRecordHead(coder, in, runLeft, pending) && runLeft < due;
         }
     };
 

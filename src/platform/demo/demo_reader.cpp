@@ -183,6 +183,9 @@ bool parseDemo(std::vector<uint8_t> bytes, const char* name, DemoDocument& out, 
     // Every block, every record, in order, with the answers carried from
     // block to block as the playback will carry them.
     DemoPollCoder poll;
+    // From format 2 on, the positions count from the game's warps, which only
+    // a playback sees: here the records are checked for their framing.
+    poll.checkPositions = h.formatVersion < DEMO_FORMAT_WARPS;
     DemoTicksCoder ticks;
     ticks.value = h.startTicks;
     DemoFlagCoder keys, present;

@@ -49,6 +49,7 @@ DemoRecorder::DemoRecorder(Platform& inner, std::FILE* out, const DemoRecording&
     ticks_.value = what.startTicks;
     keys_.value = DEMO_KEY_START;
     present_.value = DEMO_MOUSE_PRESENT_START;
+    poll_.followsWarps = h.formatVersion >= DEMO_FORMAT_WARPS;
 
     uint8_t bytes[DEMO_MAX_HEADER_BYTES];
     size_t n = encodeDemoHeader(h, bytes);

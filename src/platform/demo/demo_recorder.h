@@ -55,7 +55,12 @@ public:
     void attachFrame(const uint8_t* indices, const uint64_t* version) override { inner_.attachFrame(indices, version); }
     void setPointer(int16_t x, int16_t y, bool visible) override { inner_.setPointer(x, y, visible); }
     PointerInput pollInput() override;
-    void warpPointer(int16_t x, int16_t y) override { inner_.warpPointer(x, y); }
+    // The backend's next answer starts from where the game put the pointer,
+    // and so does the answer the demo expects.
+    void warpPointer(int16_t x, int16_t y) override {
+        inner_.warpPointer(x, y);
+        poll_.warp(x, y);
+    }
     uint32_t ticks() override;
     void speaker(uint16_t hz) override { inner_.speaker(hz); }
     void speakerOff() override { inner_.speakerOff(); }
