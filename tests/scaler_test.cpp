@@ -1,14 +1,21 @@
 // Our presentation scaler: the same pixels as enlarging by whole multiples
 // and then fitting with a texture's linear filter, done in two plain steps;
 // redrawing only the affected rectangle gives the same window as redrawing
-// all; the changed-row bands hold every change.
+// all; the changed-row bands hold every change. And the presenter over it,
+// as the window and the page's canvas use it: the picture 4:3 in black,
+// colours exact, edges crisp, and the rectangles it names enough to bring
+// what is on the screen up to a whole drawing.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <random>
+#include <utility>
 #include <vector>
 
+#include "platform/palette.h"
 #include "platform/scaler.h"
+#include "platform/surface_presenter.h"
 
 using namespace bw;
 
@@ -167,4 +174,167 @@ TEST(Scaler, ChangedBandsHoldEveryChangedPixel) {
     EXPECT_EQ(bands[3].y1, 203);
     EXPECT_EQ(bands[3].x0, 320);
     EXPECT_EQ(bands[3].x1, 321);
+}
+
+// Rows at most the merge distance apart make one band, as wide as the
+// changes in it; past the most bands asked for, the rest joins the last.
+TEST(Scaler, ChangedBandsTakeNearRowsTogether) {
+    constexpr int GAP = CHANGED_BAND_MERGE_ROWS;
+    const int R = SCREEN_WIDTH - 1, B = SCREEN_HEIGHT - 1;
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> changes;
+        int maxBands;
+        std::vector<ChangedBand> want;
+    };
+    const Case cases[] = {
+        {"nothing changed", {}, 8, {}},
+        {"one pixel", {{5, 6}}, 8, {{5, 6, 5, 6}}},
+        {"the corners", {{0, 0}, {R, B}}, 8, {{0, 0, 0, 0}, {R, B, R, B}}},
+        {"rows within the merge distance", {{3, 10}, {20, 10 + GAP}}, 8, {{3, 10, 20, 10 + GAP}}},
+        {"rows beyond it", {{3, 10}, {20, 11 + GAP}}, 8, {{3, 10, 3, 10}, {20, 11 + GAP, 20, 11 + GAP}}},
+        {"more bands than asked for", {{1, 0}, {2, 20}, {3, 40}}, 2, {{1, 0, 1, 0}, {2, 20, 3, 40}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> shown(SCREEN_WIDTH * SCREEN_HEIGHT, 7), now = shown;
+        for (auto [x, y] : c.changes) now[y * SCREEN_WIDTH + x] = 9;
+        ChangedBand bands[8];
+        int n = findChangedBands(now.data(), shown.data(), bands, c.maxBands);
+        ASSERT_EQ(n, static_cast<int>(c.want.size())) << c.what;
+        for (int i = 0; i < n; ++i) {
+            EXPECT_EQ(bands[i].x0, c.want[i].x0) << c.what << " #" << i;
+            EXPECT_EQ(bands[i].y0, c.want[i].y0) << c.what << " #" << i;
+            EXPECT_EQ(bands[i].x1, c.want[i].x1) << c.what << " #" << i;
+            EXPECT_EQ(bands[i].y1, c.want[i].y1) << c.what << " #" << i;
+        }
+    }
+}
+
+namespace {
+
+constexpr uint32_t BLACK_PX = 0xFF000000u, WHITE_PX = 0xFFFFFFFFu;
+
+// A presenter drawing into an output of w x h pixels, in 0xAARRGGBB, with
+// the enlargement bounded as the page bounds it.
+struct Output {
+    int w, h;
+    SurfacePresenter presenter;
+    std::vector<uint32_t> pixels;
+    Output(int width, int height) : w(width), h(height), pixels(static_cast<size_t>(width) * height, 0xDEADBEEFu) {
+        uint32_t lut[16];
+        for (int i = 0; i < 16; ++i) lut[i] = 0xFF000000u | EGA_PALETTE[i];
+        presenter.configure(w, h, lut, BLACK_PX, WHITE_PX, 8192);
+    }
+    int present(const std::vector<uint8_t>& indices, Rect* rects, PointerLook pointer = {}) {
+        return presenter.present(indices.data(), pointer, pixels.data(), w, rects);
+    }
+    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * w + x]; }
+    const Rect& picture() const { return presenter.picture(); }
+};
+
+// Surface pixels by column: colour left of column `edge`, another from it on.
+std::vector<uint8_t> columnsOf(uint8_t left, uint8_t right, int edge) {
+    std::vector<uint8_t> f(SCREEN_WIDTH * SCREEN_HEIGHT);
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+        for (int x = 0; x < SCREEN_WIDTH; ++x) f[y * SCREEN_WIDTH + x] = x < edge ? left : right;
+    return f;
+}
+
+// Canvas pixels across the picture's middle row that are neither black nor white.
+int blendedAcrossTheMiddle(const Output& o) {
+    int blended = 0, y = o.picture().y + o.picture().h / 2;
+    for (int x = o.picture().x; x < o.picture().x + o.picture().w; ++x)
+        blended += o.at(x, y) != BLACK_PX && o.at(x, y) != WHITE_PX;
+    return blended;
+}
+
+}  // namespace
+
+TEST(Presenter, ThePictureStandsFourByThreeInBlackWithItsColoursExact) {
+    const uint32_t green = 0xFF00AA00u;
+    std::vector<uint8_t> frame(SCREEN_WIDTH * SCREEN_HEIGHT, 2);  // GREEN
+    struct Case { int w, h; Rect want; };
+    for (const Case& c : {Case{1000, 600, {100, 0, 800, 600}}, Case{640, 900, {0, 210, 640, 480}},
+                          Case{2960, 2250, {0, 15, 2960, 2220}}, Case{321, 241, {0, 0, 321, 240}}}) {
+        Output o(c.w, c.h);
+        Rect rects[SurfacePresenter::MAX_RECTS];
+        ASSERT_EQ(o.present(frame, rects), 1);
+        EXPECT_EQ(rects[0].w, c.w);
+        EXPECT_EQ(rects[0].h, c.h);
+        const Rect& p = o.picture();
+        EXPECT_EQ(p.x, c.want.x);
+        EXPECT_EQ(p.y, c.want.y);
+        EXPECT_EQ(p.w, c.want.w);
+        EXPECT_EQ(p.h, c.want.h);
+        int wrong = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                bool inside = x >= p.x && x < p.x + p.w && y >= p.y && y < p.y + p.h;
+                wrong += o.at(x, y) != (inside ? green : BLACK_PX);
+            }
+        EXPECT_EQ(wrong, 0) << c.w << "x" << c.h;
+    }
+}
+
+TEST(Presenter, EdgesStayCrispAndTheFitIsSmoothBetweenWholeMultiples) {
+    // Black left of surface column 320, white from it on: blended output
+    // pixels across the edge none at twice the size; at 4.6 times at most
+    // two (a smooth enlargement of the 640 pixels straight to that size
+    // would blend four).
+    std::vector<uint8_t> edge = columnsOf(0, 15, 320);
+    struct Case { int w, h, mostBlended; };
+    for (const Case& c : {Case{1280, 960, 0}, Case{2960, 2220, 2}, Case{1000, 750, 2}}) {
+        Output o(c.w, c.h);
+        Rect rects[SurfacePresenter::MAX_RECTS];
+        o.present(edge, rects);
+        EXPECT_LE(blendedAcrossTheMiddle(o), c.mostBlended) << c.w << "x" << c.h;
+    }
+    // Columns of one pixel, black and white by turns: at twice the size
+    // every output pixel is black or white; at 1.56 times the fit blends.
+    std::vector<uint8_t> stripes(SCREEN_WIDTH * SCREEN_HEIGHT);
+    for (int i = 0; i < SCREEN_WIDTH * SCREEN_HEIGHT; ++i) stripes[i] = (i % SCREEN_WIDTH) % 2 ? 15 : 0;
+    for (auto [w, wantBlended] : {std::pair{1280, false}, std::pair{1000, true}}) {
+        Output o(w, w * 3 / 4);
+        Rect rects[SurfacePresenter::MAX_RECTS];
+        o.present(stripes, rects);
+        int blended = blendedAcrossTheMiddle(o);
+        EXPECT_EQ(blended > 0, wantBlended) << w << ": " << blended << " blended";
+    }
+}
+
+// What the screen shows is only what the presenter's rectangles carry: after
+// changes here and there and a move of the arrow, those rectangles bring it
+// to exactly what a whole drawing of the new picture makes; with nothing
+// changed, nothing is named.
+TEST(Presenter, TheRectanglesItNamesBringTheScreenToAWholeDrawing) {
+    std::srand(7);
+    for (auto [w, h] : {std::pair{1152, 865}, std::pair{777, 555}, std::pair{320, 240}, std::pair{2960, 2250}}) {
+        std::vector<uint8_t> before(SCREEN_WIDTH * SCREEN_HEIGHT), after;
+        for (uint8_t& p : before) p = static_cast<uint8_t>(std::rand() & 15);
+        after = before;
+        Output parts(w, h), whole(w, h);
+        Rect rects[SurfacePresenter::MAX_RECTS];
+        const PointerLook was{300, 120, true}, now{450, 100, true};
+        ASSERT_EQ(parts.present(before, rects, was), 1);
+        std::vector<uint32_t> screen = parts.pixels;
+        // A few changed rectangles, the corners of the picture among them.
+        const Rect changes[] = {{0, 0, 3, 2}, {637, 348, 3, 2}, {100, 40, 1, 1}, {300, 200, 57, 19}, {0, 340, 640, 10}};
+        for (const Rect& r : changes)
+            for (int y = r.y; y < r.y + r.h; ++y)
+                for (int x = r.x; x < r.x + r.w; ++x) after[y * SCREEN_WIDTH + x] ^= 15;
+        int n = parts.present(after, rects, now);
+        EXPECT_GT(n, 0) << w << "x" << h;
+        for (int i = 0; i < n; ++i) {
+            const Rect& r = rects[i];
+            ASSERT_TRUE(r.w > 0 && r.h > 0 && r.x >= 0 && r.y >= 0 && r.x + r.w <= w && r.y + r.h <= h)
+                << w << "x" << h << " #" << i;
+            for (int y = r.y; y < r.y + r.h; ++y)
+                std::copy_n(&parts.pixels[static_cast<size_t>(y) * w + r.x], r.w, &screen[static_cast<size_t>(y) * w + r.x]);
+        }
+        whole.present(after, rects, now);
+        int differ = 0;
+        for (size_t i = 0; i < screen.size(); ++i) differ += screen[i] != whole.pixels[i];
+        EXPECT_EQ(differ, 0) << w << "x" << h;
+        EXPECT_EQ(parts.present(after, rects, now), 0) << w << "x" << h;
+    }
 }

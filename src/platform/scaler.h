@@ -154,12 +154,15 @@ struct ChangedBand {
     int x0, y0, x1, y1;
 };
 
+// Changed rows at most this many rows apart are redrawn as one band.
+constexpr int CHANGED_BAND_MERGE_ROWS = 4;
+
 // Compares the surface (now) with the copy last shown, row by row, and
-// gathers the changed rows into at most maxBands bands: rows closer than
-// mergeGap rows join one band, and past maxBands the rest joins the last.
-// Returns the number of bands (0: nothing changed).
+// gathers the changed rows into at most maxBands bands: rows at most
+// mergeGap rows apart join one band, and past maxBands the rest joins the
+// last. Returns the number of bands (0: nothing changed).
 inline int findChangedBands(const uint8_t* now, const uint8_t* shown, ChangedBand* bands, int maxBands,
-                            int mergeGap = 4) {
+                            int mergeGap = CHANGED_BAND_MERGE_ROWS) {
     int count = 0;
     for (int yy = 0; yy < SCREEN_HEIGHT; ++yy) {
         const uint8_t* a = now + yy * SCREEN_WIDTH;

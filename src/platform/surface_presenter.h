@@ -2,7 +2,8 @@
 // copy of what is shown, finds the rows and columns that changed (the arrow
 // pointer's old and new places included), converts and scales only those,
 // and names the window rectangles to send. No SDL: any backend that owns a
-// pixel buffer can use it.
+// pixel buffer uses it (the window's surface, the page's canvas at the
+// display's own pixels).
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -31,9 +32,11 @@ public:
     SurfacePresenter() : converted_(SCREEN_WIDTH * SCREEN_HEIGHT, 0), shown_(SCREEN_WIDTH * SCREEN_HEIGHT, 0) {}
 
     // A window of outW x outH pixels; lut holds the 16 colours, black and
-    // white the arrow's, all in the window's pixel format. The next present
-    // redraws everything.
-    void configure(int outW, int outH, const uint32_t lut[16], uint32_t black, uint32_t white) {
+    // white the arrow's (black also the border's), all in the window's pixel
+    // format. maxUpscale, when above 0, bounds the whole-number enlargement
+    // before the smooth fit, as a renderer's largest texture would. The next
+    // present redraws everything.
+    void configure(int outW, int outH, const uint32_t lut[16], uint32_t black, uint32_t white, int maxUpscale = 0) {
         outW_ = outW;
         outH_ = outH;
         std::copy(lut, lut + 16, lut_);
@@ -41,7 +44,7 @@ public:
         white_ = white;
         picture_ = pictureRect(outW, outH);
         int fx = 1, fy = 1;
-        upscaleFactors(picture_, 0, fx, fy);
+        upscaleFactors(picture_, maxUpscale, fx, fy);
         scaler_.configure(picture_, fx, fy);
         full_ = true;
     }

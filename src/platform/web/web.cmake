@@ -13,7 +13,7 @@ set(WEB_DIR ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/web)
 set(PAGE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/web)
 
 # The web backend, beside the others on the platform layer.
-add_library(burnwatch_web STATIC ${WEB_DIR}/web_platform.cpp ${WEB_DIR}/scaler.cpp)
+add_library(burnwatch_web STATIC ${WEB_DIR}/web_platform.cpp)
 bw_layer(burnwatch_web FOLDERS src/platform/web)
 target_link_libraries(burnwatch_web PUBLIC burnwatch_platform)
 

@@ -71,8 +71,8 @@ mergeInto(LibraryManager.library, {
   },
 
   // The canvas's pixels, made by the program (width x height, RGBA bytes
-  // at pixels): all of them (rectCount -1), or only rectCount rectangles
-  // (x, y, w, h, four ints each at rects).
+  // at pixels): only the rectCount rectangles that changed (x, y, w, h,
+  // four ints each at rects).
   bw_js_present__deps: ['$BW'],
   bw_js_present: function (pixels, width, height, rects, rectCount) {
     var image = BW.image;
@@ -81,10 +81,6 @@ mergeInto(LibraryManager.library, {
         image.data.buffer !== HEAPU8.buffer) {
       image = BW.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
       BW.imageAt = pixels;
-    }
-    if (rectCount < 0) {
-      BW.ctx.putImageData(image, 0, 0);
-      return;
     }
     for (var i = 0; i < rectCount; i++) {
       var r = (rects >> 2) + 4 * i;

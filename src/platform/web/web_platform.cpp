@@ -14,9 +14,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/frame_convert.h"
-#include "platform/web/damage.h"
-#include "platform/web/scaler.h"
+#include "platform/palette.h"
 
 extern "C" {
 // web_library.js
@@ -41,12 +39,11 @@ constexpr uint64_t US_PER_DAY = 86400ull * 1000000ull;
 // The largest picture the page enlarges to before its smooth fit.
 constexpr int MAX_UPSCALE_SIZE = 8192;
 
-// The picture in RGBA bytes (memory order) with our arrow on it, which the
-// scaler enlarges for the canvas, and the same as the canvas shows it now.
-uint32_t rgbaFrame[SCREEN_WIDTH * SCREEN_HEIGHT];
-uint32_t shownFrame[SCREEN_WIDTH * SCREEN_HEIGHT];
-// The most parts of the picture redrawn apart in one present.
-constexpr int MAX_DAMAGE_RECTS = 8;
+// An opaque colour as the canvas holds it: R, G, B, A bytes in memory
+// (which is little-endian).
+constexpr uint32_t canvasPixel(uint32_t rgb) {
+    return 0xFF000000u | ((rgb & 0xFFu) << 16) | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu);
+}
 
 WebPlatform* thePlatform = nullptr;
 
@@ -183,27 +180,11 @@ void WebPlatform::present() {
     dirty_ = false;
     if (version_ != nullptr) presentedVersion_ = *version_;
     ++presents_;
-    convertFrame(indices_, rgbaFrame, SCREEN_WIDTH, pointerX_, pointerY_, pointerVisible_);
-    // 0xAARRGGBB to the canvas's R, G, B, A bytes (memory is little-endian).
-    for (uint32_t& p : rgbaFrame) p = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
-    // Only what changed is drawn again, unless the page needs it all.
+    // Only what changed is drawn again (all of it after a new layout).
     static_assert(sizeof(Rect) == 4 * sizeof(int), "rectangles go to the page as four ints each");
-    if (redrawAll_) {
-        std::memcpy(shownFrame, rgbaFrame, sizeof shownFrame);
-        redrawAll_ = false;
-        scaler_.renderAll(rgbaFrame);
-        bw_js_present(scaler_.pixels(), scaler_.width(), scaler_.height(), nullptr, -1);
-        return;
-    }
-    Rect changed[MAX_DAMAGE_RECTS];
-    int count = web::changedRects(rgbaFrame, shownFrame, SCREEN_WIDTH, SCREEN_HEIGHT, changed, MAX_DAMAGE_RECTS);
-    Rect drawn[MAX_DAMAGE_RECTS];
-    int n = 0;
-    for (int i = 0; i < count; ++i) {
-        Rect r = scaler_.renderPart(rgbaFrame, changed[i]);
-        if (r.w > 0 && r.h > 0) drawn[n++] = r;
-    }
-    if (n > 0) bw_js_present(scaler_.pixels(), scaler_.width(), scaler_.height(), reinterpret_cast<const int*>(drawn), n);
+    Rect drawn[SurfacePresenter::MAX_RECTS];
+    int n = presenter_.present(indices_, {pointerX_, pointerY_, pointerVisible_}, canvas_.data(), canvasW_, drawn);
+    if (n > 0) bw_js_present(canvas_.data(), canvasW_, canvasH_, reinterpret_cast<const int*>(drawn), n);
 }
 
 // The canvas fills the page's picture area; its pixels are the display's
@@ -217,10 +198,14 @@ void WebPlatform::relayout() {
     int h = std::max(1, static_cast<int>(std::lround(css[1] * ratio)));
     bw_js_set_canvas_size(w, h);
     cssToCanvas_ = css[0] > 0 ? w / css[0] : ratio;
-    scaler_.layout(w, h, MAX_UPSCALE_SIZE);
-    picture_ = scaler_.picture();
+    canvasW_ = w;
+    canvasH_ = h;
+    canvas_.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    uint32_t lut[16];
+    for (int i = 0; i < 16; ++i) lut[i] = canvasPixel(EGA_PALETTE[i]);
+    presenter_.configure(w, h, lut, canvasPixel(0x000000), canvasPixel(0xFFFFFF), MAX_UPSCALE_SIZE);
+    picture_ = presenter_.picture();
     dirty_ = true;
-    redrawAll_ = true;
     if (indices_ != nullptr) present();
 }
 

@@ -5,12 +5,13 @@
 // page around it (web/) loads it and offers the map file picker.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/pointer_latch.h"
 #include "platform/letterbox.h"
+#include "platform/surface_presenter.h"
 #include "platform/web/pacing.h"
-#include "platform/web/scaler.h"
 
 namespace bw {
 
@@ -73,12 +74,14 @@ private:
     uint64_t presentedVersion_ = ~0ull;
     bool dirty_ = true;
     bool presentPending_ = false;
-    bool redrawAll_ = true;
     uint64_t presents_ = 0;
     int16_t pointerX_ = 0, pointerY_ = 0;
     bool pointerVisible_ = false;
 
-    web::PictureScaler scaler_;   // the canvas's pixels
+    // The canvas's pixels (RGBA bytes), kept up to date by the presenter.
+    SurfacePresenter presenter_;
+    std::vector<uint32_t> canvas_;
+    int canvasW_ = 0, canvasH_ = 0;
     Rect picture_;           // in canvas pixels
     double cssToCanvas_ = 1.0;
     bool cursorHidden_ = false;
