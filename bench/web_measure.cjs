@@ -9,9 +9,9 @@
 // phase's wall time (100% = one core): for the page, all of chromium's
 // processes and, apart, the page's main thread (the DevTools task time);
 // for the desktop, the program and, apart, the Xvfb that shows it. The
-// page counts its passes itself; the desktop's are counted from its pass
-// sleeps (one per burst of 8 passes; the slices of a wait inside a pass
-// count too, so a figure with many tones reads a little high).
+// page counts its passes itself; the desktop reports its own once a second
+// (BURNWATCH_STATS). GO is held down a moment, as a player's click is: a
+// click inside the markers' blink is not taken.
 'use strict';
 
 const { spawn, execFileSync } = require('child_process');
@@ -92,6 +92,7 @@ function pictureRect(w, h) {
 // The clicks from the main screen to five fires burning.
 const TO_FIRE = [[40, 199], [40, 315], [40, 315], [40, 315], [40, 315], [40, 315], [40, 291]];
 const GO = [40, 279];
+const GO_HOLD_MS = 1500;  // longer than a blink of the markers
 
 async function measurePage(browser, url) {
   const page = await browser.newPage({ viewport: { width: 1152, height: 900 } });
@@ -102,7 +103,13 @@ async function measurePage(browser, url) {
   const canvas = await page.evaluate(() => ({ w: document.getElementById('canvas').width, h: document.getElementById('canvas').height }));
   const r = pictureRect(canvas.w, canvas.h);
   const at = (sx, sy) => [r.x + ((sx + 0.5) * r.w) / 640, r.y + ((sy + 0.5) * r.h) / 350];
-  const click = async (sx, sy) => { const [x, y] = at(sx, sy); await page.mouse.click(x, y); };
+  const click = async (sx, sy, holdMs = 0) => {
+    const [x, y] = at(sx, sy);
+    await page.mouse.move(x, y);
+    await page.mouse.down();
+    if (holdMs > 0) await sleep(holdMs);
+    await page.mouse.up();
+  };
   const pid = browserPid();
 
   async function phase(name) {
@@ -127,7 +134,7 @@ async function measurePage(browser, url) {
   const idle = await phase('page, idle');
   for (const [x, y] of TO_FIRE) { await click(x, y); await sleep(400); }
   await sleep(6000);  // five placements, a second each
-  await click(...GO);
+  await click(...GO, GO_HOLD_MS);
   await sleep(3000);
   const burning = await phase('page, burning');
   await page.screenshot({ path: path.join(os.tmpdir(), 'burnwatch-measure-page.png') });
@@ -141,7 +148,20 @@ async function measureDesktop() {
   const display = await new Promise((resolve) => xvfb.stdout.once('data', (d) => resolve(':' + d.toString().trim())));
   const env = { ...process.env, DISPLAY: display };
   // Where fmap.dat is: the repository root, from which make runs this.
-  const game = spawn(path.resolve(DESKTOP), [], { cwd: process.cwd(), env, stdio: 'ignore' });
+  const game = spawn(path.resolve(DESKTOP), [], { cwd: process.cwd(), env: { ...env, BURNWATCH_STATS: '1' },
+                                                 stdio: ['ignore', 'ignore', 'pipe'] });
+  // Its passes of each second, as it reports them on stderr.
+  const secondsOfPasses = [];
+  let errText = '';
+  game.stderr.on('data', (d) => {
+    errText += d;
+    let nl;
+    while ((nl = errText.indexOf('\n')) >= 0) {
+      const m = /^burnwatch stats: passes (\d+) /.exec(errText.slice(0, nl));
+      if (m) secondsOfPasses.push(Number(m[1]));
+      errText = errText.slice(nl + 1);
+    }
+  });
   const x = (args) => execFileSync('xdotool', args, { env }).toString();
   let win = '';
   for (let i = 0; i < 300 && !win; i++) {
@@ -154,41 +174,20 @@ async function measureDesktop() {
     if (k) g[k] = Number(v);
   }
   const r = pictureRect(g.WIDTH, g.HEIGHT);
-  const click = async (sx, sy) => {
+  const click = async (sx, sy, holdMs = 0) => {
     x(['mousemove', String(Math.round(g.X + r.x + ((sx + 0.5) * r.w) / 640)), String(Math.round(g.Y + r.y + ((sy + 0.5) * r.h) / 350))]);
-    x(['click', '1']);
+    x(['mousedown', '1']);
+    if (holdMs > 0) await sleep(holdMs);
+    x(['mouseup', '1']);
   };
-  // The desktop's pass sleeps (CLOCK_MONOTONIC, TIMER_ABSTIME) over secs,
-  // counted by perf's syscall tracepoint (next to no cost), else by strace
-  // (which slows the program down, so that its figure reads low).
-  const countSleeps = (secs) => new Promise((resolve) => {
-    const perf = spawn('perf', ['stat', '-x,', '-e', 'syscalls:sys_enter_clock_nanosleep', '--filter', 'flags == 1',
-                                '-p', String(game.pid), '--', 'sleep', String(secs)], { stdio: ['ignore', 'ignore', 'pipe'] });
-    let err = '';
-    perf.stderr.on('data', (d) => { err += d; });
-    perf.on('error', () => resolve(null));
-    perf.on('close', () => {
-      const m = /^(\d+),/m.exec(err);
-      resolve(m ? { count: Number(m[1]), by: 'perf' } : null);
-    });
-  }).then((r) => {
-    if (r) return r;
-    const out = path.join(dir, 'strace');
-    try {
-      execFileSync('timeout', ['-s', 'INT', String(secs), 'strace', '-f', '-qq', '-e', 'trace=clock_nanosleep', '-o', out,
-                               '-p', String(game.pid)]);
-    } catch (e) { /* timeout ends strace with a signal */ }
-    const lines = fs.existsSync(out) ? fs.readFileSync(out, 'utf8').split('\n') : [];
-    return { count: lines.filter((l) => l.includes('TIMER_ABSTIME')).length, by: 'strace' };
-  });
   async function phase(name) {
-    const t0 = Date.now(), c0 = treeTicks(game.pid), x0 = treeTicks(xvfb.pid);
-    const sleeps = countSleeps(SECONDS);
+    const t0 = Date.now(), c0 = treeTicks(game.pid), x0 = treeTicks(xvfb.pid), n0 = secondsOfPasses.length;
     await sleep(SECONDS * 1000);
     const secs = (Date.now() - t0) / 1000;
     const cpu = ((treeTicks(game.pid) - c0) * TICK) / secs, xcpu = ((treeTicks(xvfb.pid) - x0) * TICK) / secs;
-    const counted = await sleeps;
-    return { name, passesPerSecond: (8 * counted.count) / SECONDS, cpu, xvfb: xcpu, by: counted.by };
+    const seconds = secondsOfPasses.slice(n0);
+    const passes = seconds.length ? seconds.reduce((a, b) => a + b, 0) / seconds.length : 0;
+    return { name, passesPerSecond: passes, cpu, xvfb: xcpu };
   }
   try {
     await click(320, 280);
@@ -196,7 +195,7 @@ async function measureDesktop() {
     const idle = await phase('desktop, idle');
     for (const [sx, sy] of TO_FIRE) { await click(sx, sy); await sleep(400); }
     await sleep(6000);
-    await click(...GO);
+    await click(...GO, GO_HOLD_MS);
     await sleep(3000);
     const burning = await phase('desktop, burning');
     execFileSync('import', ['-window', 'root', path.join(os.tmpdir(), 'burnwatch-measure-desktop.png')], { env });
@@ -230,7 +229,7 @@ async function measureDesktop() {
   for (const r of rows) {
     const apart = r.mainThread !== undefined
       ? `page main thread ${r.mainThread.toFixed(1)}%, ${r.presentsPerSecond.toFixed(0)} frames/s`
-      : `Xvfb ${r.xvfb.toFixed(1)}%, passes counted by ${r.by}`;
+      : `Xvfb ${r.xvfb.toFixed(1)}%`;
     console.log(pad(r.name, 18) + pad(r.passesPerSecond.toFixed(0), 10) + pad(r.cpu.toFixed(1), 8) + apart);
   }
   console.log(`screens: ${path.join(os.tmpdir(), 'burnwatch-measure-page.png')}, ${path.join(os.tmpdir(), 'burnwatch-measure-desktop.png')}`);
