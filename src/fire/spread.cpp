@@ -71,6 +71,13 @@ constexpr ColourClass COLOUR_CLASSES[16] = {
     {20, 1, false, BLACK},             // WHITE: only at 20 knots and more
 };
 
+// The block's positions in scan order: their steps from the point, and
+// their places in the rows from the block's top-left pixel.
+constexpr int8_t BLOCK_DX[9] = {-1, 0, 1, -1, 0, 1, -1, 0, 1};
+constexpr int8_t BLOCK_DY[9] = {-1, -1, -1, 0, 0, 0, 1, 1, 1};
+constexpr int16_t BLOCK_OFFSET[9] = {0, 1, 2, SCREEN_WIDTH, SCREEN_WIDTH + 1, SCREEN_WIDTH + 2,
+                                     2 * SCREEN_WIDTH, 2 * SCREEN_WIDTH + 1, 2 * SCREEN_WIDTH + 2};
+
 // How much sooner a head neighbour catches in a strong wind.
 int windBand(int windSpeed) {
     if (windSpeed >= 20 && windSpeed <= 29) return 1;
@@ -122,10 +129,12 @@ void spreadFromPoint(Game& g, int p) {
     const bool inside = x >= 1 && y >= 1 && x <= SCREEN_WIDTH - 2 && y <= SCREEN_HEIGHT - 2;
     const uint8_t* rows = sf.worldPixels();
 
+    const uint8_t* block = inside ? rows + (y - 1) * SCREEN_WIDTH + (x - 1) : nullptr;
+
     for (int j = 0; j < 9; ++j) {
-        const int nx = x - 1 + j % 3;
-        const int ny = y - 1 + j / 3;
-        const uint8_t c = inside ? rows[ny * SCREEN_WIDTH + nx] : sf.getpixel(nx, ny);
+        const int nx = x + BLOCK_DX[j];
+        const int ny = y + BLOCK_DY[j];
+        const uint8_t c = inside ? block[BLOCK_OFFSET[j]] : sf.getpixel(nx, ny);
         const int windSpeed = s.wind.windSpeed;
 
         const ColourClass& k = COLOUR_CLASSES[c & 15];
