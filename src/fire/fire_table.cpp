@@ -125,7 +125,7 @@ int32_t readSimClockAt(Game& g, uint32_t now) {
 
 void startClock(Game& g) {
     SimState& s = g.s;
-    uint32_t now = g.platform.ticks();
+    uint32_t now = g.platform.tickCount();
     s.clockStartTicks = now;
     s.clockLastTicks = now;
     s.clockElapsedTicks = 0;

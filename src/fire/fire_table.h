@@ -35,7 +35,7 @@ void retireFirePoint(Game& g, int p);
 
 inline int32_t updateSimClock(Game& g) {
     SimState& s = g.s;
-    const uint32_t now = g.platform.ticks();
+    const uint32_t now = g.platform.tickCount();
     const SimState::ClockReading& r = s.clockReading;
     if (now == s.clockLastTicks && r.crewSpeed == s.options.crewSpeed && r.airSpeed == s.options.airSpeed) {
         s.crewClock = r.crewClock;
