@@ -136,15 +136,17 @@ void spreadFromPoint(Game& g, int p) {
         const int ny = y + BLOCK_DY[j];
         const uint8_t c = inside ? block[BLOCK_OFFSET[j]] : sf.getpixel(nx, ny);
         const int windSpeed = s.wind.windSpeed;
-
         const ColourClass& k = COLOUR_CLASSES[c & 15];
-        const bool mayIgnite = windSpeed >= k.minWind;
+        if (windSpeed < k.minWind) {
+            // It cannot catch: only the time is read.
+            s.lastSpreadTime = updateSimClock(g);
+            continue;
+        }
         int a = k.adjustment;
         const uint8_t burnOut = k.burnOut;
-        if (mayIgnite && k.drawsAdjustment) a += static_cast<int>(g.rng.random(2));
-        if (mayIgnite) s.pendingBurnOutColour = burnOut;
+        if (k.drawsAdjustment) a += static_cast<int>(g.rng.random(2));
+        s.pendingBurnOutColour = burnOut;
         s.lastSpreadTime = updateSimClock(g);
-        if (!mayIgnite) continue;
 
         const int w = s.spreadDelays[d][j];
         int fireColour;
