@@ -152,6 +152,7 @@ void spreadFromPoint(Game& g, int p) {
     // The wind speed stands through the step, but for what an ignition's
     // cues might let happen: the set is worked out again after each.
     uint16_t catching = catchingColours(s.wind.windSpeed);
+#pragma GCC unroll 9
     for (int j = 0; j < 9; ++j) {
         const uint8_t c = inside ? block[BLOCK_OFFSET[j]] : sf.getpixel(x + BLOCK_DX[j], y + BLOCK_DY[j]);
         if (((catching >> (c & 15)) & 1u) == 0) {
