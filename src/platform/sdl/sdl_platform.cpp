@@ -593,7 +593,9 @@ private:
     int64_t nextFrameNs_ = 0;    // the next slot a present may take
     int64_t nextPumpNs_ = 0;     // the next slot events may be fetched in
     TickClock clock_;
-    LiveTicks live_;  // the count at the last clock read, as the game reads it
+    // The count at the last clock read, as the game reads it: on a cache line
+    // of its own, away from what the audio helper thread writes.
+    alignas(64) LiveTicks live_;
 
     // BURNWATCH_STATS: counters on stderr once a second.
     const bool stats_;
