@@ -13,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "fire/fire_table.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/frame_convert.h"
 #include "platform/letterbox.h"
@@ -236,9 +237,11 @@ void BM_PresentWholeFrame_ScalerOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_PresentWholeFrame_ScalerOnly)->Unit(benchmark::kMicrosecond);
 
-// The tick read as the game makes it, nine times a spread step: through the
-// window's platform (needs a display), the headless one, and the clock query
-// with its divisions that the window made on every read before.
+// The tick read as the game makes it, nine times a spread step: the live
+// count through the window's platform (needs a display) and the headless
+// one, then the whole time reading of the spread step on each (the SimTime
+// and the unit clocks, given again while the count stands), and the clock
+// query with its divisions that the window made on every read before.
 void BM_TicksRead_Window(benchmark::State& state) {
     char error[256] = {};
     std::unique_ptr<Platform> platform = createSdlPlatform(error, sizeof error);
@@ -247,16 +250,39 @@ void BM_TicksRead_Window(benchmark::State& state) {
         return;
     }
     Platform& p = *platform;
-    for (auto _ : state) benchmark::DoNotOptimize(p.ticks());
+    for (auto _ : state) benchmark::DoNotOptimize(p.tickCount());
 }
 BENCHMARK(BM_TicksRead_Window);
 
 void BM_TicksRead_Headless(benchmark::State& state) {
     auto headless = std::make_unique<HeadlessPlatform>();
     Platform& p = *headless;
-    for (auto _ : state) benchmark::DoNotOptimize(p.ticks());
+    for (auto _ : state) benchmark::DoNotOptimize(p.tickCount());
 }
 BENCHMARK(BM_TicksRead_Headless);
+
+void simTimeReads(benchmark::State& state, Platform& p) {
+    auto game = std::make_unique<Game>(p);
+    resetFireState(*game);
+    for (auto _ : state) benchmark::DoNotOptimize(updateSimClock(*game));
+}
+
+void BM_SimTimeRead_Window(benchmark::State& state) {
+    char error[256] = {};
+    std::unique_ptr<Platform> platform = createSdlPlatform(error, sizeof error);
+    if (!platform) {
+        state.SkipWithError(error);
+        return;
+    }
+    simTimeReads(state, *platform);
+}
+BENCHMARK(BM_SimTimeRead_Window);
+
+void BM_SimTimeRead_Headless(benchmark::State& state) {
+    auto headless = std::make_unique<HeadlessPlatform>();
+    simTimeReads(state, *headless);
+}
+BENCHMARK(BM_SimTimeRead_Headless);
 
 void BM_TicksRead_ReferenceClockQuery(benchmark::State& state) {
     timespec t0;

@@ -43,7 +43,10 @@ struct PassWatch : Platform {
     uint64_t playMs = 0;  // passes and waits, as the recorder counts play
     uint64_t seenVersion = ~0ull, seenDigest = 0;
 
-    explicit PassWatch(Platform& p) : inner(p) { digests.reserve(1 << 17); }
+    explicit PassWatch(Platform& p) : inner(p) {
+        shareLiveTicks(p);
+        digests.reserve(1 << 17);
+    }
 
     bool mousePresent() override { return inner.mousePresent(); }
     void attachFrame(const uint8_t* indices, const uint64_t* version) override { inner.attachFrame(indices, version); }

@@ -155,6 +155,12 @@ TEST(SimClock, StartClockRecordsTheStartAndSetsTheGameClock) {
     EXPECT_EQ(t.s.gameHour, 0);
     EXPECT_EQ(t.s.gameMinute, 0);
     EXPECT_EQ(updateSimClock(t.game), 0);
+    // A new start at the count of the last reading: the time starts again
+    // from 0, not from what that reading gave.
+    setTick(t.platform, 3 * 65536 + 1605 + 40);
+    EXPECT_EQ(updateSimClock(t.game), 2);  // 1645 / 16 - 1605 / 16
+    startClock(t.game);
+    EXPECT_EQ(updateSimClock(t.game), 0);
 }
 
 TEST(SimClock, CrewAndAirClocksDivideTheLowWordOfTheTickCount) {
@@ -172,6 +178,21 @@ TEST(SimClock, CrewAndAirClocksDivideTheLowWordOfTheTickCount) {
         updateSimClock(t.game);
         EXPECT_EQ(t.s.crewClock, c.crewClock);
         EXPECT_EQ(t.s.airClock, c.airClock);
+    }
+    // While the count stands, each reading still divides by the options as
+    // they are now, and sets both clocks whatever they were set to between.
+    TestGame t;
+    setTick(t.platform, 5 * 65536 + 800);
+    startClock(t.game);
+    for (const Case& c : cases) {
+        t.s.options.crewSpeed = c.crewSpeed;
+        t.s.options.airSpeed = c.airSpeed;
+        for (int reading = 0; reading < 2; ++reading) {
+            t.s.crewClock = t.s.airClock = 7;
+            EXPECT_EQ(updateSimClock(t.game), 0);
+            EXPECT_EQ(t.s.crewClock, c.crewClock) << "crew speed " << int{c.crewSpeed} << ", reading " << reading;
+            EXPECT_EQ(t.s.airClock, c.airClock) << "air speed " << int{c.airSpeed} << ", reading " << reading;
+        }
     }
 }
 

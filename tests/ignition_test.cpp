@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <vector>
 
 #include "fire/fire_table.h"
 #include "fire/ignition.h"
+#include "map/terrain.h"
 #include "shell/dispatch.h"
 #include "screen_checks.h"
 #include "shell_fixture.h"
@@ -406,6 +410,106 @@ TEST(FireStarts, BurnOutDarkGrayHoweverTheyArePlaced) {
         }
         ASSERT_TRUE(t.runUntil([&] { return t.game.fire.slot[1].row == FREE_SLOT; }, 2'000'000));
         EXPECT_EQ(t.px(c.at.x, c.at.y), DARKGRAY);
+    }
+}
+
+// The placement as it was first written: count the ground pixels of the
+// area, none and nothing is drawn; else draw x, then y, until one is ground,
+// and after 20000 draws in vain take the k-th ground pixel in row order for
+// a drawn k.
+bool countFirstRandomStart(const Surface& sf, Rng& rng, Point16& start) {
+    auto ground = [&](int x, int y) {
+        int c = sf.getpixel(x, y);
+        return c == GREEN || c == LIGHTGREEN;
+    };
+    long n = 0;
+    for (int y = 11; y <= 329; ++y)
+        for (int x = 83; x <= 609; ++x) n += ground(x, y);
+    if (n == 0) return false;
+    for (int i = 0; i < 20000; ++i) {
+        int x = static_cast<int>(rng.random(527)) + 83;
+        int y = static_cast<int>(rng.random(319)) + 11;
+        if (ground(x, y)) {
+            start = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
+            return true;
+        }
+    }
+    long k = rng.random(static_cast<uint32_t>(n));
+    for (int y = 11; y <= 329; ++y)
+        for (int x = 83; x <= 609; ++x)
+            if (ground(x, y) && k-- == 0) {
+                start = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
+                return true;
+            }
+    return false;
+}
+
+// Drawing first gives the very starts of counting first, and leaves the
+// generator where counting first leaves it, on every kind of map: plenty of
+// ground, ground so scarce that the draws give up, and none at all, five
+// starts a seed, each burning (LIGHTRED) before the next is drawn.
+TEST(FireStarts, RandomStartsAreThoseOfCountingTheGroundFirst) {
+    auto shippedMap = [](Surface& sf) {
+        std::ifstream in(BURNWATCH_SOURCE_DIR "/fmap.dat", std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_EQ(bytes.size(), 37120u);
+        drawTerrainBytes(sf, bytes.data(), bytes.size());
+    };
+    auto blueWith = [](std::function<bool(int, int)> ground, int colour) {
+        return [=](Surface& sf) {
+            sf.setfillstyle(SOLID_FILL, BLUE);
+            sf.bar(0, 0, 639, 349);
+            for (int y = 0; y < 350; ++y)
+                for (int x = 0; x < 640; ++x)
+                    if (ground(x, y)) sf.putpixel(x, y, colour);
+        };
+    };
+    enum Path { Draws, SomeFallBack, NoGround };
+    struct Case {
+        const char* name;
+        std::function<void(Surface&)> paint;
+        int seeds;
+        Path path;  // the one the map was made for
+    };
+    const Case cases[] = {
+        {"the shipped map", shippedMap, 100, Draws},
+        {"the fixture map", [](Surface& sf) { paintFixtureMap(sf); }, 100, Draws},
+        {"ground on a tenth", blueWith([](int x, int y) { return (7 * x + 13 * y) % 10 == 0; }, LIGHTGREEN), 100, Draws},
+        {"three pixels of ground",
+         blueWith([](int x, int y) { return y == 200 && (x == 90 || x == 300 || x == 609); }, GREEN), 30, SomeFallBack},
+        {"ground only outside the area",
+         blueWith([](int x, int y) { return x < 83 || x > 609 || y < 11 || y > 329; }, GREEN), 3, NoGround},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestGame t;
+        int found = 0, fellBack = 0;
+        for (int seed = 1; seed <= c.seeds; ++seed) {
+            c.paint(t.sf);
+            t.game.rng.seed(static_cast<uint64_t>(seed));
+            Rng reference = t.game.rng;
+            for (int k = 0; k < 5; ++k) {
+                const uint64_t drawsBefore = reference.draws();
+                Point16 expected{}, got{};
+                const bool had = countFirstRandomStart(t.sf, reference, expected);
+                const bool has = drawRandomStart(t.game, got);
+                ASSERT_EQ(has, had) << "seed " << seed << ", start " << k;
+                ASSERT_EQ(t.game.rng.draws(), reference.draws()) << "seed " << seed << ", start " << k;
+                Rng a = t.game.rng, b = reference;
+                ASSERT_EQ(a.random(1u << 30), b.random(1u << 30)) << "seed " << seed << ", start " << k;
+                if (!had) continue;
+                ASSERT_EQ(got, expected) << "seed " << seed << ", start " << k;
+                ++found;
+                fellBack += reference.draws() - drawsBefore > 40000;
+                t.paint(got.x, got.y, LIGHTRED);
+            }
+        }
+        // Each map took the path it was made for.
+        switch (c.path) {
+            case Draws: EXPECT_EQ(found, 5 * c.seeds); break;
+            case SomeFallBack: EXPECT_GT(fellBack, 0); break;
+            case NoGround: EXPECT_EQ(found, 0); break;
+        }
     }
 }
 

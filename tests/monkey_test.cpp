@@ -185,7 +185,7 @@ struct Checker {
 struct PassHook : Platform {
     Platform& inner;
     std::function<void()> onPass;
-    explicit PassHook(Platform& p) : inner(p) {}
+    explicit PassHook(Platform& p) : inner(p) { shareLiveTicks(p); }
 
     bool mousePresent() override { return inner.mousePresent(); }
     void attachFrame(const uint8_t* indices, const uint64_t* version) override { inner.attachFrame(indices, version); }

@@ -12,8 +12,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ensemble.h"
@@ -205,6 +207,33 @@ TEST(SimRun, SameScenarioAndSeedGiveTheSameBytes) {
     for (size_t i = 0; i < a.frames.size(); ++i) EXPECT_EQ(a.frames[i].png, b.frames[i].png) << i;
     // Another seed puts the random fires elsewhere.
     EXPECT_NE(a.png, other.png);
+}
+
+// Runs on one thread draw each their own map, whatever map the thread's
+// runs drew before: the same picture as the run alone on a fresh thread.
+TEST(SimRun, EachRunDrawsItsOwnMap) {
+    std::vector<uint8_t> bytes;
+    {
+        std::ifstream in(SHIPPED_MAP, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_EQ(bytes.size(), 37120u);
+    for (size_t i = bytes.size() * 2 / 3; i + 1 < bytes.size(); i += 2) bytes[i] = 0, bytes[i + 1] = 1;  // water
+    const std::string lake = temp("lake.dat");
+    std::ofstream(lake, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+    const std::string tail = "fires random 1\nstop minutes 5\n";
+    const std::string shipped = mapLine() + tail, other = "map " + lake + "\n" + tail;
+
+    RunResult alone;
+    std::thread([&] { alone = run(other, 3); }).join();
+    RunResult first = run(shipped, 3);
+    RunResult after = run(other, 3);
+    RunResult again = run(shipped, 3);
+    ASSERT_TRUE(alone.ok && first.ok && after.ok && again.ok);
+    EXPECT_NE(first.png, alone.png);
+    EXPECT_EQ(after.png, alone.png);
+    EXPECT_EQ(after.csv, alone.csv);
+    EXPECT_EQ(again.png, first.png);
 }
 
 // A crew sent to cut a fire line from its home leaves LIGHTGRAY behind it,

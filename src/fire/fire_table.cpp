@@ -95,9 +95,8 @@ void paintFire(Game& g, int x, int y, uint8_t colour) {
 
 }  // namespace
 
-int32_t updateSimClock(Game& g) {
+int32_t readSimClockAt(Game& g, uint32_t now) {
     SimState& s = g.s;
-    uint32_t now = g.platform.ticks();
     if (now >= s.clockLastTicks) {
         s.clockElapsedTicks += now - s.clockLastTicks;
     } else if (s.clockLastTicks < TICKS_PER_DAY) {
@@ -119,15 +118,18 @@ int32_t updateSimClock(Game& g) {
     // before the count was unwrapped.
     uint64_t start = s.clockStartTicks;
     uint64_t elapsed = static_cast<uint64_t>(s.clockElapsedTicks);
-    return static_cast<int32_t>((start + elapsed) / SIM_TIME_TICKS - start / SIM_TIME_TICKS);
+    const int32_t simTime = static_cast<int32_t>((start + elapsed) / SIM_TIME_TICKS - start / SIM_TIME_TICKS);
+    s.clockReading = {simTime, s.crewClock, s.airClock, s.options.crewSpeed, s.options.airSpeed};
+    return simTime;
 }
 
 void startClock(Game& g) {
     SimState& s = g.s;
-    uint32_t now = g.platform.ticks();
+    uint32_t now = g.platform.tickCount();
     s.clockStartTicks = now;
     s.clockLastTicks = now;
     s.clockElapsedTicks = 0;
+    s.clockReading = {};
     s.simStartTime = static_cast<int32_t>((now & 0xFFFF) / SIM_TIME_TICKS);
     s.gameDay = 1;
     s.gameHour = 0;

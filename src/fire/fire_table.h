@@ -3,9 +3,9 @@
 #pragma once
 #include <cstdint>
 
-namespace bw {
+#include "game/game.h"
 
-struct Game;
+namespace bw {
 
 // Reads the platform's tick count and brings every clock of the game up to
 // it: the unwrapped count, SimTime (returned: 32 bits, counted from the start
@@ -13,7 +13,10 @@ struct Game;
 // divided by the crew and the air speed options, by which crews and aircraft
 // step. In a running game only the spread step and its ignitions call it, so
 // the crews and aircraft move only while something burns.
-int32_t updateSimClock(Game& g);
+inline int32_t updateSimClock(Game& g);
+// The same reading taken afresh from the tick count now: what updateSimClock
+// does when the count or a speed option has changed since its last reading.
+int32_t readSimClockAt(Game& g, uint32_t now);
 // Lowest free slot 1..8000; 0 when all 8000 are busy (the caller then ignites
 // nothing).
 int findFreeSlot(const Game& g);
@@ -29,5 +32,17 @@ void startClock(Game& g);
 void resetFireState(Game& g);
 // Frees slot p: its pixel takes its burn-out colour, acresOnFire drops by one.
 void retireFirePoint(Game& g, int p);
+
+inline int32_t updateSimClock(Game& g) {
+    SimState& s = g.s;
+    const uint32_t now = g.platform.tickCount();
+    const SimState::ClockReading& r = s.clockReading;
+    if (now == s.clockLastTicks && r.crewSpeed == s.options.crewSpeed && r.airSpeed == s.options.airSpeed) {
+        s.crewClock = r.crewClock;
+        s.airClock = r.airClock;
+        return r.simTime;
+    }
+    return readSimClockAt(g, now);
+}
 
 }  // namespace bw

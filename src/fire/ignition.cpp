@@ -68,11 +68,15 @@ Point16 nthRandomCandidate(const Game& g, long index) {
     return {0, 0};
 }
 
-// One random start: draws x, then y, until the pixel is GREEN or LIGHTGREEN.
-// Returns false when no such pixel is left in the placement area.
+}  // namespace
+
+// Draws first and counts only when the draws found nothing: on a map with
+// ground to burn a draw hits within a few tries, and counting the whole area
+// costs more than a whole game's set-up. The numbers drawn are those the
+// count-first order draws (which drew none when there was no ground), so the
+// generator is put back as it was when the count finds none.
 bool drawRandomStart(Game& g, Point16& start) {
-    long candidates = countRandomCandidates(g);
-    if (candidates == 0) return false;
+    const Rng before = g.rng;
     for (int i = 0; i < RANDOM_DRAW_LIMIT; ++i) {
         int x = static_cast<int>(g.rng.random(RANDOM_X_SPAN)) + RANDOM_X_MIN;
         int y = static_cast<int>(g.rng.random(RANDOM_Y_SPAN)) + RANDOM_Y_MIN;
@@ -81,12 +85,15 @@ bool drawRandomStart(Game& g, Point16& start) {
             return true;
         }
     }
+    long candidates = countRandomCandidates(g);
+    if (candidates == 0) {
+        g.rng = before;
+        return false;
+    }
     // Ground is scarce: pick one of the remaining pixels uniformly.
     start = nthRandomCandidate(g, static_cast<long>(g.rng.random(static_cast<uint32_t>(candidates))));
     return true;
 }
-
-}  // namespace
 
 void showStartPanel(Game& g) {
     SimState& s = g.s;

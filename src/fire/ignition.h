@@ -2,9 +2,17 @@
 // blinking markers until GO.
 #pragma once
 
+#include "state/sim_state.h"
+
 namespace bw {
 
 struct Game;
+
+// One random fire start in the placement area (x 83..609, y 11..329): draws
+// x, then y, until the pixel is GREEN or LIGHTGREEN; after 20000 draws in
+// vain, one of the remaining such pixels drawn at random. False, with no
+// number drawn, when there is none.
+bool drawRandomStart(Game& g, Point16& start);
 
 void showStartPanel(Game& g);
 void promptManualFires(Game& g);

@@ -71,6 +71,31 @@ constexpr ColourClass COLOUR_CLASSES[16] = {
     {20, 1, false, BLACK},             // WHITE: only at 20 knots and more
 };
 
+// The colours that can catch at a wind speed, one bit each.
+constexpr uint16_t catchingAt(int windSpeed) {
+    uint16_t m = 0;
+    for (int c = 0; c < 16; ++c)
+        if (windSpeed >= COLOUR_CLASSES[c].minWind) m = static_cast<uint16_t>(m | 1u << c);
+    return m;
+}
+// The same from the few speeds at which the set changes.
+constexpr uint16_t catchingColours(int windSpeed) {
+    return windSpeed >= 40 ? catchingAt(40) : windSpeed >= 20 ? catchingAt(20) : windSpeed >= 0 ? catchingAt(0) : 0;
+}
+constexpr bool catchingColoursHoldFor(int from, int to) {
+    for (int w = from; w <= to; ++w)
+        if (catchingColours(w) != catchingAt(w)) return false;
+    return true;
+}
+static_assert(catchingColoursHoldFor(INT8_MIN, INT8_MAX), "the colours that can catch change only at 0, 20 and 40 knots");
+
+// The block's positions in scan order: their steps from the point, and
+// their places in the rows from the block's top-left pixel.
+constexpr int8_t BLOCK_DX[9] = {-1, 0, 1, -1, 0, 1, -1, 0, 1};
+constexpr int8_t BLOCK_DY[9] = {-1, -1, -1, 0, 0, 0, 1, 1, 1};
+constexpr int16_t BLOCK_OFFSET[9] = {0, 1, 2, SCREEN_WIDTH, SCREEN_WIDTH + 1, SCREEN_WIDTH + 2,
+                                     2 * SCREEN_WIDTH, 2 * SCREEN_WIDTH + 1, 2 * SCREEN_WIDTH + 2};
+
 // How much sooner a head neighbour catches in a strong wind.
 int windBand(int windSpeed) {
     if (windSpeed >= 20 && windSpeed <= 29) return 1;
@@ -122,20 +147,28 @@ void spreadFromPoint(Game& g, int p) {
     const bool inside = x >= 1 && y >= 1 && x <= SCREEN_WIDTH - 2 && y <= SCREEN_HEIGHT - 2;
     const uint8_t* rows = sf.worldPixels();
 
-    for (int j = 0; j < 9; ++j) {
-        const int nx = x - 1 + j % 3;
-        const int ny = y - 1 + j / 3;
-        const uint8_t c = inside ? rows[ny * SCREEN_WIDTH + nx] : sf.getpixel(nx, ny);
-        const int windSpeed = s.wind.windSpeed;
+    const uint8_t* block = inside ? rows + (y - 1) * SCREEN_WIDTH + (x - 1) : nullptr;
 
+    // The wind speed stands through the step, but for what an ignition's
+    // cues might let happen: the set is worked out again after each.
+    uint16_t catching = catchingColours(s.wind.windSpeed);
+#pragma GCC unroll 9
+    for (int j = 0; j < 9; ++j) {
+        const uint8_t c = inside ? block[BLOCK_OFFSET[j]] : sf.getpixel(x + BLOCK_DX[j], y + BLOCK_DY[j]);
+        if (((catching >> (c & 15)) & 1u) == 0) {
+            // It cannot catch: only the time is read.
+            s.lastSpreadTime = updateSimClock(g);
+            continue;
+        }
+        const int nx = x + BLOCK_DX[j];
+        const int ny = y + BLOCK_DY[j];
+        const int windSpeed = s.wind.windSpeed;
         const ColourClass& k = COLOUR_CLASSES[c & 15];
-        const bool mayIgnite = windSpeed >= k.minWind;
         int a = k.adjustment;
         const uint8_t burnOut = k.burnOut;
-        if (mayIgnite && k.drawsAdjustment) a += static_cast<int>(g.rng.random(2));
-        if (mayIgnite) s.pendingBurnOutColour = burnOut;
+        if (k.drawsAdjustment) a += static_cast<int>(g.rng.random(2));
+        s.pendingBurnOutColour = burnOut;
         s.lastSpreadTime = updateSimClock(g);
-        if (!mayIgnite) continue;
 
         const int w = s.spreadDelays[d][j];
         int fireColour;
@@ -157,6 +190,7 @@ void spreadFromPoint(Game& g, int p) {
         }
         if (c == RED || c == LIGHTCYAN) tone(g, 1000, 20);
         if (c == UNIT_MARK_COLOUR) destroyUnitsAt(g, nx, ny);
+        catching = catchingColours(s.wind.windSpeed);
     }
 
     if (static_cast<int64_t>(s.lastSpreadTime) >= t0 + BURN_OUT_AGE) retireFirePoint(g, p);

@@ -27,9 +27,26 @@ struct PointerInput {
     bool overWindow = true;  // the physical pointer is over the game's window
 };
 
+// The tick count kept live: a plain value that the platform refreshes
+// wherever its count may move (its waits and pass ends), so that the fire,
+// which reads the time nine times a step, reads it with a load. The reads
+// are counted, so that a demo recorder can log each one as an answer.
+struct LiveTicks {
+    uint32_t value = 0;
+    uint64_t reads = 0;
+};
+
 class Platform {
 public:
     virtual ~Platform() = default;
+
+    // The tick count as ticks() gives it, read from the live value where the
+    // platform keeps one and through ticks() where it does not.
+    uint32_t tickCount() {
+        if (live_ == nullptr) return ticks();
+        ++live_->reads;
+        return live_->value;
+    }
 
     // Whether a pointing device is there at all.
     virtual bool mousePresent() = 0;
@@ -73,6 +90,18 @@ public:
 
     // One line on the text console (stderr).
     virtual void console(const char* line) = 0;
+
+protected:
+    // A backend that keeps its count live shows where, once; it keeps the
+    // value equal to what ticks() answers at every moment the game can read
+    // it (between two of its calls).
+    void keepTicksLive(LiveTicks* live) { live_ = live; }
+    // A platform that hands every call on to inner, and ticks() too, lets the
+    // game read inner's live value directly.
+    void shareLiveTicks(Platform& inner) { live_ = inner.live_; }
+
+private:
+    LiveTicks* live_ = nullptr;
 };
 
 }  // namespace bw

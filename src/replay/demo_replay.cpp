@@ -10,7 +10,7 @@ namespace bw {
 struct HeadlessReplay::PassHook : Platform {
     Platform& inner;
     HeadlessReplay& replay;
-    PassHook(Platform& p, HeadlessReplay& r) : inner(p), replay(r) {}
+    PassHook(Platform& p, HeadlessReplay& r) : inner(p), replay(r) { shareLiveTicks(p); }
 
     bool mousePresent() override { return inner.mousePresent(); }
     void attachFrame(const uint8_t* indices, const uint64_t* version) override { inner.attachFrame(indices, version); }

@@ -91,6 +91,15 @@ struct SimState {
     // nothing burns.
     uint16_t crewClock = 0;
     uint16_t airClock = 0;
+    // What the last reading derived, given again while the tick count and
+    // the speed options stand: the fire reads the time nine times a step,
+    // and the count moves only about 18 times a second. A zero speed marks
+    // nothing derived since the clock started.
+    struct ClockReading {
+        int32_t simTime = 0;
+        uint16_t crewClock = 0, airClock = 0;
+        uint8_t crewSpeed = 0, airSpeed = 0;
+    } clockReading;
     // The spread delay table, rebuilt by setFireSpeed.
     uint8_t spreadDelays[8][9] = {};
 

@@ -1,6 +1,7 @@
 #include "ui/surface.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cmath>
 #include <cstring>
@@ -93,6 +94,17 @@ void Surface::overlayline(int x1, int y1, int x2, int y2, int colour) {
 
 // Bresenham from (x1, y1) to (x2, y2); every pixel of the line is touched once.
 void Surface::thinLine(int x1, int y1, int x2, int y2, uint8_t colour, bool xorMode) {
+    // A row or a column takes the same pixels as the general walk below, each
+    // once: a row without XOR is one span of the world.
+    if (y1 == y2 && !xorMode) {
+        hspan(std::min(x1, x2), std::max(x1, x2), y1, colour);
+        return;
+    }
+    if (x1 == x2 || y1 == y2) {
+        for (int y = std::min(y1, y2); y <= std::max(y1, y2); ++y)
+            for (int x = std::min(x1, x2); x <= std::max(x1, x2); ++x) plot(x, y, colour, xorMode);
+        return;
+    }
     int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
     int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
     int err = dx + dy;
@@ -239,10 +251,28 @@ void Surface::fillellipse(int cx, int cy, int rx, int ry) {
 void Surface::outtextxy(int x, int y, const char* text) {
     for (int i = 0; text[i] != '\0'; ++i) {
         const uint8_t* glyph = FONT8X8[static_cast<unsigned char>(text[i]) & 127];
-        int gx = x + 8 * i;
-        for (int row = 0; row < 8; ++row)
-            for (int col = 0; col < 8; ++col)
-                if (glyph[row] & (0x80 >> col)) plot(gx + col, y + row, colour_, false);
+        const int gx = x + 8 * i;
+        const bool across = gx >= 0 && gx + 7 < SCREEN_WIDTH;  // the glyph's columns all on the screen
+        for (int row = 0; row < 8; ++row) {
+            unsigned bits = glyph[row];
+            const int gy = y + row;
+            if (bits == 0 || gy < 0 || gy >= SCREEN_HEIGHT) continue;
+            if (!across) {
+                for (int col = 0; col < 8; ++col)
+                    if (bits & (0x80u >> col)) plot(gx + col, gy, colour_, false);
+                continue;
+            }
+            // Only the glyph's set pixels, straight into the row.
+            uint8_t* world = &px_[gy][gx];
+            uint8_t* view = &view_[gy][gx];
+            const uint8_t* over = &over_[gy][gx];
+            while (bits != 0) {
+                const int col = std::countl_zero(static_cast<uint8_t>(bits));
+                bits &= ~(0x80u >> col);
+                world[col] = colour_;
+                view[col] = overlayCount_ == 0 ? colour_ : static_cast<uint8_t>(colour_ ^ over[col]);
+            }
+        }
     }
     ++version_;
 }

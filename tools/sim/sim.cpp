@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "game/game.h"
 #include "game/panel_layout.h"
@@ -162,11 +163,34 @@ private:
         }
         mouseReset(g_);
         mouseHide(g_);
-        g_.surface.setbkcolor(BLACK);
-        g_.surface.cleardevice();
         g_.mapError[0] = '\0';
-        drawTerrainBytes(g_.surface, sc_.mapBytes.data(), sc_.mapBytes.size());
+        drawMap();
         resetOnDrawnMap(g_);
+    }
+
+    // The map drawn on the run's new surface. Every run of a thread on the
+    // same map bytes draws the same picture from the same untouched surface,
+    // so the thread keeps the surface as its first such run left it and
+    // later runs take a copy of it.
+    void drawMap() {
+        struct DrawnMap {
+            std::vector<uint8_t> bytes;
+            std::unique_ptr<Surface> surface;
+        };
+        thread_local DrawnMap drawn;
+        Surface& sf = g_.surface;
+        const bool untouched = sf.version() == 0;
+        if (untouched && drawn.surface && drawn.bytes == sc_.mapBytes) {
+            sf = *drawn.surface;
+            return;
+        }
+        sf.setbkcolor(BLACK);
+        sf.cleardevice();
+        drawTerrainBytes(sf, sc_.mapBytes.data(), sc_.mapBytes.size());
+        if (!untouched) return;
+        drawn.bytes = sc_.mapBytes;
+        if (!drawn.surface) drawn.surface = std::make_unique<Surface>();
+        *drawn.surface = sf;
     }
 
     // Each pixel that caught fire is added to the run's burned pixels once

@@ -39,6 +39,8 @@ DemoPlayback::DemoPlayback(DemoDocument doc, const DemoPlaybackOptions& options)
     ticks_.coder.value = ticks_.current = doc_.header.startTicks;
     keys_.coder.value = keys_.current = DEMO_KEY_START;
     present_.coder.value = present_.current = DEMO_MOUSE_PRESENT_START;
+    keepTicksLive(&live_);
+    showNextTicks();
 }
 
 bool DemoPlayback::atEnd() const {
@@ -138,21 +140,75 @@ auto DemoPlayback::answer(S& s, DemoCall kind) {
     return a;
 }
 
-bool DemoPlayback::mousePresent() { return answer(present_, DemoCall::MousePresent); }
-
-PointerInput DemoPlayback::pollInput() {
-    if (display_ != nullptr) display_->pollInput();  // keeps a window's events flowing
-    return answer(poll_, DemoCall::Poll);
+void DemoPlayback::answerReads() {
+    while (readsAnswered_ != live_.reads) {
+        ++readsAnswered_;
+        if (answer(ticks_, DemoCall::Ticks) != live_.value) end(DemoEndReason::OutOfStep, DemoCall::Ticks);
+    }
 }
 
-uint32_t DemoPlayback::ticks() { return answer(ticks_, DemoCall::Ticks); }
+// What the next tick answer will be, without taking it: in the block being
+// played, or, once every call of it was made, at the start of the next.
+// Where the demo holds no more (or the game has left it) the live value
+// stays; a read of it then ends the playback at the next call.
+void DemoPlayback::showNextTicks() {
+    const uint64_t due = due_[static_cast<int>(DemoCall::Ticks)];
+    if (due != 0) {
+        if (ticks_.ok) live_.value = ticks_.runLeft > 0 ? ticks_.current : ticks_.pending;
+        return;
+    }
+    for (uint64_t d : due_)
+        if (d != 0) return;
+    if (waitedMs_ != blockWaitMs_ || nextBlock_ >= doc_.endOfBlocks) return;
+    if (peekedBlock_ != nextBlock_) {
+        peekedBlock_ = nextBlock_;
+        peekedTicks_ = ticks_.current;
+        DemoBlockView view;
+        if (readDemoBlock(doc_.bytes, nextBlock_, view, false) == DemoBlockRead::Ok) {
+            Stream<DemoTicksCoder, uint32_t> next = ticks_;
+            next.begin(view.streams[1], view.counts.calls[static_cast<int>(DemoCall::Ticks)]);
+            if (next.ok && next.runLeft == 0 && view.counts.calls[static_cast<int>(DemoCall::Ticks)] != 0)
+                peekedTicks_ = next.pending;
+        }
+    }
+    live_.value = peekedTicks_;
+}
 
-bool DemoPlayback::keyPressed() { return answer(keys_, DemoCall::Key); }
+bool DemoPlayback::mousePresent() {
+    answerReads();
+    bool a = answer(present_, DemoCall::MousePresent);
+    showNextTicks();
+    return a;
+}
+
+PointerInput DemoPlayback::pollInput() {
+    answerReads();
+    if (display_ != nullptr) display_->pollInput();  // keeps a window's events flowing
+    PointerInput a = answer(poll_, DemoCall::Poll);
+    showNextTicks();
+    return a;
+}
+
+uint32_t DemoPlayback::ticks() {
+    answerReads();
+    uint32_t a = answer(ticks_, DemoCall::Ticks);
+    showNextTicks();
+    return a;
+}
+
+bool DemoPlayback::keyPressed() {
+    answerReads();
+    bool a = answer(keys_, DemoCall::Key);
+    showNextTicks();
+    return a;
+}
 
 void DemoPlayback::waitMs(uint32_t ms) {
+    answerReads();
     take(DemoCall::Wait);
     waitedMs_ += ms;
     playedMs_ += ms;
+    showNextTicks();
     if (display_ == nullptr) return;
     if (speed_ == 0) {
         display_->waitMs(0);
@@ -165,9 +221,11 @@ void DemoPlayback::waitMs(uint32_t ms) {
 }
 
 void DemoPlayback::endPass() {
+    answerReads();
     take(DemoCall::Pass);
     ++passes_;
     playedMs_ += 1000 / PASSES_PER_SECOND;
+    showNextTicks();
     if (display_ == nullptr) return;
     if (speed_ == 0) {
         if (passes_ % FAST_PASSES_PER_DISPLAY_CALL == 0) display_->waitMs(0);
@@ -181,38 +239,54 @@ void DemoPlayback::endPass() {
 }
 
 void DemoPlayback::attachFrame(const uint8_t* indices, const uint64_t* version) {
+    answerReads();
     if (display_ != nullptr) display_->attachFrame(indices, version);
+    showNextTicks();
 }
 
 void DemoPlayback::setPointer(int16_t x, int16_t y, bool visible) {
+    answerReads();
     if (display_ != nullptr) display_->setPointer(x, y, visible);
+    showNextTicks();
 }
 
 // The recorded game moved its player's pointer; the viewer's stays put. From
 // format 2 on, the answer expected next is the pointer where it was put.
 void DemoPlayback::warpPointer(int16_t x, int16_t y) {
-    if (!poll_.coder.followsWarps) return;
-    poll_.coder.warp(x, y);
-    poll_.current.x = x;
-    poll_.current.y = y;
+    answerReads();
+    if (poll_.coder.followsWarps) {
+        poll_.coder.warp(x, y);
+        poll_.current.x = x;
+        poll_.current.y = y;
+    }
+    showNextTicks();
 }
 
 void DemoPlayback::speaker(uint16_t hz) {
+    answerReads();
     if (display_ != nullptr && speed_ != 0) display_->speaker(hz);
+    showNextTicks();
 }
 
 void DemoPlayback::speakerOff() {
+    answerReads();
     if (display_ != nullptr) display_->speakerOff();
+    showNextTicks();
 }
 
 // The viewer's keys are the display's own business.
-void DemoPlayback::clearKeys() {}
+void DemoPlayback::clearKeys() {
+    answerReads();
+    showNextTicks();
+}
 
 void DemoPlayback::console(const char* line) {
+    answerReads();
     if (display_ != nullptr)
         display_->console(line);
     else
         std::fprintf(stderr, "%s\n", line);
+    showNextTicks();
 }
 
 std::unique_ptr<DemoPlayback> openDemoForPlayback(const char* path, const DemoMapIdentity& map,

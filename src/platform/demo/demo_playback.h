@@ -75,7 +75,10 @@ public:
     // Platform. Answers come from the demo. The display is handed the
     // picture, the pointer as the game shows it, the tones and the console,
     // and is polled and waited on so that a window stays alive; it never
-    // moves the viewer's own pointer.
+    // moves the viewer's own pointer. The live tick count the game reads is
+    // the next tick answer the demo holds; before each call, every read since
+    // the last one takes its answer from the demo, as a call of ticks() would
+    // (a read that got another answer than the recorded one is out of step).
     bool mousePresent() override;
     void attachFrame(const uint8_t* indices, const uint64_t* version) override;
     void setPointer(int16_t x, int16_t y, bool visible) override;
@@ -87,7 +90,10 @@ public:
     void waitMs(uint32_t ms) override;
     // The recorded answers already hold the clicks dropped while the game took
     // no input; the viewer's own clicks are not the game's.
-    void blockInput(bool) override {}
+    void blockInput(bool) override {
+        answerReads();
+        showNextTicks();
+    }
     void endPass() override;
     bool keyPressed() override;
     void clearKeys() override;
@@ -119,6 +125,10 @@ private:
         }
     };
 
+    // The game's reads of the live count since the last call, each answered
+    // from the demo; then the answer the next read will get.
+    void answerReads();
+    void showNextTicks();
     // Counts one call of kind, moving on to the next block first if the
     // block has none left (which ends the playback when none follows).
     void take(DemoCall kind);
@@ -139,6 +149,13 @@ private:
     uint64_t waitedMs_ = 0;      // what the game waited in it so far
     uint64_t passes_ = 0;
     uint64_t playedMs_ = 0;
+
+    LiveTicks live_;
+    uint64_t readsAnswered_ = 0;
+    // The first tick answer of the block after the one being played, once
+    // that one is played out (the block it was read from).
+    size_t peekedBlock_ = SIZE_MAX;
+    uint32_t peekedTicks_ = 0;
 
     Stream<DemoPollCoder, PointerInput> poll_;
     Stream<DemoTicksCoder, uint32_t> ticks_;

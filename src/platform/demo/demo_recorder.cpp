@@ -50,6 +50,8 @@ DemoRecorder::DemoRecorder(Platform& inner, std::FILE* out, const DemoRecording&
     keys_.value = DEMO_KEY_START;
     present_.value = DEMO_MOUSE_PRESENT_START;
     poll_.followsWarps = h.formatVersion >= DEMO_FORMAT_WARPS;
+    keepTicksLive(&live_);
+    refreshTicks();
 
     uint8_t bytes[DEMO_MAX_HEADER_BYTES];
     size_t n = encodeDemoHeader(h, bytes);
@@ -123,6 +125,7 @@ void DemoRecorder::closeBlockIfDue() {
 
 void DemoRecorder::finish() {
     if (finished_) return;
+    logReads();
     writeBlock(DEMO_BLOCK_END);
     finished_ = true;
 }
@@ -130,31 +133,41 @@ void DemoRecorder::finish() {
 // Each answering call is logged after the backend answered it: a call that
 // never returns (the window closed inside it) is not in the demo.
 bool DemoRecorder::mousePresent() {
+    logReads();
     bool answer = inner_.mousePresent();
+    refreshTicks();
     if (roomForCall(3)) append(3, present_.encode(answer, stream_[3] + streamBytes_[3]));
     return answer;
 }
 
 PointerInput DemoRecorder::pollInput() {
+    logReads();
     PointerInput answer = inner_.pollInput();
+    refreshTicks();
     if (roomForCall(0)) append(0, poll_.encode(answer, stream_[0] + streamBytes_[0]));
     return answer;
 }
 
 uint32_t DemoRecorder::ticks() {
+    logReads();
     uint32_t answer = inner_.ticks();
+    live_.value = answer;
     if (roomForCall(1)) append(1, ticks_.encode(answer, stream_[1] + streamBytes_[1]));
     return answer;
 }
 
 bool DemoRecorder::keyPressed() {
+    logReads();
     bool answer = inner_.keyPressed();
+    refreshTicks();
     if (roomForCall(2)) append(2, keys_.encode(answer, stream_[2] + streamBytes_[2]));
     return answer;
 }
 
 void DemoRecorder::waitMs(uint32_t ms) {
+    logReads();
     inner_.waitMs(ms);
+    refreshTicks();
     if (!roomForCall(-1)) return;
     counts_.calls[static_cast<int>(DemoCall::Wait)] += 1;
     counts_.waitedMs += ms;
@@ -163,7 +176,9 @@ void DemoRecorder::waitMs(uint32_t ms) {
 }
 
 void DemoRecorder::endPass() {
+    logReads();
     inner_.endPass();
+    refreshTicks();
     if (!roomForCall(-1)) return;
     counts_.calls[static_cast<int>(DemoCall::Pass)] += 1;
     blockPlayMs_ += 1000 / PASSES_PER_SECOND;

@@ -50,30 +50,75 @@ public:
     const char* error() const { return error_; }
     uint64_t bytesWritten() const { return bytesWritten_; }
 
-    // Platform.
+    // Platform. The game reads the recorder's own live tick count: the
+    // backend's count as it stood after the last call handed on (a backend's
+    // count moves only inside its calls). Before each call is handed on,
+    // every read since the last one is logged as a tick answer, in the order
+    // the game made them, so that the demo holds one answer per read, as if
+    // each had been a call of ticks().
     bool mousePresent() override;
-    void attachFrame(const uint8_t* indices, const uint64_t* version) override { inner_.attachFrame(indices, version); }
-    void setPointer(int16_t x, int16_t y, bool visible) override { inner_.setPointer(x, y, visible); }
+    void attachFrame(const uint8_t* indices, const uint64_t* version) override {
+        logReads();
+        inner_.attachFrame(indices, version);
+        refreshTicks();
+    }
+    void setPointer(int16_t x, int16_t y, bool visible) override {
+        logReads();
+        inner_.setPointer(x, y, visible);
+        refreshTicks();
+    }
     PointerInput pollInput() override;
     // The backend's next answer starts from where the game put the pointer,
     // and so does the answer the demo expects.
     void warpPointer(int16_t x, int16_t y) override {
+        logReads();
         inner_.warpPointer(x, y);
         poll_.warp(x, y);
+        refreshTicks();
     }
     uint32_t ticks() override;
-    void speaker(uint16_t hz) override { inner_.speaker(hz); }
-    void speakerOff() override { inner_.speakerOff(); }
+    void speaker(uint16_t hz) override {
+        logReads();
+        inner_.speaker(hz);
+        refreshTicks();
+    }
+    void speakerOff() override {
+        logReads();
+        inner_.speakerOff();
+        refreshTicks();
+    }
     void waitMs(uint32_t ms) override;
     // Whether the game takes input changes only what the backend's later
     // answers are, and those are recorded.
-    void blockInput(bool blocked) override { inner_.blockInput(blocked); }
+    void blockInput(bool blocked) override {
+        logReads();
+        inner_.blockInput(blocked);
+        refreshTicks();
+    }
     void endPass() override;
     bool keyPressed() override;
-    void clearKeys() override { inner_.clearKeys(); }
-    void console(const char* line) override { inner_.console(line); }
+    void clearKeys() override {
+        logReads();
+        inner_.clearKeys();
+        refreshTicks();
+    }
+    void console(const char* line) override {
+        logReads();
+        inner_.console(line);
+        refreshTicks();
+    }
 
 private:
+    // The game's reads of the live count since the last call, each logged as
+    // the answer it got.
+    void logReads() {
+        while (readsLogged_ != live_.reads) {
+            ++readsLogged_;
+            if (roomForCall(1)) append(1, ticks_.encode(live_.value, stream_[1] + streamBytes_[1]));
+        }
+    }
+    void refreshTicks() { live_.value = inner_.ticks(); }
+
     // Makes room for one more call (and its record in stream, if any),
     // closing the block first when the room or the call count has run out.
     bool roomForCall(int stream) {
@@ -100,6 +145,8 @@ private:
     char error_[160] = {};
     uint64_t bytesWritten_ = 0;
 
+    LiveTicks live_;
+    uint64_t readsLogged_ = 0;
     DemoPollCoder poll_;
     DemoTicksCoder ticks_;
     DemoFlagCoder keys_;

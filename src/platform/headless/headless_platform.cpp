@@ -10,6 +10,7 @@
 namespace bw {
 
 HeadlessPlatform::HeadlessPlatform(double secondsOfDay) {
+    keepTicksLive(&live_);
     events_.reserve(4096);
     tones_.reserve(4096);
     setTimeOfDay(secondsOfDay);
@@ -91,9 +92,9 @@ PointerInput HeadlessPlatform::pollInput() {
 
 void HeadlessPlatform::warpPointer(int16_t x, int16_t y) { pointer_.warp(x, y); }
 
-uint32_t HeadlessPlatform::ticks() { return ticks_; }
+uint32_t HeadlessPlatform::ticks() { return live_.value; }
 
-void HeadlessPlatform::updateTicks() { ticks_ = ticksAtMicrosecondOfDay((startOfDayUs_ + nowUs_) % US_PER_DAY); }
+void HeadlessPlatform::updateTicks() { live_.value = ticksAtMicrosecondOfDay((startOfDayUs_ + nowUs_) % US_PER_DAY); }
 
 void HeadlessPlatform::speaker(uint16_t hz) {
     if (speakerOn_) speakerOff();

@@ -110,7 +110,7 @@ private:
     uint64_t passes_ = 0;
     // The tick count at nowUs_, kept current as the clock moves: the game
     // reads it nine times in every spread step.
-    uint32_t ticks_ = 0;
+    LiveTicks live_;
 
     std::vector<Event> events_;
     size_t nextEvent_ = 0;

@@ -456,7 +456,9 @@ private:
 class SdlPlatform : public Platform {
 public:
     explicit SdlPlatform(const SdlOptions& options)
-        : options_(options), stats_(std::getenv("BURNWATCH_STATS") != nullptr), speaker_(stats_) {}
+        : options_(options), stats_(std::getenv("BURNWATCH_STATS") != nullptr), speaker_(stats_) {
+        keepTicksLive(&live_);
+    }
     ~SdlPlatform() override { close(); }
 
     bool open(char* error, size_t errorSize);
@@ -477,7 +479,7 @@ public:
     // the latch keeps every press that fell in between.
     PointerInput pollInput() override { return pointer_.poll(); }
     void warpPointer(int16_t x, int16_t y) override;
-    uint32_t ticks() override { return clock_.ticks; }
+    uint32_t ticks() override { return live_.value; }
     void speaker(uint16_t hz) override {
         if (!options_.mute) speaker_.set(hz);
     }
@@ -534,6 +536,7 @@ private:
     // What every clock read brings along: the tick count, a quit signal, stats.
     void clockRead(int64_t nowNs) {
         clock_.refresh(nowNs);
+        live_.value = clock_.ticks;
         if (quitSignalled) quit();
         if (stats_ && nowNs >= nextStatsNs_) printStats(nowNs);
     }
@@ -590,6 +593,9 @@ private:
     int64_t nextFrameNs_ = 0;    // the next slot a present may take
     int64_t nextPumpNs_ = 0;     // the next slot events may be fetched in
     TickClock clock_;
+    // The count at the last clock read, as the game reads it: on a cache line
+    // of its own, away from what the audio helper thread writes.
+    alignas(64) LiveTicks live_;
 
     // BURNWATCH_STATS: counters on stderr once a second.
     const bool stats_;
@@ -619,6 +625,7 @@ bool SdlPlatform::open(char* error, size_t errorSize) {
     nextPassNs_ = burstUntilNs_ = startMonoNs_;
     nextStatsNs_ = startMonoNs_ + NS_PER_S;
     clock_.start(localMicrosecondsOfDay(), startMonoNs_);
+    live_.value = clock_.ticks;
 
     // No display server named at all: do not let SDL probe its other drivers
     // (they print their own complaints and end in a driver that shows nothing).

@@ -132,6 +132,8 @@ WebPlatform::WebPlatform() {
     startUsOfDay_ = localMicrosecondsOfDay();
     startNs_ = nowNs();
     pace_.start(startNs_);
+    keepTicksLive(&live_);
+    readClock();
     bw_js_init();
     // Presses count only on the picture; moves and releases anywhere on the
     // page, so that a button let go beside the picture is still released.
@@ -247,10 +249,10 @@ PointerInput WebPlatform::pollInput() {
 // stays until the real one moves again.
 void WebPlatform::warpPointer(int16_t x, int16_t y) { pointer_.warp(x, y); }
 
-uint32_t WebPlatform::ticks() {
+void WebPlatform::readClock() {
     uint64_t elapsedUs = static_cast<uint64_t>((nowNs() - startNs_) / 1000);
     uint64_t tod = (startUsOfDay_ + elapsedUs) % US_PER_DAY;
-    return static_cast<uint32_t>(tod * 1193182ull / 65536000000ull);
+    live_.value = static_cast<uint32_t>(tod * 1193182ull / 65536000000ull);
 }
 
 void WebPlatform::speaker(uint16_t hz) { bw_js_speaker(hz, static_cast<double>(pace_.speakerChange(nowNs())) / 1e6); }
@@ -266,12 +268,14 @@ void WebPlatform::waitMs(uint32_t ms) {
         sleepNs(deadline - now);
     }
     pace_.endWait(nowNs());
+    readClock();
 }
 
 void WebPlatform::endPass() {
     if (passHook_ != nullptr) passHook_(passContext_);
     requestPresent();
     sleepNs(pace_.endPass(nowNs()));
+    readClock();
 }
 
 void WebPlatform::console(const char* line) { bw_js_console(line); }

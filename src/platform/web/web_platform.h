@@ -27,7 +27,7 @@ public:
     void setPointer(int16_t x, int16_t y, bool visible) override;
     PointerInput pollInput() override;
     void warpPointer(int16_t x, int16_t y) override;
-    uint32_t ticks() override;
+    uint32_t ticks() override { return live_.value; }
     void speaker(uint16_t hz) override;
     void speakerOff() override;
     void waitMs(uint32_t ms) override;
@@ -68,6 +68,8 @@ private:
     bool frameChanged() const;
     void requestPresent();
     void toSurface(double canvasX, double canvasY, int16_t& sx, int16_t& sy) const;
+    // The tick count from the local time now, into the live value.
+    void readClock();
 
     const uint8_t* indices_ = nullptr;
     const uint64_t* version_ = nullptr;
@@ -94,6 +96,7 @@ private:
     void* passContext_ = nullptr;
     uint64_t startUsOfDay_ = 0;
     int64_t startNs_ = 0;
+    LiveTicks live_;  // the count at the last clock read: start-up, pass ends, waits
 };
 
 }  // namespace bw
