@@ -128,6 +128,30 @@ TEST(LiveTicks, EveryReadIsRecordedAsATicksCallAndPlayedBackInItsPlace) {
         EXPECT_TRUE(pb.atEnd());
     }
 
+    // Recorded again around its own playback (as the demo fuzzer does), the
+    // reads are logged from the playback's live count, and no answer is
+    // taken that the game did not ask for: the same demo.
+    {
+        DemoPlayback pb(parsed(reads.demo), {});
+        std::string path = tempPath("again.bwd");
+        char error[256] = {};
+        std::FILE* out = openDemoOutput(path.c_str(), error, sizeof error);
+        ASSERT_NE(out, nullptr) << error;
+        const DemoHeader& h = parsed(reads.demo).header;
+        std::vector<uint32_t> seen;
+        {
+            DemoRecorder again(pb, out, {h.gameVersion, h.seed, h.mapName, h.map, h.startTicks});
+            seen = play(again, steps, false);
+            again.finish();
+            EXPECT_TRUE(again.ok()) << again.error();
+        }
+        std::fclose(out);
+        EXPECT_EQ(seen, truth);
+        EXPECT_TRUE(pb.atEnd());
+        EXPECT_EQ(fileBytes(path), reads.demo);
+        std::remove(path.c_str());
+    }
+
     // A read the recording does not hold is noticed at the next call, and
     // so is one too few.
     struct Case {

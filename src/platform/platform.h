@@ -99,6 +99,9 @@ protected:
     // A platform that hands every call on to inner, and ticks() too, lets the
     // game read inner's live value directly.
     void shareLiveTicks(Platform& inner) { live_ = inner.live_; }
+    // The live value another platform keeps, if it keeps one (a wrapper that
+    // logs the game's reads of it without asking inner's ticks()).
+    static LiveTicks* liveTicksOf(Platform& p) { return p.live_; }
 
 private:
     LiveTicks* live_ = nullptr;

@@ -50,7 +50,9 @@ DemoRecorder::DemoRecorder(Platform& inner, std::FILE* out, const DemoRecording&
     keys_.value = DEMO_KEY_START;
     present_.value = DEMO_MOUSE_PRESENT_START;
     poll_.followsWarps = h.formatVersion >= DEMO_FORMAT_WARPS;
-    keepTicksLive(&live_);
+    if (LiveTicks* backends = liveTicksOf(inner_)) live_ = backends;
+    keepTicksLive(live_);
+    readsLogged_ = live_->reads;
     refreshTicks();
 
     uint8_t bytes[DEMO_MAX_HEADER_BYTES];
@@ -151,7 +153,7 @@ PointerInput DemoRecorder::pollInput() {
 uint32_t DemoRecorder::ticks() {
     logReads();
     uint32_t answer = inner_.ticks();
-    live_.value = answer;
+    if (live_ == &ownLive_) ownLive_.value = answer;
     if (roomForCall(1)) append(1, ticks_.encode(answer, stream_[1] + streamBytes_[1]));
     return answer;
 }

@@ -112,12 +112,19 @@ private:
     // The game's reads of the live count since the last call, each logged as
     // the answer it got.
     void logReads() {
-        while (readsLogged_ != live_.reads) {
+        while (readsLogged_ != live_->reads) {
             ++readsLogged_;
-            if (roomForCall(1)) append(1, ticks_.encode(live_.value, stream_[1] + streamBytes_[1]));
+            if (roomForCall(1)) append(1, ticks_.encode(live_->value, stream_[1] + streamBytes_[1]));
         }
     }
-    void refreshTicks() { live_.value = inner_.ticks(); }
+    // Where the backend keeps a live count the game reads it, and the
+    // recorder logs those reads; otherwise the recorder keeps one of its own,
+    // taken from the backend's ticks() after each call. Asking ticks() of a
+    // backend that keeps a live count could take an answer the game never
+    // asked for (a playback answers each call from its log).
+    void refreshTicks() {
+        if (live_ == &ownLive_) ownLive_.value = inner_.ticks();
+    }
 
     // Makes room for one more call (and its record in stream, if any),
     // closing the block first when the room or the call count has run out.
@@ -145,7 +152,8 @@ private:
     char error_[160] = {};
     uint64_t bytesWritten_ = 0;
 
-    LiveTicks live_;
+    LiveTicks ownLive_;
+    LiveTicks* live_ = &ownLive_;  // the backend's, or ownLive_
     uint64_t readsLogged_ = 0;
     DemoPollCoder poll_;
     DemoTicksCoder ticks_;
