@@ -152,12 +152,17 @@ void spreadFromPoint(Game& g, int p) {
     // The wind speed stands through the step, but for what an ignition's
     // cues might let happen: the set is worked out again after each.
     uint16_t catching = catchingColours(s.wind.windSpeed);
+    // Every position reads the time. After the first, and until an ignition
+    // lets something happen, a reading follows the step's last one with
+    // nothing between.
+    bool ignited = false;
 #pragma GCC unroll 9
     for (int j = 0; j < 9; ++j) {
         const uint8_t c = inside ? block[BLOCK_OFFSET[j]] : sf.getpixel(x + BLOCK_DX[j], y + BLOCK_DY[j]);
         if (((catching >> (c & 15)) & 1u) == 0) {
             // It cannot catch: only the time is read.
-            s.lastSpreadTime = updateSimClock(g);
+            s.lastSpreadTime = j == 0 || ignited ? updateSimClock(g) : rereadSimClock(g, s.lastSpreadTime);
+            ignited = false;
             continue;
         }
         const int nx = x + BLOCK_DX[j];
@@ -168,7 +173,8 @@ void spreadFromPoint(Game& g, int p) {
         const uint8_t burnOut = k.burnOut;
         if (k.drawsAdjustment) a += static_cast<int>(g.rng.random(2));
         s.pendingBurnOutColour = burnOut;
-        s.lastSpreadTime = updateSimClock(g);
+        s.lastSpreadTime = j == 0 || ignited ? updateSimClock(g) : rereadSimClock(g, s.lastSpreadTime);
+        ignited = false;
 
         const int w = s.spreadDelays[d][j];
         int fireColour;
@@ -184,6 +190,7 @@ void spreadFromPoint(Game& g, int p) {
         const int slot = findFreeSlot(g);
         if (slot == 0) continue;  // table full: the pixel can catch later
         igniteFirePoint(g, nx, ny, slot, fireColour, burnOut);
+        ignited = true;
         if (c == MAGENTA) {
             cueStructureLost(g);
             s.structuresLost = static_cast<int16_t>(s.structuresLost + 1);
