@@ -127,27 +127,15 @@ void destroyUnitsAt(Game& g, int x, int y) {
     }
 }
 
-}  // namespace
-
-void spreadFromPoint(Game& g, int p) {
+// The nine positions around the point at (x, y), ignited at t0. Inside
+// the screen the block is read straight from the rows; at the edges
+// getpixel gives the colour of what lies off the screen.
+template <bool Inside>
+void spreadBlock(Game& g, int x, int y, int64_t t0) {
     SimState& s = g.s;
-    if (s.fireOut) return;
-    if (s.wind.windAuto) driftWind(g);
-    if (p < 1 || p > MAX_FIRE_POINTS) return;
-    const FirePoint& point = g.fire.slot[p];
-    if (point.row == FREE_SLOT) return;
-
-    const int x = point.column;
-    const int y = point.row;
-    const int64_t t0 = point.ignitionTime;
     const int d = s.wind.windDirection;
     const Surface& sf = g.surface;
-    // Away from the screen's edges the block is read straight from the rows;
-    // at the edges getpixel gives the colour of what lies off the screen.
-    const bool inside = x >= 1 && y >= 1 && x <= SCREEN_WIDTH - 2 && y <= SCREEN_HEIGHT - 2;
-    const uint8_t* rows = sf.worldPixels();
-
-    const uint8_t* block = inside ? rows + (y - 1) * SCREEN_WIDTH + (x - 1) : nullptr;
+    const uint8_t* block = Inside ? sf.worldPixels() + (y - 1) * SCREEN_WIDTH + (x - 1) : nullptr;
 
     // The wind speed stands through the step, but for what an ignition's
     // cues might let happen: the set is worked out again after each.
@@ -158,7 +146,7 @@ void spreadFromPoint(Game& g, int p) {
     bool ignited = false;
 #pragma GCC unroll 9
     for (int j = 0; j < 9; ++j) {
-        const uint8_t c = inside ? block[BLOCK_OFFSET[j]] : sf.getpixel(x + BLOCK_DX[j], y + BLOCK_DY[j]);
+        const uint8_t c = Inside ? block[BLOCK_OFFSET[j]] : sf.getpixel(x + BLOCK_DX[j], y + BLOCK_DY[j]);
         if (((catching >> (c & 15)) & 1u) == 0) {
             // It cannot catch: only the time is read.
             s.lastSpreadTime = j == 0 || ignited ? updateSimClock(g) : rereadSimClock(g, s.lastSpreadTime);
@@ -199,6 +187,25 @@ void spreadFromPoint(Game& g, int p) {
         if (c == UNIT_MARK_COLOUR) destroyUnitsAt(g, nx, ny);
         catching = catchingColours(s.wind.windSpeed);
     }
+}
+
+}  // namespace
+
+void spreadFromPoint(Game& g, int p) {
+    SimState& s = g.s;
+    if (s.fireOut) return;
+    if (s.wind.windAuto) driftWind(g);
+    if (p < 1 || p > MAX_FIRE_POINTS) return;
+    const FirePoint& point = g.fire.slot[p];
+    if (point.row == FREE_SLOT) return;
+
+    const int x = point.column;
+    const int y = point.row;
+    const int64_t t0 = point.ignitionTime;
+    if (x >= 1 && y >= 1 && x <= SCREEN_WIDTH - 2 && y <= SCREEN_HEIGHT - 2)
+        spreadBlock<true>(g, x, y, t0);
+    else
+        spreadBlock<false>(g, x, y, t0);
 
     if (static_cast<int64_t>(s.lastSpreadTime) >= t0 + BURN_OUT_AGE) retireFirePoint(g, p);
 }
