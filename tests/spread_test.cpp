@@ -345,3 +345,67 @@ TEST(Spread, OnlyTheUnitWhoseOwnMarkCatchesIsLost) {
         EXPECT_FALSE(under.destroyed);
     }
 }
+
+// A machine without a live count, whose count moves on by one unit of
+// SimTime at each reading up to the `movingReads`-th (the answers a demo
+// gives may move so), and then stands.
+struct MovingCount : Platform {
+    HeadlessPlatform& inner;
+    int reads = 0, movingReads = 1 << 30;
+    explicit MovingCount(HeadlessPlatform& p) : inner(p) {}
+    uint32_t ticks() override {
+        if (++reads <= movingReads)
+            for (int i = 0; i < 16; ++i) nextTick(inner);
+        return inner.ticks();
+    }
+    bool mousePresent() override { return inner.mousePresent(); }
+    void attachFrame(const uint8_t* indices, const uint64_t* version) override { inner.attachFrame(indices, version); }
+    void setPointer(int16_t x, int16_t y, bool visible) override { inner.setPointer(x, y, visible); }
+    PointerInput pollInput() override { return inner.pollInput(); }
+    void warpPointer(int16_t x, int16_t y) override { inner.warpPointer(x, y); }
+    void speaker(uint16_t hz) override { inner.speaker(hz); }
+    void speakerOff() override { inner.speakerOff(); }
+    void waitMs(uint32_t ms) override { inner.waitMs(ms); }
+    void blockInput(bool blocked) override { inner.blockInput(blocked); }
+    void endPass() override { inner.endPass(); }
+    bool keyPressed() override { return inner.keyPressed(); }
+    void clearKeys() override { inner.clearKeys(); }
+    void console(const char* line) override { inner.console(line); }
+};
+
+TEST(Spread, EveryReadingOfAStepTakesTheCountAsItIsThen) {
+    struct Case {
+        const char* name;
+        uint8_t north;  // the head neighbour, wind from S
+        int reads;      // in the step: nine positions, and one per ignition
+        int moving;     // of them, those at which the count moves on
+    };
+    const Case cases[] = {
+        {"nothing catches", BLACK, 9, 9},
+        {"the head catches", GREEN, 10, 10},
+        {"the count stands from the ignition's reading on", GREEN, 10, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessPlatform inner(10 * 3600.0);
+        MovingCount machine(inner);
+        auto owned = std::make_unique<Game>(machine);
+        Game& g = *owned;
+        resetFire(g, 1, 10, 7);
+        g.surface.putpixel(PX, PY - 1, c.north);
+        const int slot = startFireAt(g, PX, PY);
+        for (int i = 0; i < 10; ++i) updateSimClock(g);  // old enough for the head to catch
+        const int32_t before = updateSimClock(g);
+        const int readsBefore = machine.reads;
+        machine.movingReads = readsBefore + c.moving;
+        spreadFromPoint(g, slot);
+        EXPECT_EQ(machine.reads - readsBefore, c.reads);
+        EXPECT_EQ(g.s.lastSpreadTime, before + c.moving);
+        if (c.north == GREEN) {
+            // Read after the positions NW and N: the third reading of the step.
+            const FirePoint& head = g.fire.slot[slot + 1];
+            ASSERT_EQ(head.row, PY - 1);
+            EXPECT_EQ(head.ignitionTime, before + 3);
+        }
+    }
+}

@@ -14,6 +14,11 @@ namespace bw {
 // step. In a running game only the spread step and its ignitions call it, so
 // the crews and aircraft move only while something burns.
 inline int32_t updateSimClock(Game& g);
+// A reading again, straight after a reading that returned `last`, with
+// nothing in between that could set a speed option or the crews' and
+// aircraft's clocks: while the count stands, that reading holds as it left
+// everything, so only the count is read. The same as updateSimClock there.
+inline int32_t rereadSimClock(Game& g, int32_t last);
 // The same reading taken afresh from the tick count now: what updateSimClock
 // does when the count or a speed option has changed since its last reading.
 int32_t readSimClockAt(Game& g, uint32_t now);
@@ -42,6 +47,12 @@ inline int32_t updateSimClock(Game& g) {
         s.airClock = r.airClock;
         return r.simTime;
     }
+    return readSimClockAt(g, now);
+}
+
+inline int32_t rereadSimClock(Game& g, int32_t last) {
+    const uint32_t now = g.platform.tickCount();
+    if (now == g.s.clockLastTicks) return last;
     return readSimClockAt(g, now);
 }
 

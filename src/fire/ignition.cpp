@@ -202,13 +202,21 @@ void toggleFireMarker(Game& g, int x, int y) {
     mouseShow(g);
 }
 
-void blinkFireMarkers(Game& g) {
-    if (!g.s.firesPlaced || g.s.simStarted) return;
+namespace {
+// One blink. Kept out of line, so that the pass's look at whether the
+// markers blink costs no more than the look.
+[[gnu::noinline]] void blinkOnce(Game& g) {
     InputPause pause(g);  // the game takes no input while the markers blink
     g.platform.waitMs(100);
     toggleAllMarkers(g);
     g.platform.waitMs(100);
     toggleAllMarkers(g);
+}
+}  // namespace
+
+void blinkFireMarkers(Game& g) {
+    if (!g.s.firesPlaced || g.s.simStarted) return;
+    blinkOnce(g);
 }
 
 void eraseFireMarkers(Game& g) {

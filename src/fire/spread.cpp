@@ -127,37 +127,30 @@ void destroyUnitsAt(Game& g, int x, int y) {
     }
 }
 
-}  // namespace
-
-void spreadFromPoint(Game& g, int p) {
+// The nine positions around the point at (x, y), ignited at t0. Inside
+// the screen the block is read straight from the rows; at the edges
+// getpixel gives the colour of what lies off the screen.
+template <bool Inside>
+void spreadBlock(Game& g, int x, int y, int64_t t0) {
     SimState& s = g.s;
-    if (s.fireOut) return;
-    if (s.wind.windAuto) driftWind(g);
-    if (p < 1 || p > MAX_FIRE_POINTS) return;
-    const FirePoint& point = g.fire.slot[p];
-    if (point.row == FREE_SLOT) return;
-
-    const int x = point.column;
-    const int y = point.row;
-    const int64_t t0 = point.ignitionTime;
     const int d = s.wind.windDirection;
     const Surface& sf = g.surface;
-    // Away from the screen's edges the block is read straight from the rows;
-    // at the edges getpixel gives the colour of what lies off the screen.
-    const bool inside = x >= 1 && y >= 1 && x <= SCREEN_WIDTH - 2 && y <= SCREEN_HEIGHT - 2;
-    const uint8_t* rows = sf.worldPixels();
-
-    const uint8_t* block = inside ? rows + (y - 1) * SCREEN_WIDTH + (x - 1) : nullptr;
+    const uint8_t* block = Inside ? sf.worldPixels() + (y - 1) * SCREEN_WIDTH + (x - 1) : nullptr;
 
     // The wind speed stands through the step, but for what an ignition's
     // cues might let happen: the set is worked out again after each.
     uint16_t catching = catchingColours(s.wind.windSpeed);
+    // Every position reads the time. After the first, and until an ignition
+    // lets something happen, a reading follows the step's last one with
+    // nothing between.
+    bool ignited = false;
 #pragma GCC unroll 9
     for (int j = 0; j < 9; ++j) {
-        const uint8_t c = inside ? block[BLOCK_OFFSET[j]] : sf.getpixel(x + BLOCK_DX[j], y + BLOCK_DY[j]);
+        const uint8_t c = Inside ? block[BLOCK_OFFSET[j]] : sf.getpixel(x + BLOCK_DX[j], y + BLOCK_DY[j]);
         if (((catching >> (c & 15)) & 1u) == 0) {
             // It cannot catch: only the time is read.
-            s.lastSpreadTime = updateSimClock(g);
+            s.lastSpreadTime = j == 0 || ignited ? updateSimClock(g) : rereadSimClock(g, s.lastSpreadTime);
+            ignited = false;
             continue;
         }
         const int nx = x + BLOCK_DX[j];
@@ -168,7 +161,8 @@ void spreadFromPoint(Game& g, int p) {
         const uint8_t burnOut = k.burnOut;
         if (k.drawsAdjustment) a += static_cast<int>(g.rng.random(2));
         s.pendingBurnOutColour = burnOut;
-        s.lastSpreadTime = updateSimClock(g);
+        s.lastSpreadTime = j == 0 || ignited ? updateSimClock(g) : rereadSimClock(g, s.lastSpreadTime);
+        ignited = false;
 
         const int w = s.spreadDelays[d][j];
         int fireColour;
@@ -184,6 +178,7 @@ void spreadFromPoint(Game& g, int p) {
         const int slot = findFreeSlot(g);
         if (slot == 0) continue;  // table full: the pixel can catch later
         igniteFirePoint(g, nx, ny, slot, fireColour, burnOut);
+        ignited = true;
         if (c == MAGENTA) {
             cueStructureLost(g);
             s.structuresLost = static_cast<int16_t>(s.structuresLost + 1);
@@ -192,6 +187,25 @@ void spreadFromPoint(Game& g, int p) {
         if (c == UNIT_MARK_COLOUR) destroyUnitsAt(g, nx, ny);
         catching = catchingColours(s.wind.windSpeed);
     }
+}
+
+}  // namespace
+
+void spreadFromPoint(Game& g, int p) {
+    SimState& s = g.s;
+    if (s.fireOut) return;
+    if (s.wind.windAuto) driftWind(g);
+    if (p < 1 || p > MAX_FIRE_POINTS) return;
+    const FirePoint& point = g.fire.slot[p];
+    if (point.row == FREE_SLOT) return;
+
+    const int x = point.column;
+    const int y = point.row;
+    const int64_t t0 = point.ignitionTime;
+    if (x >= 1 && y >= 1 && x <= SCREEN_WIDTH - 2 && y <= SCREEN_HEIGHT - 2)
+        spreadBlock<true>(g, x, y, t0);
+    else
+        spreadBlock<false>(g, x, y, t0);
 
     if (static_cast<int64_t>(s.lastSpreadTime) >= t0 + BURN_OUT_AGE) retireFirePoint(g, p);
 }

@@ -34,15 +34,10 @@ void countDownRefuel(Game& g, int u) {
     }
 }
 
-}  // namespace
-
-void updateStatusLine(Game& g) {
+// The redraw: one game minute. Kept out of line, so that the pass's look at
+// whether it is due costs no more than the look.
+[[gnu::noinline]] void redrawStatusLine(Game& g) {
     SimState& s = g.s;
-    // Nothing to redraw while the time stands, unless the last burning pixel
-    // has just gone: with nothing burning the spread step reads the time no
-    // more, so waiting for it to move would never show the fire out.
-    if (s.lastSpreadTime == s.lastStatusTime && !(s.acresOnFire < 1 && !s.fireOut)) return;
-
     Surface& sf = g.surface;
     mouseHide(g);
     sf.setcolor(LIGHTRED);
@@ -83,6 +78,17 @@ void updateStatusLine(Game& g) {
 
     s.lastStatusTime = s.lastSpreadTime;
     mouseShow(g);
+}
+
+}  // namespace
+
+void updateStatusLine(Game& g) {
+    const SimState& s = g.s;
+    // Nothing to redraw while the time stands, unless the last burning pixel
+    // has just gone: with nothing burning the spread step reads the time no
+    // more, so waiting for it to move would never show the fire out.
+    if (s.lastSpreadTime == s.lastStatusTime && !(s.acresOnFire < 1 && !s.fireOut)) return;
+    redrawStatusLine(g);
 }
 
 }  // namespace bw

@@ -164,9 +164,11 @@ void driftWind(Game& g) {
     }
 }
 
-void updateWind(Game& g) {
+namespace {
+// The change shown. Kept out of line, so that the pass's look at whether the
+// wind changed costs no more than the look.
+[[gnu::noinline]] void showWindChange(Game& g) {
     WindState& w = g.s.wind;
-    if (w.windSpeed == w.drawnWindSpeed && w.windDirection == w.drawnWindDirection) return;
     cueClick(g);
     showPausedStatus(g);
     // Off the wind panel only the status box shows the wind; a later switch to
@@ -184,6 +186,13 @@ void updateWind(Game& g) {
     }
     w.drawnWindSpeed = static_cast<uint8_t>(w.windSpeed);
     w.drawnWindDirection = static_cast<uint8_t>(w.windDirection);
+}
+}  // namespace
+
+void updateWind(Game& g) {
+    const WindState& w = g.s.wind;
+    if (w.windSpeed == w.drawnWindSpeed && w.windDirection == w.drawnWindDirection) return;
+    showWindChange(g);
 }
 
 

@@ -116,16 +116,22 @@ public:
             // seed takes over from here (fire placement, drift, spread).
             g_.rng.seed(seed);
             setUp();
+            // Whether the run is over is asked once after each order and
+            // each pass: nothing else moves the clock or puts the fire out.
             size_t next = 0;
-            while (!over()) {
-                while (next < sc_.orders.size() && sc_.orders[next].minute <= minutes() && !over()) {
+            bool ended = over();
+            while (!ended) {
+                while (next < sc_.orders.size() && sc_.orders[next].minute <= minutes()) {
                     try {
                         give(sc_.orders[next]);
                     } catch (const RunOver&) {
                     }
                     ++next;
+                    if ((ended = over())) break;
                 }
-                if (!over()) step();
+                if (ended) break;
+                step();
+                ended = over();
             }
         } catch (const RunError& e) {
             result_.ok = false;
