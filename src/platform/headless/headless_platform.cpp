@@ -22,6 +22,7 @@ void HeadlessPlatform::setTimeOfDay(double secondsOfDay) {
     uint64_t want = static_cast<uint64_t>(wrapped * 1e6);
     // Keep nowUs_ running; shift the day origin so that now is the given time.
     startOfDayUs_ = (want + US_PER_DAY - (nowUs_ % US_PER_DAY)) % US_PER_DAY;
+    countChangesAtUs_ = 0;
     updateTicks();
 }
 
@@ -94,7 +95,14 @@ void HeadlessPlatform::warpPointer(int16_t x, int16_t y) { pointer_.warp(x, y); 
 
 uint32_t HeadlessPlatform::ticks() { return live_.value; }
 
-void HeadlessPlatform::updateTicks() { live_.value = ticksAtMicrosecondOfDay((startOfDayUs_ + nowUs_) % US_PER_DAY); }
+// The count stands for about 55 ms, some 55 passes: it is worked out again
+// only once the clock has reached the moment it changes.
+void HeadlessPlatform::updateTicks() {
+    if (nowUs_ < countChangesAtUs_) return;
+    uint64_t tod = (startOfDayUs_ + nowUs_) % US_PER_DAY;
+    live_.value = ticksAtMicrosecondOfDay(tod);
+    countChangesAtUs_ = nowUs_ + (nextTickChangeUs(tod) - tod);
+}
 
 void HeadlessPlatform::speaker(uint16_t hz) {
     if (speakerOn_) speakerOff();

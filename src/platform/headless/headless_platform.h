@@ -107,6 +107,7 @@ private:
     ClockHook hook_ = nullptr;
     void* hookContext_ = nullptr;
     uint64_t startOfDayUs_ = 0;
+    uint64_t countChangesAtUs_ = 0;  // the clock's next moment at which the count moves
     uint64_t passes_ = 0;
     // The tick count at nowUs_, kept current as the clock moves: the game
     // reads it nine times in every spread step.
