@@ -145,8 +145,13 @@ screenshots: build
 fuzz: fuzz-build
 	@bash tests/fuzz/run.sh $(BUILD)-fuzz $(BUILD)-fuzz-plain $(FUZZ_SECONDS) $(FUZZ_SPEED_SECONDS)
 
+# The window's benchmarks need a display: without one, a private Xvfb.
 bench: build-tests
-	./$(BUILD)/burnwatch_bench
+	@if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then \
+		xvfb-run -a ./$(BUILD)/burnwatch_bench; \
+	else \
+		./$(BUILD)/burnwatch_bench; \
+	fi
 
 # The browser build. build-web/ is the page, a folder any static web server
 # can serve; build-wasm/ is the emcmake tree that writes it and holds the
