@@ -155,7 +155,9 @@ async function pagePoint(page, sx, sy) {
 // the game as part of that click's hold, on the desktop as here. Before the
 // loop starts (the title screen) there is nothing to wait for.
 // holdMs keeps the button down that long: GO is awaited while the markers
-// blink, and a click pressed and released inside a blink is not taken.
+// blink, and a click pressed and released inside a blink is not taken; STOP
+// on a burning map is held too, so that a click on a loaded machine is not
+// lost inside one of the game's short waits.
 async function clickSurface(page, sx, sy, holdMs = 0) {
   const passes = (await page.evaluate(() => Module.bwStats())).passes;
   if (passes > 0) {
@@ -337,7 +339,7 @@ async function wholeGame(browser, url) {
 
   // The burning map was drawn in parts, only where it changed: stopped, it
   // shows exactly what a whole drawing of the picture shows.
-  await clickSurface(page, 40, 199);
+  await clickSurface(page, 40, 199, 400);
   await waitPixels(page, 'STOP: the stop panel', STOP_PANEL);
   await waitFor(page, 'the stopped picture has settled', () => new Promise((resolve) => {
     const before = Module.bwStats().presents;
@@ -380,7 +382,7 @@ async function wholeGame(browser, url) {
 
   // To the end: GO, STOP, EXIT, YES, the end screen, a key.
   await startFires(page, 1);
-  await clickSurface(page, 40, 199);
+  await clickSurface(page, 40, 199, 400);
   await waitPixels(page, 'STOP: the stop panel', STOP_PANEL);
   await clickSurface(page, 40, 241);
   await waitPixels(page, 'EXIT: YES or NO asked', EXIT_ASKED);
