@@ -376,6 +376,13 @@ TEST(Demo, TheReaderRefusesWhatIsNotASoundDemoWithOneLine) {
          withFirstBlockCounts(good, [](DemoBlockCounts& c) { c.calls[0] = 0; }),
          "block 1 at byte"},
         {"bytes after the end mark", trailing, "damaged (3 bytes after its end mark)"},
+        {"more than a second of passes in a block",
+         withFirstBlockCounts(good,
+                              [](DemoBlockCounts& c) {
+                                  c.calls[static_cast<int>(DemoCall::Pass)] =
+                                      DEMO_BLOCK_PLAY_MS + 1 - c.calls[static_cast<int>(DemoCall::Wait)];
+                              }),
+         "block 1 at byte"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
