@@ -26,7 +26,7 @@ constexpr size_t HELP_COLUMN = 18;  // where the options' help begins
 // One option of the command line. A flag has no valueName; an option with
 // one takes its value as the next argument or after '=' (--map=FILE), and
 // refuses an empty one. The help may run over several lines ('\n').
-struct OptionSpec {
+struct OptionRule {
     const char* name;
     const char* valueName;
     const char* help;
@@ -96,7 +96,7 @@ bool applyVersion(CommandLine& cl, const char*, std::string&) {
     return true;
 }
 
-const OptionSpec OPTIONS[] = {
+const OptionRule OPTIONS[] = {
     {"--map", "FILE", "play on this map file; without it, fmap.dat in the working\nfolder, then in the data folder",
      applyMap},
     {"--fullscreen", nullptr, "start fullscreen (Alt+Enter or F11 switch back and forth)", applyFullscreen},
@@ -108,8 +108,8 @@ const OptionSpec OPTIONS[] = {
     {"--version", nullptr, "show the version and exit", applyVersion},
 };
 
-const OptionSpec* findOption(const std::string& name) {
-    for (const OptionSpec& o : OPTIONS)
+const OptionRule* findOption(const std::string& name) {
+    for (const OptionRule& o : OPTIONS)
         if (name == o.name) return &o;
     if (name == "-h") return findOption("--help");
     return nullptr;
@@ -145,27 +145,27 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
                 inlineValue = true;
             }
         }
-        const OptionSpec* spec = findOption(name);
-        if (spec == nullptr) {
+        const OptionRule* option = findOption(name);
+        if (option == nullptr) {
             cl.action = CommandAction::UsageError;
             cl.error = arg.size() > 1 && arg[0] == '-' ? "unknown option " + arg : "unexpected argument " + arg;
             return cl;
         }
-        if (spec->valueName == nullptr && inlineValue) {
+        if (option->valueName == nullptr && inlineValue) {
             cl.action = CommandAction::UsageError;
-            cl.error = std::string(spec->name) + " takes no value";
+            cl.error = std::string(option->name) + " takes no value";
             return cl;
         }
         // A value missing at the end reads as an empty one, which each
         // option refuses in its own words.
-        if (spec->valueName != nullptr && !inlineValue && i + 1 < argc) value = argv[++i];
+        if (option->valueName != nullptr && !inlineValue && i + 1 < argc) value = argv[++i];
         std::string error;
-        if (!spec->apply(cl, value.c_str(), error)) {
+        if (!option->apply(cl, value.c_str(), error)) {
             cl.action = CommandAction::UsageError;
             cl.error = error;
             return cl;
         }
-        speedGiven = speedGiven || spec->apply == applySpeed;
+        speedGiven = speedGiven || option->apply == applySpeed;
     }
     const char* conflict = nullptr;
     if (!cl.options.recordPath.empty() && !cl.options.playPath.empty())
@@ -181,7 +181,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
 
 std::string usageLine() {
     std::string line = std::string("usage: ") + PROGRAM;
-    for (const OptionSpec& o : OPTIONS) {
+    for (const OptionRule& o : OPTIONS) {
         line += " [";
         line += o.name;
         if (o.valueName != nullptr) line += std::string(" ") + o.valueName;
@@ -192,7 +192,7 @@ std::string usageLine() {
 
 std::string helpText() {
     std::string text = usageLine() + "\n\nBURNWATCH, a forest-fire command game for one player.\n\n";
-    for (const OptionSpec& o : OPTIONS) {
+    for (const OptionRule& o : OPTIONS) {
         std::string left = std::string("  ") + o.name + (o.valueName != nullptr ? std::string(" ") + o.valueName : "");
         left.resize(std::max<size_t>(left.size() + 2, HELP_COLUMN), ' ');
         for (const char* h = o.help; *h != '\0'; ++h) left += *h == '\n' ? "\n" + std::string(HELP_COLUMN, ' ') : std::string(1, *h);
