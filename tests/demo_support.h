@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/forwarding_platform.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/platform.h"
 #include "game/game.h"
@@ -35,32 +36,21 @@ inline uint64_t surfaceDigest(const Surface& sf) {
 
 // Stands between the game and its platform: hands every call on, and after
 // each pass notes the surface's digest and gives the player its turn.
-struct PassWatch : Platform {
-    Platform& inner;
+struct PassWatch : ForwardingPlatform {
     const Game* game = nullptr;
     std::vector<uint64_t> digests;  // one per pass
     std::function<void()> onPass;
     uint64_t playMs = 0;  // passes and waits, as the recorder counts play
     uint64_t seenVersion = ~0ull, seenDigest = 0;
 
-    explicit PassWatch(Platform& p) : inner(p) {
-        shareLiveTicks(p);
+    explicit PassWatch(Platform& p) : ForwardingPlatform(p) {
         digests.reserve(1 << 17);
     }
 
-    bool mousePresent() override { return inner.mousePresent(); }
-    void attachFrame(const uint8_t* indices, const uint64_t* version) override { inner.attachFrame(indices, version); }
-    void setPointer(int16_t x, int16_t y, bool visible) override { inner.setPointer(x, y, visible); }
-    PointerInput pollInput() override { return inner.pollInput(); }
-    void warpPointer(int16_t x, int16_t y) override { inner.warpPointer(x, y); }
-    uint32_t ticks() override { return inner.ticks(); }
-    void speaker(uint16_t hz) override { inner.speaker(hz); }
-    void speakerOff() override { inner.speakerOff(); }
     void waitMs(uint32_t ms) override {
         inner.waitMs(ms);
         playMs += ms;
     }
-    void blockInput(bool blocked) override { inner.blockInput(blocked); }
     void endPass() override {
         inner.endPass();
         playMs += 1000 / PASSES_PER_SECOND;
@@ -74,9 +64,6 @@ struct PassWatch : Platform {
         }
         if (onPass) onPass();
     }
-    bool keyPressed() override { return inner.keyPressed(); }
-    void clearKeys() override { inner.clearKeys(); }
-    void console(const char* line) override { inner.console(line); }
 };
 
 // A player working from a script of steps, one step per turn once the passes

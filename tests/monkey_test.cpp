@@ -19,6 +19,7 @@
 #include "platform/demo/demo_playback.h"
 #include "platform/demo/demo_reader.h"
 #include "platform/demo/demo_recorder.h"
+#include "platform/forwarding_platform.h"
 #include "replay/demo_replay.h"
 #include "shell/game_loop.h"
 #include "state/version.h"
@@ -182,28 +183,14 @@ struct Checker {
 };
 
 // Hands every call on, and calls onPass once each pass has ended.
-struct PassHook : Platform {
-    Platform& inner;
+struct PassHook : ForwardingPlatform {
     std::function<void()> onPass;
-    explicit PassHook(Platform& p) : inner(p) { shareLiveTicks(p); }
+    explicit PassHook(Platform& p) : ForwardingPlatform(p) {}
 
-    bool mousePresent() override { return inner.mousePresent(); }
-    void attachFrame(const uint8_t* indices, const uint64_t* version) override { inner.attachFrame(indices, version); }
-    void setPointer(int16_t x, int16_t y, bool visible) override { inner.setPointer(x, y, visible); }
-    PointerInput pollInput() override { return inner.pollInput(); }
-    void warpPointer(int16_t x, int16_t y) override { inner.warpPointer(x, y); }
-    uint32_t ticks() override { return inner.ticks(); }
-    void speaker(uint16_t hz) override { inner.speaker(hz); }
-    void speakerOff() override { inner.speakerOff(); }
-    void waitMs(uint32_t ms) override { inner.waitMs(ms); }
-    void blockInput(bool blocked) override { inner.blockInput(blocked); }
     void endPass() override {
         inner.endPass();
         if (onPass) onPass();
     }
-    bool keyPressed() override { return inner.keyPressed(); }
-    void clearKeys() override { inner.clearKeys(); }
-    void console(const char* line) override { inner.console(line); }
 };
 
 // Thrown out of the game from a pass end: an invariant broke, or the run's

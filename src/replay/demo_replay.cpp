@@ -1,34 +1,21 @@
 #include "replay/demo_replay.h"
 
 #include "platform/demo/demo_reader.h"
+#include "platform/forwarding_platform.h"
 #include "shell/game_loop.h"
 
 namespace bw {
 
 // Stands between the game and the playback, handing every call on, and
 // calls afterPass once a pass has ended.
-struct HeadlessReplay::PassHook : Platform {
-    Platform& inner;
+struct HeadlessReplay::PassHook : ForwardingPlatform {
     HeadlessReplay& replay;
-    PassHook(Platform& p, HeadlessReplay& r) : inner(p), replay(r) { shareLiveTicks(p); }
+    PassHook(Platform& p, HeadlessReplay& r) : ForwardingPlatform(p), replay(r) {}
 
-    bool mousePresent() override { return inner.mousePresent(); }
-    void attachFrame(const uint8_t* indices, const uint64_t* version) override { inner.attachFrame(indices, version); }
-    void setPointer(int16_t x, int16_t y, bool visible) override { inner.setPointer(x, y, visible); }
-    PointerInput pollInput() override { return inner.pollInput(); }
-    void warpPointer(int16_t x, int16_t y) override { inner.warpPointer(x, y); }
-    uint32_t ticks() override { return inner.ticks(); }
-    void speaker(uint16_t hz) override { inner.speaker(hz); }
-    void speakerOff() override { inner.speakerOff(); }
-    void waitMs(uint32_t ms) override { inner.waitMs(ms); }
-    void blockInput(bool blocked) override { inner.blockInput(blocked); }
     void endPass() override {
         inner.endPass();
         if (replay.afterPass) replay.afterPass(*replay.game_);
     }
-    bool keyPressed() override { return inner.keyPressed(); }
-    void clearKeys() override { inner.clearKeys(); }
-    void console(const char* line) override { inner.console(line); }
 };
 
 std::unique_ptr<HeadlessReplay> HeadlessReplay::open(const char* demoPath, const char* mapPath, char* error,
