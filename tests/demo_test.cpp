@@ -20,6 +20,7 @@
 #include "platform/demo/demo_reader.h"
 #include "platform/demo/demo_recorder.h"
 #include "replay/demo_replay.h"
+#include "set_answers.h"
 #include "shell/game_loop.h"
 
 using namespace bw;
@@ -450,26 +451,6 @@ TEST(Demo, OnlyARegularDemoFileOfBoundedSizeIsReadAndOnlyOnItsOwnMap) {
     ::rmdir(dir.c_str());
 }
 
-// A machine that answers whatever the test sets.
-struct SetAnswers : Platform {
-    PointerInput poll;
-    uint32_t tickCount = 0;
-    bool key = false, present = true;
-    bool mousePresent() override { return present; }
-    void attachFrame(const uint8_t*, const uint64_t*) override {}
-    void setPointer(int16_t, int16_t, bool) override {}
-    PointerInput pollInput() override { return poll; }
-    void warpPointer(int16_t, int16_t) override {}
-    uint32_t ticks() override { return tickCount; }
-    void speaker(uint16_t) override {}
-    void speakerOff() override {}
-    void waitMs(uint32_t) override {}
-    void blockInput(bool) override {}
-    void endPass() override {}
-    bool keyPressed() override { return key; }
-    void clearKeys() override {}
-    void console(const char*) override {}
-};
 
 struct Answer {
     DemoCall kind;

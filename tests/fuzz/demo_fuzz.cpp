@@ -20,6 +20,8 @@
 #include "platform/demo/demo_reader.h"
 #include "platform/demo/demo_recorder.h"
 
+#include "../set_answers.h"
+
 using namespace bw;
 
 namespace {
@@ -161,26 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 namespace {
 
-// A machine whose answers the seed maker sets.
-struct SetAnswers : Platform {
-    PointerInput poll;
-    uint32_t tickCount = 0;
-    bool key = false, present = true;
-    bool mousePresent() override { return present; }
-    void attachFrame(const uint8_t*, const uint64_t*) override {}
-    void setPointer(int16_t, int16_t, bool) override {}
-    PointerInput pollInput() override { return poll; }
-    void warpPointer(int16_t, int16_t) override {}
-    uint32_t ticks() override { return tickCount; }
-    void speaker(uint16_t) override {}
-    void speakerOff() override {}
-    void blockInput(bool) override {}
-    void waitMs(uint32_t) override {}
-    void endPass() override {}
-    bool keyPressed() override { return key; }
-    void clearKeys() override {}
-    void console(const char*) override {}
-};
+using test::SetAnswers;
 
 // A few seconds of varied answers: pointer moves of every size, presses,
 // tick steps and a midnight, keys, the mouse, waits.
