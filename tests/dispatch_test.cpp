@@ -236,7 +236,7 @@ TEST(Dispatch, LoopClickReachesTheTableAndAnyButtonCounts) {
 void startRunning(TestGame& t) {
     startOnFixtureMap(t);
     t.pass();
-    playOpening(t, {.fires = {{200, 100}}, .goHoldMs = 300});  // GO held over a blink of the markers
+    playOpening(t, {.fires = {{200, 100}}});
 }
 
 struct TickWatch {

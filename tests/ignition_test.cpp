@@ -405,7 +405,7 @@ TEST(FireStarts, BurnOutDarkGrayHoweverTheyArePlaced) {
                 t.click(c.at.x, c.at.y);
             }
             ASSERT_TRUE(t.s.firesPlaced);
-            t.click(40, GO_BOX_Y, 300);
+            t.click(40, GO_BOX_Y);
             ASSERT_TRUE(t.s.running);
         }
         ASSERT_TRUE(t.runUntil([&] { return t.game.fire.slot[1].row == FREE_SLOT; }, 2'000'000));
