@@ -3,10 +3,12 @@
 // to the fire is not lost again.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "fire_support.h"
 #include "game/game.h"
+#include "units/air_flight.h"
 #include "units/path.h"
 #include "units/sprites.h"
 
@@ -43,6 +45,45 @@ TEST(UnitTrails, AFireLineThroughAParkedCrewSurvivesItsMoves) {
             EXPECT_EQ(t.px(x, 101), line) << "gap below x " << x;
         }
         EXPECT_EQ(t.px(200, 97), GREEN);  // nothing else painted
+    }
+}
+
+// Each unit's looks, pixel for pixel: an 11 x 9 block, the unit's screen
+// number (1-4 for the crews, 1 and 2 for the aircraft) in the digit colour at
+// (2, 1), and the CYAN mark at the centre on the parked looks only.
+TEST(UnitSprites, EachLookShowsItsBlockItsScreenNumberAndItsMark) {
+    struct Case {
+        int u;
+        bool flying;
+        int border, fill, digit;
+        const char* number;
+    };
+    const Case cases[] = {
+        {1, false, RED, RED, LIGHTCYAN, "1"},         {2, false, RED, RED, LIGHTCYAN, "2"},
+        {3, false, RED, RED, LIGHTCYAN, "3"},         {4, false, RED, RED, LIGHTCYAN, "4"},
+        {5, false, LIGHTCYAN, LIGHTCYAN, RED, "1"},   {6, false, LIGHTCYAN, LIGHTCYAN, RED, "2"},
+        {5, true, DARKGRAY, BLUE, LIGHTRED, "1"},     {6, true, DARKGRAY, BLUE, LIGHTRED, "2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.u) + (c.flying ? " flying" : " parked"));
+        TestGame t;
+        t.fill(0, 0, 639, 349, GREEN);
+        placeUnitsAtHome(t.game);
+        if (c.flying) makeFlyingSprite(t.game, c.u);
+        auto want = std::make_unique<Surface>();
+        want->setcolor(c.border);
+        want->setfillstyle(SOLID_FILL, c.fill);
+        want->bar3d(0, 0, 10, 8, 0, true);
+        want->setcolor(c.digit);
+        want->outtextxy(2, 1, c.number);
+        if (!c.flying) want->putpixel(5, 4, CYAN);
+        const Image& image = t.game.sprites[c.u].image;
+        ASSERT_EQ(image.width, 11);
+        ASSERT_EQ(image.height, 9);
+        int wrong = 0;
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 11; ++x) wrong += image.px[y][x] != want->getpixel(x, y);
+        EXPECT_EQ(wrong, 0);
     }
 }
 
