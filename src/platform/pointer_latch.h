@@ -76,7 +76,7 @@ struct PointerLatch {
             releasedAfter = pendingReleased_;
             pending_ = 0;
         } else {
-            in.buttons = releasedSinceShown_ ? 0 : held;
+            in.buttons = held;
         }
         shown_ = in.buttons;
         releasedSinceShown_ = in.buttons != 0 && releasedAfter;
