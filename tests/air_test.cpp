@@ -141,6 +141,29 @@ TEST(AirFlight, TrailLengthFollowsBombTimeAndDirection) {
     }
 }
 
+// A second run from the same airport carries a whole load again: the count
+// of borate laid starts anew at each run, so its trail is as long as the
+// first one's (NORMAL load, 100 pixels east: borate on 32 positions).
+TEST(AirFlight, ASecondRunFromTheSameAirportLaysAWholeLoadAgain) {
+    AirGame t;
+    t.s.options.fuelTime = 0;  // ready again at once on landing
+    std::vector<std::pair<int, int>> first, second;
+    for (int k = 0; k < 32; ++k) {
+        first.push_back({300 + k, 100});
+        second.push_back({300 + k, 250});
+    }
+    t.takeOff(5, 300, 100, 400, 100);
+    t.flyRun(5);
+    t.land(5);
+    ASSERT_EQ(pixelsOf(t.sf, BORATE_COLOUR), trailOf(first));
+    t.takeOff(5, 300, 250, 400, 250);
+    t.flyRun(5);
+    t.land(5);
+    PixelSet both = trailOf(first);
+    both.merge(trailOf(second));
+    EXPECT_EQ(pixelsOf(t.sf, BORATE_COLOUR), both);
+}
+
 TEST(AirFlight, HundredPixelRunEndsWhenTheLoadIsSpentAndTurnsHome) {
     struct Case {
         uint8_t bombTime;

@@ -100,7 +100,7 @@ struct ScriptedGame {
         for (int i = 0; i < n; ++i) pass();
     }
     void click(int x, int y) {
-        t.platform.click(static_cast<int16_t>(x), static_cast<int16_t>(y), 20);
+        t.platform.click(static_cast<int16_t>(x), static_cast<int16_t>(y));
         pass();
     }
     // Passes until pred() holds, at most maxPasses.

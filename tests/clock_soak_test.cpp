@@ -108,6 +108,13 @@ struct Soak {
     // A map pixel of a destination colour near (x, y), away from the units.
     bool destinationNear(int x, int y, int16_t& dx, int16_t& dy) { return bw::test::destinationNear(g, x, y, 40, dx, dy); }
 
+    // An order's click as the player makes it, and the checks after the
+    // passes that took it: a click held 50-120 ms holds the game as long.
+    void click(int x, int y) {
+        t.click(x, y);
+        check();
+    }
+
     // START, five fires at random, GO; through NEW + YES when a simulation
     // has run before.
     void startSimulation() {
@@ -162,15 +169,15 @@ struct Soak {
                     wayClear(at, x, y);
         }
         if (!found) return;
-        t.click(40, 24 + 22 * (u - 1));             // CREW u
-        t.click(40, random(2) == 0 ? 294 : 306);    // GO SECTOR or FIRE LINE
+        click(40, 24 + 22 * (u - 1));             // CREW u
+        click(40, random(2) == 0 ? 294 : 306);    // GO SECTOR or FIRE LINE
         if (!s.choosingDestination) return;        // driving on a road: no prompt
         t.moveTo(x, y);
         t.pass();
-        t.click(x, y);
+        click(x, y);
         // An aircraft may have flown over the point meanwhile: another one.
         for (int retry = 0; retry < 3 && s.choosingDestination; ++retry)
-            if (destinationNear(x + 20, y, x, y)) t.click(x, y);
+            if (destinationNear(x + 20, y, x, y)) click(x, y);
         if (s.choosingDestination)
             return fail("crew " + std::to_string(u) + "'s destination click at " + std::to_string(x) + "-" +
                         std::to_string(y) + " on colour " + std::to_string(s.clickColour) + " was not taken");
@@ -190,11 +197,11 @@ struct Soak {
             }
         auto clampX = [](int v) { return static_cast<int16_t>(v < 100 ? 100 : v > 620 ? 620 : v); };
         auto clampY = [](int v) { return static_cast<int16_t>(v < 20 ? 20 : v > 320 ? 320 : v); };
-        t.click(40, u == 5 ? 110 : 132);  // AIR n
-        t.click(40, 230);                 // ENTER
+        click(40, u == 5 ? 110 : 132);  // AIR n
+        click(40, 230);                 // ENTER
         if (!s.choosingDestination) return;
-        t.click(clampX(fx - 30), clampY(fy - 20));
-        t.click(clampX(fx + 30), clampY(fy + 20));
+        click(clampX(fx - 30), clampY(fy - 20));
+        click(clampX(fx + 30), clampY(fy + 20));
         if (s.choosingDestination || !a.flying) return fail("the air run was not launched");
         ++airOrders;
     }

@@ -23,6 +23,7 @@
 #include "platform/headless/headless_platform.h"
 #include "shell/command_line.h"
 #include "shell/game_main.h"
+#include "test_support.h"
 
 namespace bw {
 namespace {
@@ -286,14 +287,15 @@ TEST(GameEntry, NoMapEndsAfterTheTitleNamingEachPlaceLookedIn) {
 
 // The title, one fire at random, GO, STOP, EXIT, YES and the end screen.
 void playToExit(HeadlessPlatform& p) {
-    auto clickAt = [&p](double seconds, int x, int y, uint32_t holdMs = 30) {
-        p.clickAt(static_cast<uint64_t>(seconds * S), static_cast<int16_t>(x), static_cast<int16_t>(y), holdMs);
+    auto clickAt = [&p, n = 0](double seconds, int x, int y) mutable {
+        p.clickAt(static_cast<uint64_t>(seconds * S), static_cast<int16_t>(x), static_cast<int16_t>(y),
+                  bw::test::playerHoldMs(n++));
     };
     p.keyAt(S / 2);
     clickAt(2, 40, 199);   // START
     clickAt(4, 40, 315);   // # FIRES=1
     clickAt(6, 40, 291);   // RANDOM
-    clickAt(10, 40, 279, 400);  // GO, held over a blink of the markers
+    clickAt(10, 40, 279);  // GO, while the markers blink
     clickAt(12, 40, 199);  // STOP
     clickAt(14, 40, 241);  // EXIT
     clickAt(16, 20, 317);  // YES
@@ -484,7 +486,7 @@ TEST(GameDemo, ADemoCutOffOrNotFittingTheGameEndsWhereItStopsWithOneLineAndExitC
     ::setrlimit(RLIMIT_FSIZE, &limit);
     EntryRun run = runEntry({"--record", s.demo.c_str()}, s.places(), playToExit);
     for (const std::string& line : run.console()) std::fprintf(stderr, "console: %s\n", line.c_str());
-    std::fprintf(stderr, "played to the end screen: %d\n", run.machine.endUs > 20 * S);
+    std::fprintf(stderr, "played to the end screen: %d\n", run.machine.endUs >= 20 * S);  // the key at 20 s ends it
     std::exit(run.code);
 }
 

@@ -92,7 +92,11 @@ struct ScriptedPlayer {
     bool done() const { return next >= steps.size(); }
 
     void add(int waitPasses, std::function<void()> act) { steps.push_back({waitPasses, std::move(act)}); }
-    void click(int x, int y, int waitPasses = 40, uint32_t holdMs = 20, uint8_t buttons = 1) {
+    // A click held as a player holds it (50-120 ms) unless told.
+    static constexpr uint32_t PLAYER_HOLD = UINT32_MAX;
+    int clicks = 0;
+    void click(int x, int y, int waitPasses = 40, uint32_t holdMs = PLAYER_HOLD, uint8_t buttons = 1) {
+        if (holdMs == PLAYER_HOLD) holdMs = playerHoldMs(clicks++);
         add(waitPasses, [=, this] {
             hp.clickAt(hp.nowUs(), static_cast<int16_t>(x), static_cast<int16_t>(y), holdMs, buttons);
         });
@@ -108,6 +112,7 @@ struct ScriptedPlayer {
     // A map click on a pixel a unit may be sent to, near (x, y), reached by
     // gliding the pointer there so that the rubber band follows it.
     void clickDestination(int x, int y, int waitPasses = 60) {
+        const uint32_t hold = playerHoldMs(clicks++);
         add(0, [=, this] {
             int dx = x, dy = y;
             destinationNear(g, x, y, 60, dx, dy);
@@ -115,7 +120,7 @@ struct ScriptedPlayer {
             for (int i = 0; i <= 10; ++i)
                 hp.moveAt(hp.nowUs() + static_cast<uint64_t>(i) * 8000, static_cast<int16_t>(fromX + (dx - fromX) * i / 10),
                           static_cast<int16_t>(fromY + (dy - fromY) * i / 10));
-            hp.clickAt(hp.nowUs() + 100000, static_cast<int16_t>(dx), static_cast<int16_t>(dy), 20, 1);
+            hp.clickAt(hp.nowUs() + 100000, static_cast<int16_t>(dx), static_cast<int16_t>(dy), hold, 1);
         });
         add(waitPasses + 120, nullptr);
     }
@@ -139,16 +144,16 @@ inline void scriptWholeGame(ScriptedPlayer& p, int firstGamePasses = 40'000, int
     p.click(40, 156);                               // WIND
     p.click(40, 319);                               // MANUAL
     p.click(8, 298, 60, 700);                       // faster, held
-    p.click(73, 299, 40, 20, 2);                    // slower, right button
+    p.click(73, 299, 40, p.PLAYER_HOLD, 2);                    // slower, right button
     p.click(43, 225);                               // N
     p.click(40, 308, 2000);                         // AUTO
     p.click(40, 24);                                // CREW 1
     p.click(40, 294);                               // GO SECTOR
     p.clickDestination(450, 100);
-    p.click(40, 46, 40, 20, 4);  // CREW 2, middle button
+    p.click(40, 46, 40, p.PLAYER_HOLD, 4);  // CREW 2, middle button
     p.click(40, 306);            // FIRE LINE
     p.clickDestination(200, 250);
-    p.click(40, 68, 40, 20, 2);  // CREW 3, right button
+    p.click(40, 68, 40, p.PLAYER_HOLD, 2);  // CREW 3, right button
     p.click(40, 318);            // RETURN
     p.clickDestination(520, 250, 3000);
     p.click(40, 112);  // AIR 1
@@ -173,7 +178,7 @@ inline void scriptWholeGame(ScriptedPlayer& p, int firstGamePasses = 40'000, int
     p.click(40, 199);                    // STOP
     p.click(40, 240);                    // EXIT
     p.add(0, [&p] {
-        p.hp.clickAt(p.hp.nowUs(), 20, 317, 20, 1);  // YES
+        p.hp.clickAt(p.hp.nowUs(), 20, 317, playerHoldMs(p.clicks++), 1);  // YES
         p.hp.keyAt(p.hp.nowUs() + 1'000'000);        // a key on the end screen
     });
 }

@@ -201,17 +201,16 @@ TEST(WholeRun, ExitThroughTheEndScreenWaitsForAKeyPressedThere) {
     t.game.mapPath = map.c_str();
     HeadlessPlatform& p = t.platform;
     constexpr uint64_t S = 1000000;
-    // A click scheduled at a time of the script, held for 30 ms (or longer).
-    auto clickAt = [&p](double seconds, int x, int y, uint32_t holdMs = 30) {
-        p.clickAt(static_cast<uint64_t>(seconds * S), static_cast<int16_t>(x), static_cast<int16_t>(y), holdMs);
+    // A click scheduled at a time of the script, held as a player holds it.
+    auto clickAt = [&p, n = 0](double seconds, int x, int y) mutable {
+        p.clickAt(static_cast<uint64_t>(seconds * S), static_cast<int16_t>(x), static_cast<int16_t>(y),
+                  bw::test::playerHoldMs(n++));
     };
     p.keyAt(S / 2);      // dismisses the title screen
     clickAt(2, 40, 199);   // START
     clickAt(4, 40, 315);   // # FIRES=1
     clickAt(6, 40, 291);   // RANDOM: one fire, one second
-    // GO, held over a whole blink of the markers: a click that falls inside
-    // one of its pauses is dropped.
-    clickAt(10, 40, 279, 250);
+    clickAt(10, 40, 279);  // GO, while the markers blink
     clickAt(12, 40, 199);  // STOP
     clickAt(14, 40, 240);  // EXIT
     p.keyAt(15 * S);       // a key while stopped: nobody reads it

@@ -236,7 +236,7 @@ TEST(Dispatch, LoopClickReachesTheTableAndAnyButtonCounts) {
 void startRunning(TestGame& t) {
     startOnFixtureMap(t);
     t.pass();
-    playOpening(t, {.fires = {{200, 100}}, .goHoldMs = 300});  // GO held over a blink of the markers
+    playOpening(t, {.fires = {{200, 100}}});
 }
 
 struct TickWatch {
@@ -297,11 +297,20 @@ TEST(SectorReadout, DrawnWhenThePointerMovesAndNotWhileItRests) {
     t.fill(12, 340, 77, 348, RED);
     t.pass();
     EXPECT_EQ(t.px(12, 340), RED);
-    t.moveTo(40, 20);
-    t.pass();
-    ref.sf.bar(12, 340, 77, 348);
-    ref.sf.outtextxy(12, 340, "40-20");
-    EXPECT_TRUE(sameRect(t.sf, ref.sf, 0, 330, 100, 349));
+    // Each move is shown, whichever way it goes: one pixel down or up (x
+    // unchanged), sideways (y unchanged), both.
+    const struct {
+        int x, y;
+        const char* text;
+    } moves[] = {{86, 176, "86-176"}, {86, 175, "86-175"}, {40, 175, "40-175"}, {40, 20, "40-20"}, {41, 21, "41-21"}};
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.text);
+        t.moveTo(m.x, m.y);
+        t.pass();
+        ref.sf.bar(12, 340, 77, 348);
+        ref.sf.outtextxy(12, 340, m.text);
+        EXPECT_TRUE(sameRect(t.sf, ref.sf, 0, 330, 100, 349));
+    }
 }
 
 // A prompt set up by hand: unit u at its home, the pointer on the map.

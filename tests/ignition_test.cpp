@@ -218,7 +218,12 @@ TEST(StartPanel, ManualTakesTwoGroundClicksAndRefusesWater) {
     chooseFires(t, 2);
     Picture base(t.sf);
     t.click(40, MANUAL_BOX_Y);
-    EXPECT_EQ(t.px(1, 224), LIGHTCYAN);  // the prompt
+    // The prompt covers the panel's lines and boxes down to y 309, and the
+    // "# FIRES=" box below it stays, with the count still to place.
+    EXPECT_TRUE(bw::test::areaShows(t.sf, 1, 224, 85, 309, LIGHTCYAN, BLACK,
+                                    {{228, "MOVE ARROW"}, {240, "TO SECTOR"}, {252, " TO START "}, {264, " FIRE IN"},
+                                     {276, "THEN CLICK"}, {288, "  MOUSE."}}));
+    EXPECT_TRUE(panelBoxShows(t, 310, LIGHTMAGENTA, DARKGRAY, "# FIRES=2"));
     // The pointer is held on the map beside the command area.
     t.moveTo(20, 340);
     t.pass();
@@ -405,7 +410,7 @@ TEST(FireStarts, BurnOutDarkGrayHoweverTheyArePlaced) {
                 t.click(c.at.x, c.at.y);
             }
             ASSERT_TRUE(t.s.firesPlaced);
-            t.click(40, GO_BOX_Y, 300);
+            t.click(40, GO_BOX_Y);
             ASSERT_TRUE(t.s.running);
         }
         ASSERT_TRUE(t.runUntil([&] { return t.game.fire.slot[1].row == FREE_SLOT; }, 2'000'000));

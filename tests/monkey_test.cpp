@@ -263,7 +263,8 @@ struct MonkeyPlayer {
             return;
         }
         if (!queued.empty()) {
-            hp.click(static_cast<int16_t>(queued.front().first), static_cast<int16_t>(queued.front().second), 10);
+            hp.click(static_cast<int16_t>(queued.front().first), static_cast<int16_t>(queued.front().second),
+                     static_cast<uint32_t>(rng.range(50, 120)));
             queued.pop_front();
             countdown = rng.range(1, 40);
             return;
@@ -274,7 +275,7 @@ struct MonkeyPlayer {
         if (action < 8) {
             queueSequence();
         } else if (action < 60) {
-            hp.click(x, y, static_cast<uint32_t>(rng.range(1, 60)), static_cast<uint8_t>(1u << rng.range(0, 2)));
+            hp.click(x, y, static_cast<uint32_t>(rng.range(50, 120)), static_cast<uint8_t>(1u << rng.range(0, 2)));
         } else if (action < 70) {
             hp.click(x, y, static_cast<uint32_t>(rng.range(200, 1500)));
         } else if (action < 90) {

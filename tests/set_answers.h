@@ -18,7 +18,7 @@ struct SetAnswers : Platform {
     void speaker(uint16_t) override {}
     void speakerOff() override {}
     void waitMs(uint32_t) override {}
-    void blockInput(bool) override {}
+    void dropPressesSincePoll() override {}
     void endPass() override {}
     bool keyPressed() override { return key; }
     void clearKeys() override {}

@@ -61,14 +61,13 @@ inline void startOnFixtureMap(TestGame& t) {
 // The opening of a game, from the main screen before GO: the wind set by hand
 // if asked (WIND, MANUAL, the direction's label), START, "# FIRES=" once per
 // start, then MANUAL and a click on each start, or RANDOM; the passes asked
-// for while the markers blink; then GO, held as long as asked. Each click
-// lands in the middle of what takes it, at the button column's middle x.
+// for while the markers blink; then GO. Each click lands in the middle of
+// what takes it, at the button column's middle x, as a player clicks.
 struct Opening {
     std::vector<Point16> fires;  // starts clicked by hand, in this order
     int randomFires = 0;         // or this many starts placed by RANDOM
     int windFrom = -1;           // a direction code set by hand first; -1: the wind as drawn
     int passesBeforeGo = 0;
-    uint32_t goHoldMs = 20;
 };
 
 inline void playOpening(TestGame& t, const Opening& o) {
@@ -94,7 +93,7 @@ inline void playOpening(TestGame& t, const Opening& o) {
     }
     ASSERT_TRUE(t.s.firesPlaced);
     t.passes(o.passesBeforeGo);
-    t.click(x, boxY(GO_BOX_Y), o.goHoldMs);
+    t.click(x, boxY(GO_BOX_Y));
     ASSERT_TRUE(t.s.running);
 }
 

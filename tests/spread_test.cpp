@@ -310,15 +310,16 @@ TEST(Spread, AnAirUnitInFlightShowsNoCentreMarkAndIsNotHarmed) {
     EXPECT_TRUE(t.platform.tones().empty());
 }
 
-// Two units stand on one pixel and the CYAN there catches: only the unit
-// whose own sprite shows that mark is lost, not an aircraft in flight beneath
-// it nor a crew hidden under it.
-TEST(Spread, OnlyTheUnitWhoseOwnMarkCatchesIsLost) {
+// Two units stand on one pixel and the CYAN there catches: every unit there
+// whose own sprite has that mark is lost, the crew hidden under the one drawn
+// too, but not an aircraft in flight beneath it (the flying look has none).
+TEST(Spread, EveryUnitOnTheCaughtMarkIsLostButAnAircraftInFlight) {
     struct Case {
         const char* name;
-        int under;  // the unit on the pixel that must not be lost
+        int under;  // the other unit on the pixel
+        bool lost;
     };
-    for (const Case& c : {Case{"an aircraft in flight", 5}, Case{"a crew hidden under another", 2}}) {
+    for (const Case& c : {Case{"an aircraft in flight", 5, false}, Case{"a crew hidden under another", 2, true}}) {
         SCOPED_TRACE(c.name);
         TestGame t;
         Game& g = t.game;
@@ -342,7 +343,7 @@ TEST(Spread, OnlyTheUnitWhoseOwnMarkCatchesIsLost) {
         advanceToSimTime(t, 3);
         spreadFromPoint(g, 1);
         EXPECT_TRUE(g.units[1].destroyed);
-        EXPECT_FALSE(under.destroyed);
+        EXPECT_EQ(under.destroyed, c.lost);
     }
 }
 
@@ -366,7 +367,7 @@ struct MovingCount : Platform {
     void speaker(uint16_t hz) override { inner.speaker(hz); }
     void speakerOff() override { inner.speakerOff(); }
     void waitMs(uint32_t ms) override { inner.waitMs(ms); }
-    void blockInput(bool blocked) override { inner.blockInput(blocked); }
+    void dropPressesSincePoll() override { inner.dropPressesSincePoll(); }
     void endPass() override { inner.endPass(); }
     bool keyPressed() override { return inner.keyPressed(); }
     void clearKeys() override { inner.clearKeys(); }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -15,12 +16,18 @@
 
 namespace bw::test {
 
+// The hold of a scripted player's n-th click: 50 to 120 ms, a different one
+// each time.
+inline uint32_t playerHoldMs(int n) { return 50 + static_cast<uint32_t>(n * 37 % 71); }
+
 struct TestGame {
     HeadlessPlatform platform;
     std::unique_ptr<Game> owned = std::make_unique<Game>(platform);
     Game& game = *owned;
     SimState& s = game.s;
     Surface& sf = game.surface;
+
+    std::minstd_rand clickRng{26};
 
     explicit TestGame(double secondsOfDay = 10 * 3600.0) : platform(secondsOfDay) {}
 
@@ -48,10 +55,21 @@ struct TestGame {
         }
         return pred();
     }
-    // A click at (x, y) handled by the next pass (press now, release 20 ms later).
-    void click(int x, int y, uint32_t holdMs = 20) {
-        platform.click(static_cast<int16_t>(x), static_cast<int16_t>(y), holdMs);
-        pass();
+    // A click at (x, y) as a player makes it: held 50-120 ms unless told,
+    // pressed at any moment of the passes and the game's waits (the markers'
+    // blink, a tone) before a running simulation, at once while one runs, so
+    // that a click costs a running game no more ticks than the pass that
+    // takes it; passes run until the game has taken it. The moments and
+    // holds come from a generator of fixed seed: a test runs the same way
+    // every time.
+    void click(int x, int y, uint32_t holdMs = 0) {
+        if (holdMs == 0) holdMs = 50 + static_cast<uint32_t>(clickRng() % 71);
+        uint64_t at = platform.nowUs();
+        if (!s.running) at += clickRng() % 250 * 1000ull;
+        platform.clickAt(at, static_cast<int16_t>(x), static_cast<int16_t>(y), holdMs);
+        const uint64_t releaseUs = at + holdMs * 1000ull;
+        do pass();
+        while (platform.pendingUntil(releaseUs));
     }
     void moveTo(int x, int y) {
         platform.moveTo(static_cast<int16_t>(x), static_cast<int16_t>(y));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/title.h"
+#include "state/version.h"
 #include "screen_checks.h"
 #include "test_support.h"
 #include "ui/mouse.h"
@@ -60,6 +61,54 @@ TEST(TitleScreen, LogoLettersAreClosedTwentyVertexOutlinesInTheirCell) {
     EXPECT_EQ(t.px(25, 16), RED);
     EXPECT_EQ(t.px(15, 16), YELLOW);
     EXPECT_EQ(t.px(8, 40), LIGHTRED);  // the stem
+}
+
+// The whole title above the prompt, pixel for pixel, from the screen's own
+// numbers: the twenty firs at their places, each a BROWN trunk (x + 12, y + 70)
+// to (x + 18, y + 100) under nine GREEN chevrons (15, 1) (30, 30) (15, 20)
+// (1, 30) six pixels apart; each letter L of the logo six times in RED at
+// (68 L + 23 + j, 63 + j), j = 1..6, then its face at (68 L + 30, 70); the
+// title line at (80, 130) in YELLOW, the version at (250, 160) in LIGHTCYAN.
+TEST(TitleScreen, TreesLogoAndLinesStandWhereTheScreensNumbersPutThem) {
+    const int trees[20][2] = {{20, 20},   {50, 70},  {100, 150}, {140, 100}, {200, 50},  {230, 120}, {100, 10},
+                              {334, 156}, {300, 70}, {390, 60},  {440, 30},  {470, 100}, {350, 50},  {450, 150},
+                              {530, 120}, {270, 25}, {400, 170}, {520, 57},  {560, 43},  {600, 134}};
+    TestGame want;
+    Surface& w = want.sf;
+    w.setfillstyle(SOLID_FILL, BLACK);
+    w.bar(0, 0, 639, 349);
+    for (const auto& tree : trees) {
+        const int x = tree[0], y = tree[1];
+        w.setcolor(BROWN);
+        w.setfillstyle(SOLID_FILL, BROWN);
+        w.bar(x + 12, y + 70, x + 18, y + 100);
+        w.setcolor(GREEN);
+        w.setfillstyle(SOLID_FILL, GREEN);
+        for (int k = 0; k < 9; ++k) {
+            const int dy = y + 6 * k;
+            w.fillpoly({x + 15, dy + 1, x + 30, dy + 30, x + 15, dy + 20, x + 1, dy + 30, x + 15, dy + 1});
+        }
+    }
+    for (int l = 0; l < LOGO_LETTER_COUNT; ++l) {
+        for (int j = 1; j <= 6; ++j) drawLogoLetter(want.game, l, 68 * l + 23 + j, 63 + j, RED, RED);
+        drawLogoLetter(want.game, l, 68 * l + 30, 70, LIGHTRED, YELLOW);
+    }
+    w.setcolor(YELLOW);
+    w.outtextxy(80, 130, "A FOREST FIRE SIMULATION AND COMMAND PROGRAM");
+    w.setcolor(LIGHTCYAN);
+    w.outtextxy(250, 160, "VERSION " BURNWATCH_VERSION_SHORT);
+
+    TestGame t;
+    mouseReset(t.game);
+    t.platform.setTimeLimitUs(1'000'000);
+    EXPECT_THROW(showTitleScreen(t.game), HeadlessTimeout);
+    int wrong = 0;
+    for (int y = 0; y < 290; ++y)
+        for (int x = 0; x < SCREEN_WIDTH; ++x)
+            if (t.px(x, y) != w.getpixel(x, y) && wrong++ < 3)
+                ADD_FAILURE() << "pixel " << x << "," << y << " is " << int(t.px(x, y)) << ", want "
+                              << int(w.getpixel(x, y));
+    EXPECT_EQ(wrong, 0);
 }
 
 // The picture as it stands while the screen waits for the player.

@@ -3,8 +3,12 @@
 // to the fire is not lost again.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 #include "fire_support.h"
 #include "game/game.h"
+#include "units/air_flight.h"
 #include "units/path.h"
 #include "units/sprites.h"
 
@@ -44,6 +48,45 @@ TEST(UnitTrails, AFireLineThroughAParkedCrewSurvivesItsMoves) {
     }
 }
 
+// Each unit's looks, pixel for pixel: an 11 x 9 block, the unit's screen
+// number (1-4 for the crews, 1 and 2 for the aircraft) in the digit colour at
+// (2, 1), and the CYAN mark at the centre on the parked looks only.
+TEST(UnitSprites, EachLookShowsItsBlockItsScreenNumberAndItsMark) {
+    struct Case {
+        int u;
+        bool flying;
+        int border, fill, digit;
+        const char* number;
+    };
+    const Case cases[] = {
+        {1, false, RED, RED, LIGHTCYAN, "1"},         {2, false, RED, RED, LIGHTCYAN, "2"},
+        {3, false, RED, RED, LIGHTCYAN, "3"},         {4, false, RED, RED, LIGHTCYAN, "4"},
+        {5, false, LIGHTCYAN, LIGHTCYAN, RED, "1"},   {6, false, LIGHTCYAN, LIGHTCYAN, RED, "2"},
+        {5, true, DARKGRAY, BLUE, LIGHTRED, "1"},     {6, true, DARKGRAY, BLUE, LIGHTRED, "2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.u) + (c.flying ? " flying" : " parked"));
+        TestGame t;
+        t.fill(0, 0, 639, 349, GREEN);
+        placeUnitsAtHome(t.game);
+        if (c.flying) makeFlyingSprite(t.game, c.u);
+        auto want = std::make_unique<Surface>();
+        want->setcolor(c.border);
+        want->setfillstyle(SOLID_FILL, c.fill);
+        want->bar3d(0, 0, 10, 8, 0, true);
+        want->setcolor(c.digit);
+        want->outtextxy(2, 1, c.number);
+        if (!c.flying) want->putpixel(5, 4, CYAN);
+        const Image& image = t.game.sprites[c.u].image;
+        ASSERT_EQ(image.width, 11);
+        ASSERT_EQ(image.height, 9);
+        int wrong = 0;
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 11; ++x) wrong += image.px[y][x] != want->getpixel(x, y);
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST(UnitLoss, AUnitLostEarlierIsNotLostAgain) {
     TestGame t;
     bw::test::resetFire(t.game, 3, 10);
@@ -62,6 +105,49 @@ TEST(UnitLoss, AUnitLostEarlierIsNotLostAgain) {
     ASSERT_NE(t.px(300, 200), CYAN) << "the fire never reached the pixel";
     EXPECT_NE(t.px(296, 197), LIGHTMAGENTA);  // no stale ground pasted back
     for (const ToneRecord& tone : t.platform.tones()) EXPECT_LT(tone.hz, 3000) << "the unit-lost sweep played";
+}
+
+// Two units on one pixel: the one that drove there last is drawn, the other
+// hidden under it. When the fire reaches their mark both are lost, both
+// sweeps play, and the hidden one never shows again, not even when another
+// unit passes over the spot and leaves it.
+TEST(UnitLoss, TwoUnitsOnOnePixelBurnTogether) {
+    struct Case {
+        int under, over;
+    };
+    for (const Case c : {Case{1, 2}, Case{2, 1}, Case{5, 3}}) {
+        SCOPED_TRACE(std::to_string(c.over) + " drove onto " + std::to_string(c.under));
+        TestGame t;
+        bw::test::resetFire(t.game, 3, 10);
+        t.fill(0, 0, 639, 349, GREEN);
+        parkCrew(t, c.under, 300, 200);
+        parkCrew(t, c.over, 340, 200);
+        parkCrew(t, 4, 300, 260);
+        for (int x = 339; x >= 300; --x) moveUnitTo(t.game, c.over, x, 200);
+        ASSERT_TRUE(t.game.units[c.under].spriteHidden);
+        bw::test::startFireAt(t.game, 290, 200);
+        for (int i = 0; i < 200000 && !t.game.units[c.over].destroyed; ++i) bw::test::fireTick(t);
+        ASSERT_TRUE(t.game.units[c.over].destroyed) << "the fire never reached the drawn unit";
+        EXPECT_TRUE(t.game.units[c.under].destroyed) << "the unit hidden under it survived";
+        int sweeps = 0;
+        for (const ToneRecord& tone : t.platform.tones()) sweeps += tone.hz == 3000;
+        EXPECT_EQ(sweeps, 2);
+        // The box shows ground and fire only, no colour of a unit's sprite.
+        auto spritePixels = [&t] {
+            int n = 0;
+            for (int y = 196; y <= 204; ++y)
+                for (int x = 295; x <= 305; ++x) {
+                    const uint8_t px = t.px(x, y);
+                    n += px == RED || px == LIGHTCYAN || px == CYAN;
+                }
+            return n;
+        };
+        EXPECT_EQ(spritePixels(), 0);
+        // Crew 4 drives up across the spot and on: nothing of the lost units
+        // is drawn back.
+        for (int y = 259; y >= 150; --y) moveUnitTo(t.game, 4, 300, y);
+        EXPECT_EQ(spritePixels(), 0) << "a lost unit's sprite came back";
+    }
 }
 
 // The rubber band of a crew that moves while the player picks its next target

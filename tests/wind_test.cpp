@@ -5,8 +5,10 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "fire_support.h"
+#include "shell_fixture.h"
 #include "shell/dispatch.h"
 #include "test_support.h"
 #include "ui/widgets.h"
@@ -356,6 +358,44 @@ TEST(WindDrawing, FullPanelShowsTheIndicatorOfEachDirection) {
     }
 }
 
+// The indicator of each direction, pixel for pixel: the CYAN and LIGHTCYAN
+// ellipse, then the RED arrowhead and the RED line from head to tail, at the
+// points of the direction's row (a wrong tail or corner shows).
+TEST(WindDrawing, TheIndicatorOfEachDirectionIsDrawnFromItsPoints) {
+    struct Arrow {
+        int headX, headY, tailX, tailY, ax, ay, bx, by;
+    };
+    const Arrow arrows[8] = {
+        {20, 234, 60, 266, 32, 239, 26, 243}, {40, 228, 40, 272, 45, 238, 35, 238},
+        {60, 234, 20, 266, 48, 239, 54, 243}, {68, 250, 12, 250, 56, 246, 56, 254},
+        {60, 266, 20, 234, 48, 261, 54, 257}, {40, 272, 40, 228, 45, 262, 35, 262},
+        {20, 266, 60, 234, 32, 261, 26, 257}, {12, 250, 68, 250, 24, 246, 24, 254},
+    };
+    for (int code = 0; code < 8; ++code) {
+        SCOPED_TRACE(LABELS[code]);
+        TestGame t;
+        setWind(t, code, 25, code % 2 == 0);
+        showWindPanel(t);
+        auto want = std::make_unique<Surface>();
+        want->setcolor(CYAN);
+        want->setfillstyle(SOLID_FILL, LIGHTCYAN);
+        want->fillellipse(40, 250, 30, 23);
+        const Arrow& a = arrows[code];
+        want->setcolor(RED);
+        want->setfillstyle(SOLID_FILL, RED);
+        want->fillpoly({a.headX, a.headY, a.ax, a.ay, a.bx, a.by, a.headX, a.headY});
+        want->line(a.headX, a.headY, a.tailX, a.tailY);
+        int wrong = 0;
+        for (int y = 228; y <= 272; ++y)
+            for (int x = 11; x <= 69; ++x) {
+                const uint8_t w = want->getpixel(x, y);
+                if (w == BLACK) continue;  // outside the ellipse: the panel's own
+                wrong += t.px(x, y) != w;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST(WindDrawing, CaptionsOfTheFullPanelInAutoAndManual) {
     for (bool autoMode : {true, false})
         for (int code = 0; code < 8; ++code) {
@@ -522,6 +562,39 @@ TEST(WindInTheGame, PanelClicksGoThroughTheLoop) {
     EXPECT_EQ(t.s.wind.windSpeed, 30);
     t.click(40, 318);
     ASSERT_FALSE(t.s.wind.windAuto);
+}
+
+// In a running game: STOP shows "   PAUSED" in the status box, RESUME the
+// wind again; and the WIND button after a crew panel draws the whole wind
+// panel again, as it was, although the wind has not changed since.
+TEST(WindInTheGame, StopShowsPausedAndWindAfterACrewPanelDrawsTheWholePanel) {
+    using namespace bw::test;
+    TestGame t;
+    startOnFixtureMap(t);
+    t.pass();
+    playOpening(t, {.fires = {{500, 300}}, .windFrom = 3});  // MANUAL, from W
+    const Picture shown(t.sf);
+    auto panelAsShown = [&] {
+        int differ = 0;
+        for (int y = 212; y <= 326; ++y)
+            for (int x = 0; x <= 86; ++x) differ += t.px(x, y) != shown.px[y][x];
+        return differ;
+    };
+    t.click(40, 24);  // CREW 1
+    ASSERT_EQ(t.s.selectedPanel, 1);
+    ASSERT_GT(panelAsShown(), 1000) << "the crew panel covers the wind panel";
+    t.click(40, 156);  // WIND
+    ASSERT_EQ(t.s.selectedPanel, PANEL_WIND);
+    EXPECT_EQ(panelAsShown(), 0) << "the wind panel was not drawn whole again";
+
+    t.click(40, 199);  // STOP
+    ASSERT_EQ(t.s.selectedPanel, PANEL_STOP);
+    EXPECT_TRUE(captionAt(t.sf, 545, 336, "   PAUSED", LIGHTRED, GREEN));
+    t.click(40, 217);  // RESUME
+    ASSERT_TRUE(t.s.running);
+    const std::string speed = "WS:" + std::to_string(t.s.wind.windSpeed);
+    EXPECT_TRUE(captionAt(t.sf, 545, 330, speed.c_str(), LIGHTCYAN, GREEN));
+    EXPECT_TRUE(captionAt(t.sf, 545, 340, "WD:W", LIGHTCYAN, GREEN));
 }
 
 namespace {

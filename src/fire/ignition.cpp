@@ -4,6 +4,7 @@
 #include "map/colour_classes.h"
 #include "game/game.h"
 #include "game/panel_layout.h"
+#include "ui/mouse.h"
 #include "ui/sound.h"
 #include "ui/widgets.h"
 
@@ -171,6 +172,9 @@ void placeRandomFires(Game& g) {
     s.firesPlaced = true;
     showStartPanel(g);
     holdPointerOnGo(g);
+    // Clicks made while the starts were placed were aimed at the panel that
+    // stood before GO: none is taken by GO.
+    dropPressesOfGoneScreen(g);
     cueConfirm(g);
 }
 
@@ -206,7 +210,6 @@ namespace {
 // One blink. Kept out of line, so that the pass's look at whether the
 // markers blink costs no more than the look.
 [[gnu::noinline]] void blinkOnce(Game& g) {
-    InputPause pause(g);  // the game takes no input while the markers blink
     g.platform.waitMs(100);
     toggleAllMarkers(g);
     g.platform.waitMs(100);

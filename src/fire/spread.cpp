@@ -105,20 +105,20 @@ int windBand(int windSpeed) {
     return 0;
 }
 
-// A unit is lost when the fire reaches the mark at the centre of its own
-// sprite: the sprite is on the screen, shows the mark at its centre (the
-// flying look has none), and stands on the pixel that caught. A unit lost
-// earlier, hidden under another sprite, or whose mark is another unit's is
-// not lost. Its sprite comes off with the ground saved under it, which holds
-// the fire that has just caught there.
+// A unit is lost when the fire reaches the mark at the centre of its
+// sprite: every unit standing on the pixel that caught whose sprite is on the
+// map (drawn, or hidden under the one drawn over it there) and shows the mark
+// at its centre (the flying look has none). A unit lost earlier, or whose
+// mark is another unit's, is not lost. Its sprite comes off with the ground
+// saved under it, which holds the fire that has just caught there.
 void destroyUnitsAt(Game& g, int x, int y) {
     for (int u = 1; u <= UNIT_COUNT; ++u) {
         Unit& unit = g.units[u];
-        if (unit.destroyed || !unit.spriteDrawn || unit.position.x != x || unit.position.y != y) continue;
+        if (unit.destroyed || !unitSpriteOnMap(g, u) || unit.position.x != x || unit.position.y != y) continue;
         if (g.sprites[u].image.px[4][5] != UNIT_MARK_COLOUR) continue;
         unit.destroyed = true;
         unit.stopRequested = true;
-        eraseUnit(g, u);
+        takeOffLostUnit(g, u);
         cueUnitLost(g);
         if (isCrew(u))
             showCrewPanel(g, u);

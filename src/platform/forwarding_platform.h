@@ -19,7 +19,7 @@ struct ForwardingPlatform : Platform {
     void speaker(uint16_t hz) override { inner.speaker(hz); }
     void speakerOff() override { inner.speakerOff(); }
     void waitMs(uint32_t ms) override { inner.waitMs(ms); }
-    void blockInput(bool blocked) override { inner.blockInput(blocked); }
+    void dropPressesSincePoll() override { inner.dropPressesSincePoll(); }
     void endPass() override { inner.endPass(); }
     bool keyPressed() override { return inner.keyPressed(); }
     void clearKeys() override { inner.clearKeys(); }

@@ -60,7 +60,9 @@ public:
     virtual void setPointer(int16_t x, int16_t y, bool visible) = 0;
 
     // Buttons down and pointer position. A press and release that both fall
-    // between two polls still read as one press at the press position.
+    // between two polls still read as one press at the press position, and a
+    // release and a new press between two polls read as up, then down: a
+    // click made while the game waits (a tone, a pause) is read after it.
     virtual PointerInput pollInput() = 0;
     // Move the physical pointer to a surface pixel. The game warps it only
     // while the pointer is over the window (overWindow), or to begin a prompt.
@@ -75,11 +77,11 @@ public:
 
     // Block for ms milliseconds, keeping the window alive meanwhile.
     virtual void waitMs(uint32_t ms) = 0;
-    // The game takes no input from blockInput(true) to blockInput(false) (a
-    // tone, a pause): a press and release that both fall inside are dropped,
-    // not read by the next poll; a press still held at the end is read as
-    // usual.
-    virtual void blockInput(bool blocked) = 0;
+    // A wait has just ended on another screen than the last poll saw (the
+    // fire went out, random starts were placed): presses made since that
+    // poll are dropped, and a button still held from one reads as up until
+    // it is released. A hold the game already read goes on.
+    virtual void dropPressesSincePoll() = 0;
     // End of a main-loop pass: wait for the next pass slot (1 / PASSES_PER_SECOND
     // after the previous one). Slots missed during a long wait are not made up.
     virtual void endPass() = 0;

@@ -12,6 +12,7 @@
 #include "units/air_flight.h"
 #include "units/crew_move.h"
 #include "units/orders.h"
+#include "ui/mouse.h"
 #include "wind/wind.h"
 
 namespace bw {
@@ -25,7 +26,12 @@ void tick(Game& g) {
     // A band from a unit that moved starts again from where it now stands.
     followBand(g);
     updateWind(g);
-    if (g.s.fireOut) selectPanel(g, PANEL_STOP);
+    if (g.s.fireOut) {
+        selectPanel(g, PANEL_STOP);
+        // A click made during the fire-out sweep was aimed at the panel the
+        // sweep ended: it never lands on NEW or EXIT.
+        dropPressesOfGoneScreen(g);
+    }
 }
 
 void runPass(Game& g) {

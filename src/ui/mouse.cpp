@@ -96,12 +96,6 @@ void mouseConfine(UiContext& ui, int xMin, int xMax, int yMin, int yMax) {
     syncPointer(ui);
 }
 
-void beginInputPause(UiContext& ui) {
-    if (ui.mouse.inputPauses++ == 0) ui.platform.blockInput(true);
-}
-
-void endInputPause(UiContext& ui) {
-    if (ui.mouse.inputPauses > 0 && --ui.mouse.inputPauses == 0) ui.platform.blockInput(false);
-}
+void dropPressesOfGoneScreen(UiContext& ui) { ui.platform.dropPressesSincePoll(); }
 
 }  // namespace bw

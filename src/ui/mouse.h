@@ -1,6 +1,6 @@
 // The mouse driver's services: presence and reset, a nesting visibility
-// counter, poll, wait for release, move, confine, and the stretches in which
-// the game takes no input. The pointer is our own arrow, shown by the platform at presentation.
+// counter, poll, wait for release, move, confine, and the presses dropped
+// when a wait ends on another screen. The pointer is our own arrow, shown by the platform at presentation.
 // While the machine's pointer is over the window it follows the game's: when
 // the game holds its pointer in a range or moves it, the machine's pointer is
 // put there too, so that the arrow is always where the mouse is. Outside the
@@ -24,7 +24,6 @@ struct Mouse {
     // where, so that it can follow the game's pointer.
     bool overWindow = true;
     int16_t machineX = 320, machineY = 175;
-    int16_t inputPauses = 0;  // nested stretches without input (tones, pauses)
 };
 
 struct MouseReading {
@@ -42,17 +41,12 @@ void mouseConfine(UiContext& ui, int xMin, int xMax, int yMin, int yMax);
 inline void mouseConfine(UiContext& ui, const PixelRect& range) {
     mouseConfine(ui, range.x1, range.x2, range.y1, range.y2);
 }
-// A stretch in which the game takes no input: a tone, the fire-out sweep, the
-// pauses of random placement, the marker blink. A click pressed and released
-// inside it is dropped. Stretches nest; the outermost one counts.
-void beginInputPause(UiContext& ui);
-void endInputPause(UiContext& ui);
-struct InputPause {
-    explicit InputPause(UiContext& ui) : context(ui) { beginInputPause(ui); }
-    ~InputPause() { endInputPause(context); }
-    InputPause(const InputPause&) = delete;
-    InputPause& operator=(const InputPause&) = delete;
-    UiContext& context;
-};
+// A click made while the game waits (a tone, the markers' blink) is read by
+// the next poll, on the screen the player saw when pressing. Where a wait
+// ends on another screen (the fire-out sweep before the stop panel, random
+// placement before GO), the game calls this once that screen is up: the
+// presses made since the last poll belonged to the screen that is gone and
+// are dropped, so that none lands on a button that was not there.
+void dropPressesOfGoneScreen(UiContext& ui);
 
 }  // namespace bw

@@ -5,10 +5,8 @@
 
 namespace bw {
 
-// The game takes no input while a tone plays: a click made meanwhile is
-// dropped.
+// A tone holds the game; a click made meanwhile is read after it.
 void tone(UiContext& ui, uint16_t hz, uint16_t ms) {
-    InputPause pause(ui);
     ui.platform.speaker(hz);
     ui.platform.waitMs(ms);
     ui.platform.speakerOff();
@@ -19,14 +17,11 @@ void cueClick(UiContext& ui) { tone(ui, 300, 20); }
 void cueConfirm(UiContext& ui) { tone(ui, 1800, 50); }
 void cueStructureLost(UiContext& ui) { tone(ui, 80, 20); }
 
-// The sweeps are one stretch without input each, however many tones.
 void cueFireOut(UiContext& ui) {
-    InputPause pause(ui);
     for (int f = 900; f >= 800; --f) tone(ui, static_cast<uint16_t>(f), 5);
 }
 
 void cueUnitLost(UiContext& ui) {
-    InputPause pause(ui);
     for (int f = 3000; f <= 3100; ++f) tone(ui, static_cast<uint16_t>(f), 5);
 }
 

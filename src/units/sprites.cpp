@@ -110,6 +110,14 @@ void eraseUnit(Game& g, int u) {
     showOverlapping(g, u, unit.position.x, unit.position.y);
 }
 
+bool unitSpriteOnMap(const Game& g, int u) { return holdsGround(g, u); }
+
+void takeOffLostUnit(Game& g, int u) {
+    Unit& unit = g.units[u];
+    if (unit.spriteDrawn) eraseUnit(g, u);
+    unit.spriteHidden = false;
+}
+
 void redrawUnit(Game& g, int u) {
     Unit& unit = g.units[u];
     g.surface.putimage(unit.position.x - HALF_WIDTH, unit.position.y - HALF_HEIGHT, g.sprites[u].image);

@@ -17,6 +17,12 @@ struct Game;
 void makeUnitSprite(Game& g, int u);
 void drawUnitAt(Game& g, int u, int x, int y);
 void eraseUnit(Game& g, int u);
+// Whether unit u stands on the map in its own sprite: drawn, or hidden for
+// the moment under another unit's sprite that overlaps it.
+bool unitSpriteOnMap(const Game& g, int u);
+// Takes a lost unit's sprite off for good: off the screen if drawn, and a
+// sprite hidden under another one is not shown again.
+void takeOffLostUnit(Game& g, int u);
 void redrawUnit(Game& g, int u);
 void clearRoadOpen(Game& g, int u);
 bool spritesOverlap(const Game& g, int a, int b);

@@ -56,20 +56,19 @@ to_go_offered
 go_running
 # CREW 2, GO SECTOR, the band from the crew (258-250) to the arrow over
 # open ground at 200-300, the sector clicked: the crew drives off.
-# Each button is held over its click cue (a click inside a cue is dropped).
-e2e_hold_click_surface 40 45 0.3
+e2e_click_surface 40 45
 wait_for "the crew panel" crew_panel
-e2e_hold_click_surface 40 294 0.3
+e2e_click_surface 40 294
 pixel_now() { e2e_screenshot "$SHOT" && e2e_surface_pixel "$SHOT" "$1" "$2"; }
 GROUND=$(pixel_now 229 275)
 band_shown() { local c; c=$(pixel_now 229 275) && [ -n "$c" ] && ! e2e_colour_near "$c" "$GROUND" 8; }
 p=$(e2e_surface_to_screen 200 300)
 xdotool mousemove ${p% *} ${p#* }
 wait_for "the band from crew 2 to the arrow" band_shown
-e2e_hold_click_surface 200 300 0.3
+e2e_click_surface 200 300
 crew_left_home() { local c; c=$(pixel_now 258 250) && [ -n "$c" ] && ! e2e_colour_near "$c" $CYAN 8; }
 wait_for "crew 2 drives off" crew_left_home
-e2e_hold_click_surface 40 199 0.3
+e2e_click_surface 40 199
 wait_for "stop panel" stop_panel
 e2e_poll "$E2E_TIMEOUT" still_picture "$E2E_DIR/recorded.ppm" || e2e_fail "the window's picture did not settle"
 cp "$SHOT" "$E2E_DIR/recorded.png" 2>/dev/null

@@ -46,7 +46,7 @@ done
 e2e_click_surface 40 290
 # Three starts a second apart, then the GO form.
 wait_for "three fires placed, GO offered" go_offered
-e2e_hold_click_surface 40 280 0.4   # held over a blink of the markers
+e2e_click_surface 40 280   # while the markers blink
 wait_for "GO showed the wind panel" wind_panel
 e2e_poll 120 fire_grew "$E2E_DIR/fire.png" || e2e_fail "the fire did not spread (first count $FIRST)"
 e2e_alive "$PID" || e2e_fail "the program ended during the game"

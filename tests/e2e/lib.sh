@@ -180,33 +180,21 @@ e2e_colour_near() {
     done
 }
 
-# Clicks the left button at a surface pixel of the window, then lets a few
-# frames pass before anything else: the window fetches the pointer once a
-# frame, and a release and the next press inside one fetch read as one button
-# held down (the second click would be part of the first).
+# e2e_click_surface X Y [HOLD_MS]: clicks the left button at a surface pixel
+# of the window as a player does, held HOLD_MS or 50-120 ms at random, at
+# whatever moment it comes: during a tone or the markers' blink too, after
+# which the game takes it.
 e2e_click_surface() {
-    local p
+    local p hold=${3:-$((50 + RANDOM % 71))}
     p=$(e2e_surface_to_screen "$1" "$2")
     xdotool mousemove ${p% *} ${p#* } mousedown 1
-    sleep 0.05
+    sleep "$(printf '0.%03d' "$hold")"
     xdotool mouseup 1
-    sleep 0.1
 }
 
 # Process CPU time of all its threads, in clock ticks (utime + stime).
 e2e_cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null; }
 
-# Presses the left button at a surface pixel of the window and holds it for
-# SECONDS: a click the game takes even when it falls while the game takes no
-# input for a moment (the marker blink while GO is awaited).
-e2e_hold_click_surface() {
-    local p
-    p=$(e2e_surface_to_screen "$1" "$2")
-    xdotool mousemove ${p% *} ${p#* } mousedown 1
-    sleep "$3"
-    xdotool mouseup 1
-    sleep 0.1
-}
 
 # ---- The game's screens as screenshots show them.
 # EGA colours as shown.
@@ -279,10 +267,9 @@ to_go_offered() {
     e2e_click_surface 40 291
     wait_for "one fire placed, GO offered" go_offered
 }
-# GO, and the simulation runs. The markers blink while GO is awaited and a
-# click that falls inside a blink is dropped: the button is held over one.
+# GO, clicked while the markers blink, and the simulation runs.
 go_running() {
-    e2e_hold_click_surface 40 279 0.4
+    e2e_click_surface 40 279
     wait_for "running: the STOP button" running_look
 }
 

@@ -40,10 +40,9 @@ e2e_poll "$E2E_TIMEOUT" mouse_near 86 120 || e2e_fail "the mouse stayed over the
 e2e_log "the mouse follows the arrow to the panel's edge"
 
 # 2. CREW 2, GO SECTOR, the arrow over open ground: the band shows.
-# Each button held over its click cue: a click inside a cue is dropped.
-e2e_hold_click_surface 40 45 0.3
+e2e_click_surface 40 45
 wait_for "the crew panel" crew_panel
-e2e_hold_click_surface 40 294 0.3
+e2e_click_surface 40 294
 GROUND=$(pixel_now)
 band_shown() { local c; c=$(pixel_now) && [ -n "$c" ] && ! e2e_colour_near "$c" "$GROUND" 8; }
 band_gone() { local c; c=$(pixel_now) && e2e_colour_near "$c" "$GROUND" 8; }

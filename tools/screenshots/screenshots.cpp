@@ -89,10 +89,12 @@ struct Shooter {
             platform.endPass();
         }
     }
+    // Held as a player holds a click, 50 to 120 ms, a different time each.
     void click(int x, int y) {
-        platform.click(static_cast<int16_t>(x), static_cast<int16_t>(y), 30);
+        platform.click(static_cast<int16_t>(x), static_cast<int16_t>(y), 50 + static_cast<uint32_t>(clicks++ * 37 % 71));
         passes(5);
     }
+    int clicks = 0;
     void point(int x, int y) {
         platform.moveTo(static_cast<int16_t>(x), static_cast<int16_t>(y));
         passes(3);

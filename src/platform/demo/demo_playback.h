@@ -88,9 +88,9 @@ public:
     void speaker(uint16_t hz) override;
     void speakerOff() override;
     void waitMs(uint32_t ms) override;
-    // The recorded answers already hold the clicks dropped while the game took
-    // no input; the viewer's own clicks are not the game's.
-    void blockInput(bool) override {
+    // The recorded answers already hold the clicks dropped when a wait ended
+    // on another screen; the viewer's own clicks are not the game's.
+    void dropPressesSincePoll() override {
         answerReads();
         showNextTicks();
     }

@@ -88,11 +88,11 @@ public:
         refreshTicks();
     }
     void waitMs(uint32_t ms) override;
-    // Whether the game takes input changes only what the backend's later
-    // answers are, and those are recorded.
-    void blockInput(bool blocked) override {
+    // Dropping presses changes only what the backend's later answers are,
+    // and those are recorded.
+    void dropPressesSincePoll() override {
         logReads();
-        inner_.blockInput(blocked);
+        inner_.dropPressesSincePoll();
         refreshTicks();
     }
     void endPass() override;

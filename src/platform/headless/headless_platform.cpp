@@ -124,14 +124,10 @@ void HeadlessPlatform::advanceUs(uint64_t us) {
 
 void HeadlessPlatform::waitMs(uint32_t ms) { advanceUs(ms * 1000ull); }
 
-// Events of the script that fall inside a stretch without input are taken at
-// its end, as having happened during it.
-void HeadlessPlatform::blockInput(bool blocked) {
+// Events of the script due by now happened before the screen changed.
+void HeadlessPlatform::dropPressesSincePoll() {
     applyDueEvents();
-    if (blocked)
-        pointer_.beginBlock();
-    else
-        pointer_.endBlock();
+    pointer_.dropSincePoll();
 }
 
 void HeadlessPlatform::endPass() {

@@ -39,7 +39,7 @@ public:
     void speaker(uint16_t hz) override;
     void speakerOff() override;
     void waitMs(uint32_t ms) override;
-    void blockInput(bool blocked) override;
+    void dropPressesSincePoll() override;
     void endPass() override;
     bool keyPressed() override;
     void clearKeys() override;
@@ -55,14 +55,16 @@ public:
     void leaveWindowAt(uint64_t atUs);
     void enterWindowAt(uint64_t atUs);
     // Move there, press, and release holdMs later, all from atUs on.
-    void clickAt(uint64_t atUs, int16_t x, int16_t y, uint32_t holdMs = 20, uint8_t buttons = 1);
+    void clickAt(uint64_t atUs, int16_t x, int16_t y, uint32_t holdMs = 80, uint8_t buttons = 1);
     // The same, now.
-    void click(int16_t x, int16_t y, uint32_t holdMs = 20, uint8_t buttons = 1) {
+    void click(int16_t x, int16_t y, uint32_t holdMs = 80, uint8_t buttons = 1) {
         clickAt(nowUs_, x, y, holdMs, buttons);
     }
     void moveTo(int16_t x, int16_t y) { moveAt(nowUs_, x, y); }
     void clearScript();
     bool scriptPending() const { return nextEvent_ < events_.size(); }
+    // Some event of the script at or before atUs has not been taken yet.
+    bool pendingUntil(uint64_t atUs) const { return nextEvent_ < events_.size() && events_[nextEvent_].atUs <= atUs; }
 
     // Clock.
     uint64_t nowUs() const { return nowUs_; }

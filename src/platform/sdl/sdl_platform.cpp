@@ -485,13 +485,10 @@ public:
     }
     void speakerOff() override { speaker_.set(0); }
     void waitMs(uint32_t ms) override;
-    // Events fetched in between happened while the game took no input.
-    void blockInput(bool blocked) override {
+    // Events still queued happened before the screen changed.
+    void dropPressesSincePoll() override {
         pump();
-        if (blocked)
-            pointer_.beginBlock();
-        else
-            pointer_.endBlock();
+        pointer_.dropSincePoll();
     }
     void endPass() override;
     bool keyPressed() override { return keyPending_; }

@@ -259,6 +259,10 @@ void WebPlatform::speaker(uint16_t hz) { bw_js_speaker(hz, static_cast<double>(p
 
 void WebPlatform::speakerOff() { bw_js_speaker(0, static_cast<double>(pace_.speakerChange(nowNs())) / 1e6); }
 
+// The page's events reach the latch as they come, also during waits: those
+// that came so far happened before the screen changed.
+void WebPlatform::dropPressesSincePoll() { pointer_.dropSincePoll(); }
+
 void WebPlatform::waitMs(uint32_t ms) {
     int64_t deadline = pace_.beginWait(nowNs(), ms);
     for (;;) {

@@ -31,13 +31,7 @@ public:
     void speaker(uint16_t hz) override;
     void speakerOff() override;
     void waitMs(uint32_t ms) override;
-    // Events that arrive in between happened while the game took no input.
-    void blockInput(bool blocked) override {
-        if (blocked)
-            pointer_.beginBlock();
-        else
-            pointer_.endBlock();
-    }
+    void dropPressesSincePoll() override;
     void endPass() override;
     bool keyPressed() override { return keyPending_; }
     void clearKeys() override { keyPending_ = false; }
