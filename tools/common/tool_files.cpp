@@ -1,18 +1,35 @@
 #include "tools/common/tool_files.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace bw {
 
 namespace {
+
+// Every output set alive, for the signal watcher; held while a set makes or
+// removes a temporary file or a folder, and through a commit, so that a
+// signal finds every set either before or after each of those steps.
+std::recursive_mutex& liveSetsMutex() {
+    static std::recursive_mutex m;
+    return m;
+}
+std::vector<OutputSet*>& liveSets() {
+    static std::vector<OutputSet*> sets;
+    return sets;
+}
 
 std::string folderOf(const std::string& path) {
     size_t slash = path.rfind('/');
@@ -155,16 +172,66 @@ bool readWholeInput(const std::string& path, size_t maxBytes, const char* what, 
     return true;
 }
 
+std::string shownText(const std::string& text) {
+    static const char* HEX = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 32 || u == 127) {
+            out += "\\x";
+            out += HEX[u >> 4];
+            out += HEX[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 // ---------------------------------------------------------------------------
 // Outputs.
 
 OutputSet::OutputSet() : renameFile(&std::rename), linkFile(&::link) {
     umask_ = ::umask(0);
     ::umask(umask_);
+    std::lock_guard<std::recursive_mutex> lock(liveSetsMutex());
+    liveSets().push_back(this);
 }
 
 OutputSet::~OutputSet() {
+    std::lock_guard<std::recursive_mutex> lock(liveSetsMutex());
     if (!committed_) discard();
+    auto& sets = liveSets();
+    sets.erase(std::remove(sets.begin(), sets.end(), this), sets.end());
+}
+
+void OutputSet::abandonAll() {
+    std::lock_guard<std::recursive_mutex> lock(liveSetsMutex());
+    for (OutputSet* set : liveSets())
+        if (!set->committed_) {
+            set->rollBack();
+            set->discard();
+        }
+}
+
+void endToolsOnSignals() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaddset(&set, sig);
+        // Blocked here and in every thread started from here on: only the
+        // watcher takes them, outside any signal handler.
+        pthread_sigmask(SIG_BLOCK, &set, nullptr);
+        std::thread([set] {
+            int sig = 0;
+            while (sigwait(&set, &sig) != 0) {
+            }
+            OutputSet::abandonAll();
+            std::_Exit(128 + sig);
+        }).detach();
+    });
 }
 
 void OutputSet::addInput(const std::string& path, const std::string& what) {
@@ -216,6 +283,7 @@ int OutputSet::plan(const std::string& path, const std::string& label, std::stri
 }
 
 bool OutputSet::open(int output, std::string& error) {
+    std::lock_guard<std::recursive_mutex> lock(liveSetsMutex());
     Output& o = outputs_[static_cast<size_t>(output)];
     if (o.fd >= 0 || !o.temp.empty()) return true;
     std::string temp = tempPattern(o.target);
@@ -273,6 +341,7 @@ bool OutputSet::put(const std::string& path, const std::string& label, const std
 }
 
 bool OutputSet::makeFolder(const std::string& path, std::string& error) {
+    std::lock_guard<std::recursive_mutex> lock(liveSetsMutex());
     std::string sofar;
     size_t at = 0;
     while (at <= path.size()) {
@@ -348,6 +417,7 @@ void OutputSet::rollBack() {
 }
 
 bool OutputSet::commit(std::string& error) {
+    std::lock_guard<std::recursive_mutex> lock(liveSetsMutex());
     auto fail = [&] {
         rollBack();
         discard();
@@ -392,6 +462,7 @@ bool OutputSet::commit(std::string& error) {
 }
 
 void OutputSet::discard() {
+    std::lock_guard<std::recursive_mutex> lock(liveSetsMutex());
     for (Output& o : outputs_) {
         if (o.fd >= 0) ::close(o.fd);
         o.fd = -1;
