@@ -228,6 +228,9 @@ void endToolsOnSignals() {
             int sig = 0;
             while (sigwait(&set, &sig) != 0) {
             }
+            // Held to the end: no other thread makes a file after the
+            // clean-up.
+            liveSetsMutex().lock();
             OutputSet::abandonAll();
             std::_Exit(128 + sig);
         }).detach();
@@ -246,6 +249,7 @@ void OutputSet::addInput(const std::string& path, const std::string& what) {
 }
 
 int OutputSet::plan(const std::string& path, const std::string& label, std::string& error) {
+    std::lock_guard<std::recursive_mutex> lock(liveSetsMutex());
     auto refuse = [&](const std::string& why) {
         error = "cannot write " + path + ": " + why;
         return -1;
