@@ -132,9 +132,13 @@ bool InputFile::open(const std::string& path) {
 }
 
 bool InputFile::read(size_t maxBytes, std::vector<uint8_t>& bytes, bool& moreThanMax) {
-    bytes.assign(maxBytes + 1, 0);
+    // As much as the file had when opened (and one byte more, to see it
+    // grew), growing to the cap only as the bytes come.
+    const size_t cap = maxBytes + 1;
+    bytes.assign(static_cast<size_t>(std::min<uint64_t>(cap, size + 1)), 0);
     size_t got = 0;
-    while (got < bytes.size()) {
+    while (got < cap) {
+        if (got == bytes.size()) bytes.resize(std::min(cap, bytes.size() * 2));
         ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
         if (n < 0) {
             if (errno == EINTR) continue;
