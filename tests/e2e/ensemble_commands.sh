@@ -112,4 +112,16 @@ msg=$("$SIM" "$DIR/local/short.scn" --csv - --png "$DIR/out/p.png" --quiet 2>&1 
 msg=$("$SIM" "$DIR/local/short.scn" --csv - --png "$DIR/out/p.png" --quiet 2>&1 >/dev/full)
 [ $? = 1 ] && [[ $msg == *"cannot write standard output: No space left on device"* ]] || fail "--csv - to /dev/full: $msg"
 [ -z "$(ls -A "$DIR/out")" ] || fail "a failed standard output left $(ls -A "$DIR/out")"
-echo "ensemble_commands: the Slurm script, --shard auto, signals and standard output behave"
+# Memory that runs out is one line and exit code 1: a part of a run list of
+# 900,000 runs needs some 36 MB for their records at merge.
+printf 'map %s\nfires random 1\nstop minutes 5\nvary fire_speed SLOW NORMAL FAST\nvary fires 1 2 3 4 5\n' "$DIR/local/fmap.dat" \
+    >"$DIR/local/wide.scn"
+"$SIM" "$DIR/local/wide.scn" --runs 60000 --shard 900000/900000 --part "$DIR/local/wide.part" --quiet --jobs 1 || fail "the wide part"
+msg=$(ulimit -v 30000; "$SIM" merge "$DIR/local/wide.part" --summary "$DIR/out/wide.csv" 2>&1)
+[ $? = 1 ] && [ "$msg" = "burnwatch-sim: out of memory" ] || fail "a merge out of memory: $msg"
+
+# Control characters from an input file are shown, not sent to the terminal.
+printf 'map %s\nfires random 1\nwind \033]0;owned\007\n' "$DIR/local/fmap.dat" >"$DIR/local/esc.scn"
+msg=$("$SIM" "$DIR/local/esc.scn" --png "$DIR/out/e.png" 2>&1)
+[ $? = 1 ] && [[ $msg == *'\x1b]0;owned\x07'* ]] && [[ $msg != *$'\033'* ]] || fail "an ESC in a scenario line: $(printf %q "$msg")"
+echo "ensemble_commands: the Slurm script, --shard auto, signals, standard output and memory behave"
