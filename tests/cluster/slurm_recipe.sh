@@ -12,6 +12,7 @@
 # (exit 77) with one line only where the daemons cannot start.
 # Usage: slurm_recipe.sh BUILD_DIR   (burnwatch-sim lies in it)
 set -u
+unset SLURM_CONF
 BUILD=$(readlink -f "${1:?usage: slurm_recipe.sh BUILD_DIR}")
 SIM=$BUILD/burnwatch-sim
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -31,7 +32,8 @@ done
 CLUSTER=$(mktemp -d "$BUILD/slurm_recipe_XXXXXX") || fail "no folder under $BUILD"
 . "$HERE/cluster_lib.sh"
 finish() {
-    squeue -h -o %i 2>/dev/null | xargs -r scancel 2>/dev/null
+    # Only this test's own cluster's jobs, never a cluster of the machine's.
+    [ "${SLURM_CONF:-}" = "$CLUSTER/slurm.conf" ] && squeue -h -o %i 2>/dev/null | xargs -r scancel 2>/dev/null
     sshd_stop
     cluster_stop
     rm -rf "$CLUSTER"
