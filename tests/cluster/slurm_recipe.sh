@@ -2,7 +2,8 @@
 # docs/ensembles.md's recipes, run as the doc writes them (the commands are
 # taken from the doc itself, on 24 runs instead of 1000), on a Slurm cluster
 # and an ssh server of this test's own on this machine:
-# - the Slurm array job and the merge job that waits for it;
+# - the Slurm array job and the merge job that waits for it, from a folder
+#   laid out as a checkout and from a copy of the installed examples;
 # - a task cancelled before it ran: the merge fails and names the missing
 #   slice, the task is requeued, the merge run again;
 # - a slice run again alone, then merged;
@@ -96,6 +97,19 @@ wait_jobs "$job,$merge"
 same_as_one "out/$job" "the Slurm recipe"
 grep -q "runs" "logs/slurm-${job}_1.out" || fail "task 1's log shows no progress: $(cat "logs/slurm-${job}_1.out")"
 first=$job
+
+# 1b. The same from the installed package: the examples folder and the map
+# copied from the data folder, burnwatch-sim on the PATH (no ./build here).
+cmake --install "$BUILD" --prefix "$CLUSTER/prefix" >/dev/null || fail "cmake --install"
+DATA=$CLUSTER/prefix/share/burnwatch
+[ -x "$DATA/examples/burn-probability.sbatch" ] || fail "the package has no examples/burn-probability.sbatch"
+W=$CLUSTER/installed-copy && mkdir -p "$W" && cp -r "$DATA/examples" "$DATA/fmap.dat" "$W/" && cd "$W" || fail "set-up"
+PATH=$CLUSTER/prefix/bin:$PATH eval "$SLURM_RECIPE" >merge-job || fail "the recipe from the installed package"
+merge=$(cat merge-job)
+wait_jobs "$job,$merge"
+same_as_one "out/$job" "the Slurm recipe from the installed package"
+grep -q "runs" "logs/slurm-${job}_1.out" || fail "the installed runner's task 1 log: $(cat "logs/slurm-${job}_1.out")"
+cd "$CLUSTER/checkout" || fail "set-up"
 
 # 2. Two tasks that do not end well: task 3 fails (its part's name is taken
 # by a folder), task 5 is cancelled before it runs. The merge fails loudly
