@@ -16,6 +16,11 @@ PACKAGE_PACKAGES := $(BUILD_PACKAGES) dpkg-dev file
 # and GNU parallel for the ensemble commands' test.
 TEST_PACKAGES := $(PACKAGE_PACKAGES) libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-utils \
                  clang libclang-rt-14-dev desktop-file-utils parallel
+# The ensemble recipes' test on a Slurm cluster and an ssh server of its own
+# (tests/cluster): Slurm, munge, the ssh server and client, rsync for GNU
+# parallel's --basefile and --return.
+CLUSTER_TEST_PACKAGES := slurm-wlm slurm-client munge openssh-server openssh-client rsync
+TEST_PACKAGES += $(CLUSTER_TEST_PACKAGES)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # `make install PREFIX=... DESTDIR=...`; the game looks for its map under PREFIX.
 PREFIX ?= /usr/local

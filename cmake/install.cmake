@@ -60,6 +60,8 @@ endif()
 set(BURNWATCH_DATA ${CMAKE_INSTALL_DATADIR}/burnwatch)
 install(FILES fmap.dat DESTINATION ${BURNWATCH_DATA})
 install(DIRECTORY examples/ DESTINATION ${BURNWATCH_DATA}/examples FILES_MATCHING PATTERN "*.scn")
+# The Slurm array script beside them, runnable as it stands (docs/ensembles.md).
+install(PROGRAMS examples/burn-probability.sbatch DESTINATION ${BURNWATCH_DATA}/examples)
 
 # The desktop menu.
 install(FILES packaging/burnwatch.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -23,6 +23,7 @@
 #include "tools/mapworkshop/workshop.h"
 #include "tool_test_support.h"
 #include "map/terrain.h"
+#include "platform/demo/demo_format.h"
 #include "platform/palette.h"
 #include "ui/colours.h"
 #include "ui/surface.h"
@@ -844,4 +845,54 @@ TEST(MapWorkshopFromPng, PaletteIndicesBeyondThePaletteAreRefused) {
               std::string::npos)
         << bad.err;
     EXPECT_FALSE(exists(dir + "bad.dat"));
+}
+
+// from-png stops reading once it has the pixels: what the image data holds
+// after them is never inflated (16 GB of zeros there took 40 s). The fixture
+// shows it without a clock: the pixels in a first IDAT chunk, then a second
+// one of zeros that the file cuts short. Read on past the pixels, the cut
+// would refuse the file.
+TEST(MapWorkshopFromPng, NothingAfterThePixelsIsInflated) {
+    auto chunk = [](std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data, size_t declared) {
+        for (int s = 24; s >= 0; s -= 8) png.push_back(static_cast<uint8_t>(declared >> s));
+        std::vector<uint8_t> body(type, type + 4);
+        body.insert(body.end(), data.begin(), data.end());
+        png.insert(png.end(), body.begin(), body.end());
+        if (declared != data.size()) return;  // cut: no CRC
+        const uint32_t crc = crc32(body.data(), body.size());
+        for (int s = 24; s >= 0; s -= 8) png.push_back(static_cast<uint8_t>(crc >> s));
+    };
+    // Deflate's stored blocks (not final): length, its complement, the bytes.
+    auto stored = [](std::vector<uint8_t>& z, const std::vector<uint8_t>& bytes) {
+        const uint16_t n = static_cast<uint16_t>(bytes.size());
+        z.insert(z.end(), {0x00, static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(~n),
+                           static_cast<uint8_t>(~n >> 8)});
+        z.insert(z.end(), bytes.begin(), bytes.end());
+    };
+    std::vector<uint8_t> rows;  // RGB rows, each after its filter byte 0: all GREEN
+    for (int y = 0; y < MAP_ROWS; ++y) {
+        rows.push_back(0);
+        for (int x = 0; x < MAP_COLUMNS; ++x)
+            for (int shift : {16, 8, 0}) rows.push_back(static_cast<uint8_t>(EGA_PALETTE[GREEN] >> shift));
+    }
+    ASSERT_LT(rows.size(), 65536u);
+    std::vector<uint8_t> pixels = {0x78, 0x01};
+    stored(pixels, rows);
+    std::vector<uint8_t> zeros;
+    for (int k = 0; k < 4; ++k) stored(zeros, std::vector<uint8_t>(60000, 0));
+
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::vector<uint8_t> header;
+    for (uint32_t v : {static_cast<uint32_t>(MAP_COLUMNS), static_cast<uint32_t>(MAP_ROWS)})
+        for (int s = 24; s >= 0; s -= 8) header.push_back(static_cast<uint8_t>(v >> s));
+    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB
+    chunk(png, "IHDR", header, header.size());
+    chunk(png, "IDAT", pixels, pixels.size());
+    chunk(png, "IDAT", zeros, zeros.size() * 4);  // the file ends inside it
+
+    const std::string dir = freshDir();
+    writeBytes(dir + "cut.png", png);
+    Outcome r = runWorkshop({"from-png", dir + "cut.png", dir + "out.dat"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(exists(dir + "out.dat")) << r.err;
 }

@@ -439,7 +439,8 @@ PartHeader smallHeader(long k, long m) {
     h.info.list.perCombination = 3;
     h.info.list.combinations = 2;
     h.info.axes = {{"fire_speed", {"FAST", "SLOW"}}};
-    h.info.mapBytes = {0x00, 0x02, 0x00, 0x0a};
+    h.mapChecksum = 0x0002000a0002000aull;
+    h.mapName = "maps/small map.dat";
     h.shard = {k, m};
     return h;
 }
@@ -471,6 +472,12 @@ TEST(SimEnsemble, MergeRefusesPartsThatDoNotBelongTogether) {
     h.program = "0.9";
     const std::string otherProgram = part("program2", h);
     const std::string third = part("b2", smallHeader(2, 3));
+    h = smallHeader(2, 2);
+    h.build = "00000000deadbeef";
+    const std::string otherBuild = part("build2", h);
+    h = smallHeader(2, 2);
+    h.mapChecksum ^= 1;
+    const std::string otherMap = part("map2", h);
 
     struct Case {
         std::vector<std::string> parts;
@@ -482,6 +489,14 @@ TEST(SimEnsemble, MergeRefusesPartsThatDoNotBelongTogether) {
         {{a1, otherRuns}, otherRuns + " and " + a1 + " come from different runs or seeds (4 runs from seed 1"},
         {{a1, otherProgram}, otherProgram + " and " + a1 + " were written by different versions of burnwatch-sim (0.9, "},
         {{a1, third}, third + " and " + a1 + " are slices of different splits (2/3, 1/2)"},
+        {{a1, otherBuild}, otherBuild + " and " + a1 + " were written by different builds of burnwatch-sim " BURNWATCH_VERSION
+                                                         " (build 00000000deadbeef, build "},
+        {{a1, otherMap}, otherMap + " and " + a1 + " come from the same scenario on different maps (maps/small map.dat "
+                                                     "0002000a0002000b, maps/small map.dat 0002000a0002000a): the map differs"},
+        {{a1, a2, "--expect-runs", "4"}, a1 + ": the slices were run with --runs 3, not the 4 of --expect-runs"},
+        {{a1, a2, "--expect-slices", "3"}, a1 + ": a slice of 2, not of the 3 of --expect-slices"},
+        {{a1, a2, "--expect-slices", "2", "--expect-runs", "3", "--burn-map", dir + "new.png"},
+         "map file maps/small map.dat cannot be opened: there is no map file at maps/small map.dat, small map.dat"},
         {{a1, a1}, a1 + " and " + a1 + " are both slice 1/2"},
         {{a2}, "slice 1/2 is missing"},
         {{a1, a2, dir + "none"}, "cannot read " + dir + "none: No such file or directory"},
@@ -545,7 +560,9 @@ TEST(SimParts, DamagedPartsAreRefusedWithOneLine) {
         std::string message;
     } cases[] = {
         {"", "p: not a burnwatch-sim part file"},
-        {"burnwatch-sim part 2\n" + good.substr(good.find('\n') + 1), "p: not a burnwatch-sim part file"},
+        {"burnwatch-sim part\n" + good.substr(good.find('\n') + 1), "p: not a burnwatch-sim part file"},
+        {"burnwatch-sim part 1\n" + good.substr(good.find('\n') + 1),
+         "p: a part file of another format (burnwatch-sim part 1); this burnwatch-sim reads \"burnwatch-sim part 2\": run the slice again"},
         {good.substr(0, good.size() - 1), "the last line has no newline"},
         {good.substr(0, good.find("run 3")), "the file ends before its end line"},
         {good + "x\n", "p: there is more after the end line"},
@@ -569,9 +586,11 @@ TEST(SimParts, DamagedPartsAreRefusedWithOneLine) {
         {rehashed(replaced(good, "vary fire_speed FAST SLOW", "vary fire_speed fast SLOW")), "line 5: the vary line is not as the runner writes it"},
         {rehashed(replaced(good, "scenario 0123456789abcdef", "scenario 0123456789abcdeg")), "line 3: the scenario's fingerprint \"0123456789abcdeg\" is not 16 hex digits"},
         {rehashed(replaced(good, "small.scn", "small\tscn")), "line 3: the scenario's name is not one line"},
-        {rehashed(replaced(good, "map 0002000a", "map 0002000")), "line 7: the map's bytes are not whole"},
-        {rehashed(replaced(good, "map 0002000a", "map 0002000x")), "line 7: the map's bytes are not hex digits"},
-        {rehashed(replaced(good, "program " BURNWATCH_VERSION, "program")), "line 2: a \"program\" line has 2 words"},
+        {rehashed(replaced(good, "map 0002000a0002000a ", "map 0002000a0002000 ")), "line 7: expected a \"map\" line"},
+        {rehashed(replaced(good, "map 0002000a0002000a ", "map 0002000a0002000x ")), "line 7: the map's checksum \"0002000a0002000x\" is not 16 hex"},
+        {rehashed(replaced(good, "maps/small map.dat", "maps/small\x1bmap.dat")), "line 7: the map's name is not one line"},
+        {rehashed(replaced(good, "program " BURNWATCH_VERSION " ", "program ")), "line 2: a \"program\" line has 3 words"},
+        {rehashed(replaced(good, std::string(" ") + BUILD_IDENTITY + "\n", " 0123456789abcdeF\n")), "line 2: the build \"0123456789abcdeF\" is not 16 hex digits"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -630,7 +649,7 @@ TEST(SimParts, OnlyRegularFilesAreRead) {
     const std::string dir = freshDir();
     ASSERT_EQ(::mkfifo((dir + "pipe").c_str(), 0600), 0);
     writeText(dir + "a1", madePart(smallHeader(1, 1)));
-    for (const std::string& p : {dir + "pipe", std::string("/dev/zero"), dir})
+    for (const std::string& p : {dir + "pipe", std::string("/dev/zero")})
         for (const std::string& second : {dir + "a1"}) {
             Captured r = simCaptured({"merge", second, p, "--summary", dir + "s.csv"});
             ASSERT_TRUE(r.outcome.exited) << r.outcome.describe();
@@ -777,7 +796,7 @@ TEST(SimCommandLine, HelpVersionAndWrongUsage) {
     EXPECT_EQ(help.outcome.code, 0);
     EXPECT_EQ(help.outcome.err, "");
     EXPECT_EQ(help.out.rfind("usage: burnwatch-sim SCENARIO", 0), 0u) << help.out;
-    EXPECT_NE(help.out.find("merge PART..."), std::string::npos);
+    EXPECT_NE(help.out.find("merge PART|FOLDER..."), std::string::npos);
     Captured version = simCaptured({"--version"});
     EXPECT_EQ(version.outcome.code, 0);
     EXPECT_EQ(version.out, std::string("burnwatch-sim ") + BURNWATCH_VERSION + "\n");
@@ -815,6 +834,21 @@ TEST(SimCommandLine, HelpVersionAndWrongUsage) {
         {{"merge", dir + "p", "--summary"}, "--summary needs a file name"},
         {{"merge", dir + "p", "--summary", "-", "--structures", "-"}, "only one table may go to standard output"},
         {{"merge", dir + "p", "--burn-map", "-"}, "only a table goes to standard output"},
+        // An empty name is no output at all, not an output left out.
+        {{scn, "--csv", ""}, "--csv needs a file name, not an empty one"},
+        {{scn, "--png", ""}, "--png needs a file name, not an empty one"},
+        {{scn, "--timelapse", "1", ""}, "--timelapse needs a folder, not an empty one"},
+        {{scn, "--runs", "2", "--summary", ""}, "--summary needs a file name, not an empty one"},
+        {{scn, "--runs", "2", "--part", ""}, "--part needs a file name, not an empty one"},
+        {{"merge", dir + "p", "--summary", ""}, "--summary needs a file name, not an empty one"},
+        {{"merge", "", "--summary", dir + "s"}, "merge: an empty part file name"},
+        {{""}, "an empty scenario file name"},
+        // More threads than any machine's cores only cost memory.
+        {{scn, "--runs", "2", "--summary", dir + "s", "--jobs", "257"}, "--jobs: a whole number 1..256"},
+        {{"merge", dir + "p", "--summary", dir + "s", "--expect-slices", "0"}, "--expect-slices needs a whole number 1..1000000"},
+        {{"merge", dir + "p", "--summary", dir + "s", "--expect-runs", "x"}, "--expect-runs needs a whole number 1..1000000"},
+        // Control characters of the command line are shown, not sent to the terminal.
+        {{scn, "--fr\x1b]0;title\x07"}, "unknown option --fr\\x1b]0;title\\x07 ("},
     };
     const auto before = treeOf(dir);
     for (const Case& c : cases) {
@@ -879,4 +913,107 @@ TEST(SimRun, WarningsNameTheMinuteOfTheirOrder) {
     for (size_t i = 0; i < r.warnings.size(); ++i)
         EXPECT_EQ(r.warnings[i].rfind("line " + std::to_string(4 + i) + " (minute 5, \"at 5 crew 1 stop\"): not taken: crew 1 is not moving", 0), 0u)
             << r.warnings[i];
+}
+
+// A part carries the map's checksum and name, never the map file's bytes: a
+// map line may name any readable file (the runner takes what is missing as
+// water), and a part goes to other machines.
+TEST(SimParts, APartCarriesTheMapsChecksumNotItsBytes) {
+    const std::string dir = freshDir();
+    const std::string secret = "a line of a file that is nobody else's business";
+    writeText(dir + "secret.txt", secret + "\n");
+    writeText(dir + "run.scn", "map secret.txt\nfires random 1\nstop minutes 5\n");
+    ASSERT_EQ(simMainArgs({dir + "run.scn", "--runs", "2", "--part", dir + "p.part", "--quiet"}), 0);
+    const std::string part = readText(dir + "p.part");
+    std::string hex;
+    for (char c : secret.substr(0, 8)) {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02x", static_cast<unsigned char>(c));
+        hex += two;
+    }
+    EXPECT_EQ(part.find(secret.substr(0, 8)), std::string::npos) << part.substr(0, 400);
+    EXPECT_EQ(part.find(hex), std::string::npos) << part.substr(0, 400);
+    char line[80];
+    std::vector<uint8_t> bytes(secret.begin(), secret.end());
+    bytes.push_back('\n');
+    std::snprintf(line, sizeof line, "\nmap %016llx %s\n", static_cast<unsigned long long>(mapChecksum(bytes)),
+                  (dir + "secret.txt").c_str());
+    EXPECT_NE(part.find(line), std::string::npos) << part.substr(0, 400);
+}
+
+// Merge takes folders of parts and lists of them, whatever their order, and
+// the map for the pictures where the runner found it; another map, even
+// under the same name, is refused.
+TEST(SimEnsemble, MergeTakesFoldersListsAndFindsTheMap) {
+    const std::string dir = freshDir();
+    ASSERT_EQ(::mkdir((dir + "parts").c_str(), 0755), 0);
+    std::string map = fileBytes(SHIPPED_MAP);
+    writeText(dir + "fmap.dat", map);
+    writeText(dir + "run.scn", "map fmap.dat\nfires random 1\nstop minutes 20\n");
+    ASSERT_EQ(simMainArgs({dir + "run.scn", "--runs", "5", "--quiet", "--summary", dir + "one.csv", "--burn-map", dir + "one.png",
+                           "--structures", dir + "one-s.csv"}),
+              0);
+    std::string list;
+    for (int k = 1; k <= 3; ++k) {
+        const std::string p = dir + "parts/part-" + std::to_string(k) + ".part";
+        ASSERT_EQ(simMainArgs({dir + "run.scn", "--runs", "5", "--shard", std::to_string(k) + "/3", "--part", p, "--quiet"}), 0);
+        list = p + "\n" + list;
+    }
+    writeText(dir + "parts/.part-9.part.Ab12Cd", "a runner's temporary file\n");
+    ASSERT_EQ(::mkdir((dir + "parts/folder.part").c_str(), 0755), 0);
+    writeText(dir + "list", list);
+    for (const std::vector<std::string>& from : {std::vector<std::string>{dir + "parts"},
+                                                std::vector<std::string>{"--parts-from", dir + "list"}}) {
+        SCOPED_TRACE(from[0]);
+        std::vector<std::string> args = {"merge", "--quiet", "--summary", dir + "m.csv", "--burn-map", dir + "m.png",
+                                         "--structures", dir + "m-s.csv", "--expect-runs", "5", "--expect-slices", "3"};
+        args.insert(args.end(), from.begin(), from.end());
+        Captured r = simCaptured(args);
+        ASSERT_EQ(r.outcome.code, 0) << r.outcome.err;
+        EXPECT_EQ(fileBytes(dir + "m.csv"), fileBytes(dir + "one.csv"));
+        EXPECT_EQ(fileBytes(dir + "m.png"), fileBytes(dir + "one.png"));
+        EXPECT_EQ(fileBytes(dir + "m-s.csv"), fileBytes(dir + "one-s.csv"));
+    }
+    // The parts name the map as the runner found it: dir/fmap.dat. Another
+    // map there is refused; --map gives the right one.
+    map[100] ^= 0x11;
+    writeText(dir + "fmap.dat", map);
+    Captured r = simCaptured({"merge", dir + "parts", "--burn-map", dir + "x.png"});
+    EXPECT_EQ(r.outcome.code, 1);
+    EXPECT_NE(r.outcome.err.find("burnwatch-sim: the map differs: " + dir + "fmap.dat is not the map the slices were run on"),
+              std::string::npos)
+        << r.outcome.err;
+    EXPECT_FALSE(std::filesystem::exists(dir + "x.png"));
+    EXPECT_EQ(simMainArgs({"merge", dir + "parts", "--burn-map", dir + "x.png", "--map", SHIPPED_MAP, "--quiet"}), 0);
+    EXPECT_EQ(fileBytes(dir + "x.png"), fileBytes(dir + "one.png"));
+    // The tables do not draw the map and need none.
+    ASSERT_EQ(::unlink((dir + "fmap.dat").c_str()), 0);
+    EXPECT_EQ(simMainArgs({"merge", dir + "parts", "--summary", dir + "m2.csv", "--quiet"}), 0);
+    EXPECT_EQ(fileBytes(dir + "m2.csv"), fileBytes(dir + "one.csv"));
+}
+
+// A scenario's map is found where the game finds its map: beside the
+// scenario, then in the working folder, so that an example copied anywhere
+// runs from a folder that holds the map.
+TEST(SimScenario, TheMapIsFoundBesideTheScenarioThenInTheWorkingFolder) {
+    const std::string dir = freshDir();
+    ASSERT_EQ(::mkdir((dir + "work").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((dir + "work/copied").c_str(), 0755), 0);
+    writeText(dir + "work/fmap.dat", fileBytes(SHIPPED_MAP));
+    writeText(dir + "work/copied/bp.scn", "map ../data/fmap.dat\nfires random 1\nstop minutes 5\n");
+    bw::tooltest::ChildLimits inWork;
+    inWork.workingDir = dir + "work";
+    Captured r = simCaptured({"copied/bp.scn", "--png", "end.png", "--quiet"}, inWork);
+    EXPECT_EQ(r.outcome.code, 0) << r.outcome.err;
+    EXPECT_TRUE(std::filesystem::exists(dir + "work/end.png"));
+    // Beside the scenario comes first.
+    std::string other = fileBytes(SHIPPED_MAP);
+    other[0] ^= 1;
+    ASSERT_EQ(::mkdir((dir + "work/data").c_str(), 0755), 0);
+    writeText(dir + "work/data/fmap.dat", other);
+    Scenario sc;
+    std::string error;
+    ASSERT_TRUE(parseScenario("map ../data/fmap.dat\nfires random 1\n", dir + "work/copied", sc, error)) << error;
+    EXPECT_EQ(sc.mapPath, dir + "work/data/fmap.dat");
+    EXPECT_EQ(sc.mapBytes[0], static_cast<uint8_t>(other[0]));
 }

@@ -144,7 +144,8 @@ TEST(SimScenario, ErrorsNameTheLineAndTheFault) {
     Scenario sc;
     std::string error;
     EXPECT_FALSE(parseScenario("fires random 1\nmap no-such-map.dat\n", "", sc, error));
-    EXPECT_EQ(error, "line 2: map file no-such-map.dat cannot be opened");
+    EXPECT_EQ(error.rfind("line 2: map file no-such-map.dat cannot be opened: there is no map file at no-such-map.dat, ", 0), 0u)
+        << error;
     EXPECT_TRUE(parseScenario("map fmap.dat\nfires random 1\n", BURNWATCH_SOURCE_DIR, sc, error)) << error;
     EXPECT_EQ(std::filesystem::path(sc.mapPath), std::filesystem::path(BURNWATCH_SOURCE_DIR) / "fmap.dat");
 }
@@ -500,7 +501,7 @@ TEST(SimOutputs, AllOrNothing) {
          "cannot write D/p.png: File too large"},
         {"the disk fills while the burn map is written", {"--runs", "2", "--summary", "D/s.csv", "--burn-map", "D/p.png"},
          4096, "cannot write D/p.png: File too large"},
-        {"the disk fills while a part is written", {"--runs", "2", "--part", "D/s.csv"}, 4096,
+        {"the disk fills while a part is written", {"--runs", "2", "--part", "D/s.csv"}, 200,
          "cannot write D/s.csv: File too large"},
     };
     for (const Case& c : cases) {

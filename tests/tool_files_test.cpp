@@ -86,3 +86,29 @@ TEST(ToolOutputs, ReplacedFilesKeepTheirPermissions) {
     EXPECT_EQ(readText(dir + "kept.txt"), "new");
     EXPECT_EQ(treeOf(dir).size(), 2u);
 }
+
+// What a signal does before any tool ends: every output set not yet
+// committed is left as if it had failed (no temporary file, no folder it
+// made, the targets as they were), and a committed one keeps its files.
+TEST(ToolOutputs, AbandonedSetsLeaveNothingBehind) {
+    const std::string dir = freshDir();
+    writeText(dir + "old.txt", "old\n");
+    const auto tree = treeOf(dir);
+    std::string error;
+    bw::OutputSet done;
+    ASSERT_TRUE(done.put(dir + "done.txt", "done", {'d'}, error)) << error;
+    ASSERT_TRUE(done.commit(error)) << error;
+    {
+        bw::OutputSet a, b;
+        ASSERT_TRUE(a.makeFolder(dir + "new/frames", error)) << error;
+        ASSERT_TRUE(a.put(dir + "new/frames/f1.png", "f1", {'1'}, error)) << error;
+        ASSERT_TRUE(a.put(dir + "old.txt", "old", {'n'}, error)) << error;
+        const int id = b.plan(dir + "b.csv", "b", error);
+        ASSERT_GE(id, 0) << error;
+        ASSERT_TRUE(b.write(id, "row\n", 4, error)) << error;
+        bw::OutputSet::abandonAll();
+        auto expected = tree;
+        expected[std::string("done.txt")] = "d";
+        EXPECT_EQ(treeOf(dir), expected);
+    }
+}

@@ -1,18 +1,35 @@
 #include "tools/common/tool_files.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace bw {
 
 namespace {
+
+// Every output set alive, for the signal watcher; held while a set makes or
+// removes a temporary file or a folder, and through a commit, so that a
+// signal finds every set either before or after each of those steps.
+std::recursive_mutex& liveSetsMutex() {
+    static std::recursive_mutex m;
+    return m;
+}
+std::vector<OutputSet*>& liveSets() {
+    static std::vector<OutputSet*> sets;
+    return sets;
+}
 
 std::string folderOf(const std::string& path) {
     size_t slash = path.rfind('/');
@@ -115,9 +132,13 @@ bool InputFile::open(const std::string& path) {
 }
 
 bool InputFile::read(size_t maxBytes, std::vector<uint8_t>& bytes, bool& moreThanMax) {
-    bytes.assign(maxBytes + 1, 0);
+    // As much as the file had when opened (and one byte more, to see it
+    // grew), growing to the cap only as the bytes come.
+    const size_t cap = maxBytes + 1;
+    bytes.assign(static_cast<size_t>(std::min<uint64_t>(cap, size + 1)), 0);
     size_t got = 0;
-    while (got < bytes.size()) {
+    while (got < cap) {
+        if (got == bytes.size()) bytes.resize(std::min(cap, bytes.size() * 2));
         ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -155,16 +176,69 @@ bool readWholeInput(const std::string& path, size_t maxBytes, const char* what, 
     return true;
 }
 
+std::string shownText(const std::string& text) {
+    static const char* HEX = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 32 || u == 127) {
+            out += "\\x";
+            out += HEX[u >> 4];
+            out += HEX[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 // ---------------------------------------------------------------------------
 // Outputs.
 
 OutputSet::OutputSet() : renameFile(&std::rename), linkFile(&::link) {
     umask_ = ::umask(0);
     ::umask(umask_);
+    std::lock_guard<std::recursive_mutex> lock(liveSetsMutex());
+    liveSets().push_back(this);
 }
 
 OutputSet::~OutputSet() {
+    std::lock_guard<std::recursive_mutex> lock(liveSetsMutex());
     if (!committed_) discard();
+    auto& sets = liveSets();
+    sets.erase(std::remove(sets.begin(), sets.end(), this), sets.end());
+}
+
+void OutputSet::abandonAll() {
+    std::lock_guard<std::recursive_mutex> lock(liveSetsMutex());
+    for (OutputSet* set : liveSets())
+        if (!set->committed_) {
+            set->rollBack();
+            set->discard();
+        }
+}
+
+void endToolsOnSignals() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaddset(&set, sig);
+        // Blocked here and in every thread started from here on: only the
+        // watcher takes them, outside any signal handler.
+        pthread_sigmask(SIG_BLOCK, &set, nullptr);
+        std::thread([set] {
+            int sig = 0;
+            while (sigwait(&set, &sig) != 0) {
+            }
+            // Held to the end: no other thread makes a file after the
+            // clean-up.
+            liveSetsMutex().lock();
+            OutputSet::abandonAll();
+            std::_Exit(128 + sig);
+        }).detach();
+    });
 }
 
 void OutputSet::addInput(const std::string& path, const std::string& what) {
@@ -179,6 +253,7 @@ void OutputSet::addInput(const std::string& path, const std::string& what) {
 }
 
 int OutputSet::plan(const std::string& path, const std::string& label, std::string& error) {
+    std::lock_guard<std::recursive_mutex> lock(liveSetsMutex());
     auto refuse = [&](const std::string& why) {
         error = "cannot write " + path + ": " + why;
         return -1;
@@ -216,6 +291,7 @@ int OutputSet::plan(const std::string& path, const std::string& label, std::stri
 }
 
 bool OutputSet::open(int output, std::string& error) {
+    std::lock_guard<std::recursive_mutex> lock(liveSetsMutex());
     Output& o = outputs_[static_cast<size_t>(output)];
     if (o.fd >= 0 || !o.temp.empty()) return true;
     std::string temp = tempPattern(o.target);
@@ -273,6 +349,7 @@ bool OutputSet::put(const std::string& path, const std::string& label, const std
 }
 
 bool OutputSet::makeFolder(const std::string& path, std::string& error) {
+    std::lock_guard<std::recursive_mutex> lock(liveSetsMutex());
     std::string sofar;
     size_t at = 0;
     while (at <= path.size()) {
@@ -348,6 +425,7 @@ void OutputSet::rollBack() {
 }
 
 bool OutputSet::commit(std::string& error) {
+    std::lock_guard<std::recursive_mutex> lock(liveSetsMutex());
     auto fail = [&] {
         rollBack();
         discard();
@@ -392,6 +470,7 @@ bool OutputSet::commit(std::string& error) {
 }
 
 void OutputSet::discard() {
+    std::lock_guard<std::recursive_mutex> lock(liveSetsMutex());
     for (Output& o : outputs_) {
         if (o.fd >= 0) ::close(o.fd);
         o.fd = -1;

@@ -41,6 +41,11 @@ struct InputFile {
     std::string reason() const;
 };
 
+// A message as shown on a terminal: control characters (from the names and
+// lines of input files) written as \xNN, so that none moves the cursor or
+// sets the terminal's title.
+std::string shownText(const std::string& text);
+
 // What a file type is called in messages: "a directory", "a FIFO", ...
 const char* fileKindName(mode_t mode);
 
@@ -91,6 +96,11 @@ public:
     // set is destroyed without a successful commit.
     void discard();
 
+    // What a signal does before the tool ends: every set not yet committed
+    // puts back what it replaced and removes its temporary files and the
+    // folders it made.
+    static void abandonAll();
+
     // The calls that put the files in place; a test may make them fail.
     int (*renameFile)(const char* from, const char* to);
     int (*linkFile)(const char* from, const char* to);
@@ -128,5 +138,12 @@ private:
     mode_t umask_ = 022;
     bool committed_ = false;
 };
+
+// SIGTERM, SIGINT, SIGHUP and SIGQUIT (a scheduler's time limit, Ctrl+C, a
+// closed terminal) end the tool with exit code 128 + the signal, after
+// OutputSet::abandonAll: nothing half-written is left behind. Called first
+// in a tool's main, before any thread starts: the signals are blocked in
+// every thread and taken by a watcher thread of their own.
+void endToolsOnSignals();
 
 }  // namespace bw

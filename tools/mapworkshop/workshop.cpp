@@ -147,10 +147,22 @@ struct MemoryReader {
     const uint8_t* data;
     size_t size;
     size_t at;
+    // Set once the rows are being read: libpng asks for more only to
+    // inflate what lies after the last row, which may be gigabytes of
+    // zeros, so that the reading stops there.
+    bool stopAfterPixels = false;
+    bool interlaced = false;
+    png_uint_32 height = 0;
+    bool pixelsDone = false;
 };
 
 void readFromMemory(png_structp png, png_bytep out, png_size_t length) {
     auto* in = static_cast<MemoryReader*>(png_get_io_ptr(png));
+    if (in->stopAfterPixels &&
+        (png_get_current_pass_number(png) >= 7 || (!in->interlaced && png_get_current_row_number(png) >= in->height))) {
+        in->pixelsDone = true;
+        png_error(png, "the pixels are read");
+    }
     if (length > in->size - in->at) png_error(png, "the file ends early");
     std::memcpy(out, in->data + in->at, length);
     in->at += length;
@@ -236,8 +248,21 @@ PngRead decodeRgbaPng(const uint8_t* bytes, size_t size, int wantWidth, int want
     data.resize(rowBytes * static_cast<size_t>(image.height));
     rows.resize(static_cast<size_t>(image.height));
     for (int y = 0; y < image.height; ++y) rows[static_cast<size_t>(y)] = data.data() + rowBytes * static_cast<size_t>(y);
-    png_read_image(png, rows.data());
-    png_read_end(png, nullptr);
+    // Nothing after the pixels is read: no trailing chunk matters here, and
+    // the image data may go on for gigabytes of zeros that would all be
+    // inflated to be skipped.
+    reader.stopAfterPixels = true;
+    reader.interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+    reader.height = static_cast<png_uint_32>(image.height);
+    if (setjmp(png_jmpbuf(png))) {
+        if (!reader.pixelsDone) {
+            png_destroy_read_struct(&png, &info, nullptr);
+            why = std::string("damaged PNG: ") + errors.message;
+            return PngRead::Corrupt;
+        }
+    } else {
+        png_read_image(png, rows.data());
+    }
 
     const size_t pixels = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
     image.channels.resize(pixels * 4);

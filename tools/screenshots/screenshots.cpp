@@ -19,6 +19,7 @@
 #include "game/game.h"
 #include "tools/common/surface_png.h"
 #include "tools/common/tool_args.h"
+#include "tools/common/tool_files.h"
 #include "ui/mouse.h"
 
 namespace {
@@ -118,6 +119,7 @@ struct Shooter {
 }  // namespace
 
 int main(int argc, char** argv) {
+    endToolsOnSignals();
     int answered = answerHelpOrVersion(argc, argv, "burnwatch-screenshots", HELP);
     if (answered >= 0) return answered;
     GameOptions options;

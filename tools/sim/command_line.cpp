@@ -1,6 +1,7 @@
 // burnwatch-sim's command line: one run with its CSV, pictures and GIF; many
 // runs and sweeps with their tables and burn-probability pictures; slices of
 // the run list written as part files, and the parts merged.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,7 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <new>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -34,10 +37,11 @@ const char* const USAGE =
     "                     [--gif FILE [--gif-every K] [--gif-scale S]] [--seed S] [--quiet]\n"
     "       burnwatch-sim SCENARIO --runs N [--seed S] [--summary FILE] [--stats FILE]\n"
     "                     [--burn-map FILE] [--burn-grid FILE] [--structures FILE] [--jobs J] [--quiet]\n"
-    "       burnwatch-sim SCENARIO --runs N [--seed S] [--shard K/M] --part FILE [--jobs J] [--quiet]\n"
+    "       burnwatch-sim SCENARIO --runs N [--seed S] [--shard K/M|auto[/M]] --part FILE [--jobs J] [--quiet]\n"
     "       burnwatch-sim --replay DEMO [--map MAP] [--csv FILE] [--png FILE] [--timelapse N DIR]\n"
     "                     [--gif FILE [--gif-every K] [--gif-scale S]] [--quiet]\n"
-    "       burnwatch-sim merge PART... [--summary FILE] [--stats FILE] [--burn-map FILE]\n"
+    "       burnwatch-sim merge PART|FOLDER... [--parts-from FILE] [--expect-runs N] [--expect-slices M]\n"
+    "                     [--map MAP] [--summary FILE] [--stats FILE] [--burn-map FILE]\n"
     "                     [--burn-grid FILE] [--structures FILE] [--quiet]\n"
     "       burnwatch-sim --help | --version\n";
 
@@ -62,8 +66,10 @@ const char* const HELP =
     "  --burn-map FILE      the burn probability over the map, a PNG\n"
     "  --burn-grid FILE     the burn probability as an ESRI ASCII grid\n"
     "  --structures FILE    how often each structure was lost\n"
-    "  --jobs J             threads (default: one per core)\n"
+    "  --jobs J             threads, 1..256 (default: one per core)\n"
     "  --shard K/M          only the K-th of M slices of the runs, into --part FILE\n"
+    "  --shard auto[/M]     K from SLURM_ARRAY_TASK_ID, JOB_COMPLETION_INDEX + 1 or\n"
+    "                       AWS_BATCH_JOB_ARRAY_INDEX + 1; M given, or SLURM_ARRAY_TASK_COUNT\n"
     "  --part FILE          what the outputs need of these runs, for merge\n"
     "\n"
     "A played game (a demo from burnwatch --record, docs/demos.md):\n"
@@ -71,10 +77,16 @@ const char* const HELP =
     "                       (the CSV's first column numbers the simulations: NEW starts one)\n"
     "  --map MAP            the map file instead of the one the demo names\n"
     "\n"
-    "merge PART...          the outputs of all slices, the same bytes as one run would give\n"
+    "merge PART|FOLDER...   the outputs of all slices, the same bytes as one run would give\n"
+    "                       (a folder: its *.part files)\n"
+    "  --parts-from FILE    the part files named in FILE, one a line\n"
+    "  --expect-runs N      fail unless the slices were run with --runs N\n"
+    "  --expect-slices M    fail unless the parts are the M slices of M\n"
+    "  --map MAP            the map for --burn-map and --structures (default: as the runner found it)\n"
     "  --quiet              no progress and no closing lines\n"
     "\n"
-    "Exit codes: 0 done, 1 an error (nothing written), 2 wrong usage.\n";
+    "Exit codes: 0 done, 1 an error (nothing written, unless the message says what was),\n"
+    "2 wrong usage, 128 + N after signal N (130 for Ctrl+C; nothing left behind).\n";
 
 // Wrong usage: one line, exit code 2.
 struct Usage {
@@ -138,6 +150,12 @@ public:
     // Plans and opens an output; -1 (with error) when refused.
     int plan(const std::string& path, const std::string& label, std::string& error) {
         if (path == "-") {
+            // A closed standard output: the temporary file would take its
+            // number, and the table would be copied into itself.
+            if (::fcntl(1, F_GETFD) < 0) {
+                error = "cannot write standard output: it is closed";
+                return -1;
+            }
             stdoutTemp_ = std::tmpfile();
             if (stdoutTemp_ == nullptr) {
                 error = "cannot write standard output: no temporary file: " + std::string(std::strerror(errno));
@@ -155,16 +173,23 @@ public:
         return false;
     }
     bool write(int id, const std::string& text, std::string& error) { return write(id, text.data(), text.size(), error); }
+    // The table on standard output first, then the files: when standard
+    // output fails, nothing is written. When a file fails after the table
+    // went out, the message says so.
     bool commit(std::string& error) {
-        if (!files_.commit(error)) return false;
-        if (stdoutTemp_ == nullptr) return true;
-        std::rewind(stdoutTemp_);
-        char block[65536];
-        size_t n;
-        while ((n = std::fread(block, 1, sizeof block, stdoutTemp_)) > 0)
-            if (std::fwrite(block, 1, n, stdout) != n) break;
-        if (std::ferror(stdoutTemp_) || std::fflush(stdout) != 0 || std::ferror(stdout)) {
-            error = "cannot write standard output: " + std::string(std::strerror(errno));
+        if (stdoutTemp_ != nullptr) {
+            std::rewind(stdoutTemp_);
+            char block[65536];
+            size_t n;
+            bool ok = true;
+            while (ok && (n = std::fread(block, 1, sizeof block, stdoutTemp_)) > 0) ok = std::fwrite(block, 1, n, stdout) == n;
+            if (!ok || std::ferror(stdoutTemp_) || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+                error = "cannot write standard output: " + std::string(std::strerror(errno != 0 ? errno : EIO));
+                return false;
+            }
+        }
+        if (!files_.commit(error)) {
+            if (stdoutTemp_ != nullptr) error += " (the table on standard output was written; no file was)";
             return false;
         }
         return true;
@@ -176,8 +201,14 @@ private:
 };
 
 int fail(const std::string& message) {
-    std::fprintf(stderr, "burnwatch-sim: %s\n", message.c_str());
+    std::fprintf(stderr, "burnwatch-sim: %s\n", shownText(message).c_str());
     return 1;
+}
+
+std::string hexOf(uint64_t v) {
+    char text[20];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(v));
+    return text;
 }
 
 // The ensemble's outputs, fed the runs in run order; the same for a run on
@@ -261,8 +292,43 @@ RunRecord recordOf(long run, const RunResult& r) {
 // ---------------------------------------------------------------------------
 // merge PART... [outputs]
 
+// The part files an argument of merge names: the file itself, or a
+// folder's regular files named *.part (not hidden ones, such as a runner's
+// temporary file), in name order.
+bool partsOf(const std::string& arg, std::vector<std::string>& paths, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_directory(arg, ec)) {
+        paths.push_back(arg);
+        return true;
+    }
+    std::vector<std::string> found;
+    for (fs::directory_iterator it(arg, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code kind;
+        if (name.size() > 5 && name[0] != '.' && name.compare(name.size() - 5, 5, ".part") == 0 && it->is_regular_file(kind))
+            found.push_back((fs::path(arg) / name).string());
+    }
+    if (ec) {
+        error = "cannot read the folder " + arg + ": " + ec.message();
+        return false;
+    }
+    if (found.empty()) {
+        error = "the folder " + arg + " holds no part files (*.part)";
+        return false;
+    }
+    std::sort(found.begin(), found.end());
+    paths.insert(paths.end(), found.begin(), found.end());
+    return true;
+}
+
+// The most a --parts-from list may have: 100,000 names of up to 600 bytes.
+constexpr size_t PARTS_LIST_MAX_BYTES = 64u << 20;
+
 int mergeMain(const std::vector<std::string>& args) {
-    std::vector<std::string> partPaths;
+    std::vector<std::string> partArgs;
+    std::string partsFrom, mapGiven;
+    long long expectRuns = 0, expectSlices = 0;
     EnsemblePaths paths;
     bool quiet = false;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -270,17 +336,28 @@ int mergeMain(const std::vector<std::string>& args) {
         auto value = [&](std::string& into) {
             if (i + 1 >= args.size()) throw Usage{a + " needs a file name"};
             into = args[++i];
+            if (into.empty()) throw Usage{a + " needs a file name, not an empty one"};
+        };
+        auto count = [&](long long& into, long long hi) {
+            if (i + 1 >= args.size() || !wholeNumber(args[i + 1].c_str(), 1, hi, into))
+                throw Usage{a + " needs a whole number 1.." + std::to_string(hi)};
+            ++i;
         };
         if (a == "--summary") value(paths.summary);
         else if (a == "--stats") value(paths.stats);
         else if (a == "--burn-map") value(paths.burnMap);
         else if (a == "--burn-grid") value(paths.burnGrid);
         else if (a == "--structures") value(paths.structures);
+        else if (a == "--parts-from") value(partsFrom);
+        else if (a == "--map") value(mapGiven);
+        else if (a == "--expect-runs") count(expectRuns, MAX_RUNS);
+        else if (a == "--expect-slices") count(expectSlices, MAX_RUNS);
         else if (a == "--quiet") quiet = true;
         else if (a.size() > 1 && a[0] == '-') throw Usage{"merge: unknown option " + a};
-        else partPaths.push_back(a);
+        else if (a.empty()) throw Usage{"merge: an empty part file name"};
+        else partArgs.push_back(a);
     }
-    if (partPaths.empty()) throw Usage{"merge needs one or more part files"};
+    if (partArgs.empty() && partsFrom.empty()) throw Usage{"merge needs one or more part files (or --parts-from FILE)"};
     if (!paths.any()) throw Usage{"merge needs an output: --summary, --stats, --burn-map, --burn-grid or --structures"};
     int dashes = 0;
     for (const std::string* p : {&paths.summary, &paths.stats, &paths.burnGrid, &paths.structures}) dashes += *p == "-";
@@ -288,28 +365,57 @@ int mergeMain(const std::vector<std::string>& args) {
     if (paths.burnMap == "-") throw Usage{"only a table goes to standard output (-), not a picture or a part file"};
 
     std::string error;
-    std::vector<Part> parts(partPaths.size());
-    for (size_t i = 0; i < partPaths.size(); ++i)
-        if (!readPart(partPaths[i], parts[i], error)) return fail(error);
-    if (!checkParts(parts, error)) return fail(error);
+    std::vector<std::string> partPaths;
+    for (const std::string& a : partArgs)
+        if (!partsOf(a, partPaths, error)) return fail(error);
+    if (!partsFrom.empty()) {
+        std::vector<uint8_t> list;
+        if (!readWholeInput(partsFrom, PARTS_LIST_MAX_BYTES, "a list of part files", list, error)) return fail(error);
+        size_t at = 0;
+        while (at < list.size()) {
+            size_t nl = at;
+            while (nl < list.size() && list[nl] != '\n') ++nl;
+            if (nl > at) partPaths.emplace_back(list.begin() + static_cast<long>(at), list.begin() + static_cast<long>(nl));
+            at = nl + 1;
+        }
+        if (partPaths.empty()) return fail(partsFrom + " names no part files");
+    }
 
+    // Each part read, checked and added to the totals before the next: the
+    // memory holds one part at a time, whatever the number of slices.
+    PartMerger merger;
+    for (const std::string& p : partPaths) {
+        Part part;
+        if (!readPart(p, part, error) || !merger.add(part, error)) return fail(error);
+    }
+    const PartHeader& header = merger.header();
+    if (expectRuns > 0 && header.info.list.perCombination != expectRuns)
+        return fail(merger.firstPath() + ": the slices were run with --runs " + std::to_string(header.info.list.perCombination) +
+                    ", not the " + std::to_string(expectRuns) + " of --expect-runs");
+    if (expectSlices > 0 && header.shard.m != expectSlices)
+        return fail(merger.firstPath() + ": a slice of " + std::to_string(header.shard.m) + ", not of the " +
+                    std::to_string(expectSlices) + " of --expect-slices");
+    if (!merger.complete(error)) return fail(error);
+
+    EnsembleInfo info = header.info;
     Outputs outputs;
+    // The map, for the outputs that draw it: the one the parts were run on.
+    if (!paths.burnMap.empty() || !paths.structures.empty()) {
+        std::string found;
+        const std::string problem = findMapFile(mapGiven.empty() ? header.mapName : mapGiven, "", found, info.mapBytes);
+        if (!problem.empty()) return fail(problem + " (--map MAP gives the map the slices were run on)");
+        if (mapChecksum(info.mapBytes) != header.mapChecksum)
+            return fail("the map differs: " + found + " is not the map the slices were run on (" + header.mapName + ", checksum " +
+                        hexOf(header.mapChecksum) + "); --map MAP gives that map");
+        outputs.files().addInput(found, "the map file, which this merge reads");
+    }
     for (const std::string& p : partPaths) outputs.files().addInput(p, "a part file, which this merge reads");
-    const EnsembleInfo& info = parts[0].header.info;
     EnsembleWriter writer(info, paths, outputs);
     if (!writer.plan(error)) return fail(error);
-    // The runs in run order: run r lies in slice (r - 1) % M + 1.
-    const long m = parts[0].header.shard.m;
-    std::vector<size_t> next(parts.size(), 0);
-    for (long run = 1; run <= info.list.total(); ++run) {
-        size_t k = static_cast<size_t>((run - 1) % m);
-        if (!writer.add(parts[k].runs[next[k]++], error)) return fail(error);
-    }
-    BurnCounts counts = noBurns();
-    for (const Part& p : parts)
-        for (size_t i = 0; i < counts.size(); ++i) counts[i] += p.counts[i];
-    if (!writer.finish(counts, error) || !outputs.commit(error)) return fail(error);
-    if (!quiet) writer.tell(&counts);
+    for (const RunRecord& r : merger.runs())
+        if (!writer.add(r, error)) return fail(error);
+    if (!writer.finish(merger.counts(), error) || !outputs.commit(error)) return fail(error);
+    if (!quiet) writer.tell(&merger.counts());
     return 0;
 }
 
@@ -326,12 +432,49 @@ struct Options {
     bool quiet = false;
 };
 
+// More threads than this only cost memory: each holds a whole game, and a
+// machine's cores are far fewer (the largest nodes of today have 128 to 192
+// cores, 256 with two threads each).
+constexpr long long MAX_JOBS = 256;
+
+// "--shard auto" or "auto/M": K/M from an array job's index. Slurm numbers
+// its tasks as the array says (1-M); a Kubernetes Indexed Job and AWS Batch
+// count from 0. M is given, or Slurm's task count.
+std::string shardFromEnvironment(const std::string& v) {
+    struct Source {
+        const char* name;
+        long long plus;
+    } sources[] = {{"SLURM_ARRAY_TASK_ID", 0}, {"JOB_COMPLETION_INDEX", 1}, {"AWS_BATCH_JOB_ARRAY_INDEX", 1}};
+    for (const Source& s : sources) {
+        const char* text = std::getenv(s.name);
+        if (text == nullptr || *text == 0) continue;
+        long long k = 0;
+        if (!wholeNumber(text, 0, MAX_RUNS, k)) throw Usage{"--shard " + v + ": " + s.name + " is \"" + text + "\", not an index"};
+        std::string m = v.size() > 5 ? v.substr(5) : "";
+        if (m.empty()) {
+            const char* count = std::getenv("SLURM_ARRAY_TASK_COUNT");
+            if (std::string(s.name) != "SLURM_ARRAY_TASK_ID" || count == nullptr || *count == 0)
+                throw Usage{"--shard auto: give the number of slices, --shard auto/M"};
+            m = count;
+        }
+        long long mm = 0;
+        if (!wholeNumber(m.c_str(), 1, MAX_RUNS, mm)) throw Usage{"--shard " + v + ": M \"" + m + "\" is not 1.." + std::to_string(MAX_RUNS)};
+        if (k + s.plus < 1 || k + s.plus > mm)
+            throw Usage{"--shard " + v + ": " + s.name + " " + text + " gives slice " + std::to_string(k + s.plus) +
+                        ", not one of 1.." + std::to_string(mm)};
+        return std::to_string(k + s.plus) + "/" + std::to_string(mm);
+    }
+    throw Usage{"--shard " + v + ": no array index in the environment (SLURM_ARRAY_TASK_ID, JOB_COMPLETION_INDEX or "
+                "AWS_BATCH_JOB_ARRAY_INDEX)"};
+}
+
 Options parseOptions(const std::vector<std::string>& args) {
     Options o;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](const char* what) -> const char* {
             if (i + 1 >= args.size()) throw Usage{a + " needs " + what};
+            if (args[i + 1].empty()) throw Usage{a + " needs " + what + ", not an empty one"};
             return args[++i].c_str();
         };
         auto count = [&](long long lo, long long hi, const std::string& what) {
@@ -349,7 +492,7 @@ Options parseOptions(const std::vector<std::string>& args) {
         else if (a == "--gif-scale") o.gifScale = count(1, GIF_MAX_SCALE, "S must be 1.." + std::to_string(GIF_MAX_SCALE));
         else if (a == "--seed") o.seed = count(0, 0x7FFFFFFFFFFFFFFFll, "not a whole number 0..9223372036854775807");
         else if (a == "--runs") o.runs = count(1, 100000, "a whole number 1..100000");
-        else if (a == "--jobs") o.jobs = count(1, 4096, "a whole number 1..4096");
+        else if (a == "--jobs") o.jobs = count(1, MAX_JOBS, "a whole number 1.." + std::to_string(MAX_JOBS));
         else if (a == "--summary") o.ensemble.summary = value("a file name");
         else if (a == "--stats") o.ensemble.stats = value("a file name");
         else if (a == "--burn-map") o.ensemble.burnMap = value("a file name");
@@ -358,6 +501,7 @@ Options parseOptions(const std::vector<std::string>& args) {
         else if (a == "--part") o.part = value("a file name");
         else if (a == "--shard") {
             std::string v = value("K/M");
+            if (v == "auto" || v.rfind("auto/", 0) == 0) v = shardFromEnvironment(v);
             size_t slash = v.find('/');
             long long k = 0, m = 0;
             if (slash == std::string::npos || !wholeNumber(v.substr(0, slash).c_str(), 0, MAX_RUNS, k) ||
@@ -369,6 +513,7 @@ Options parseOptions(const std::vector<std::string>& args) {
         else if (a == "--map") o.map = value("a map file");
         else if (a == "--quiet") o.quiet = true;
         else if (a.size() > 1 && a[0] == '-') throw Usage{"unknown option " + a};
+        else if (a.empty()) throw Usage{"an empty scenario file name"};
         else if (o.scenario.empty()) o.scenario = a;
         else throw Usage{"one scenario file only (" + o.scenario + ", " + a + ")"};
     }
@@ -425,7 +570,13 @@ int ensembleMain(const Options& o, const Scenario& scenario) {
     PartWriter partText;
     if (!o.part.empty()) {
         if ((part = outputs.plan(o.part, "the --part file", error)) < 0) return fail(error);
-        PartHeader header{BURNWATCH_VERSION, scenario.fingerprint, info, o.shard};
+        PartHeader header;
+        header.program = BURNWATCH_VERSION;
+        header.fingerprint = scenario.textFingerprint;
+        header.info = info;
+        header.shard = o.shard;
+        header.mapChecksum = scenario.mapChecksum;
+        header.mapName = scenario.mapPath;
         if (!outputs.write(part, partText.begin(header), error)) return fail(error);
     }
     const bool wantCounts = part >= 0 || o.ensemble.wantCounts();
@@ -442,10 +593,10 @@ int ensembleMain(const Options& o, const Scenario& scenario) {
                         if (list.combinations > 1) n += "combination " + std::to_string(list.combinationOf(run) + 1) + ", ";
                         return n + "seed " + std::to_string(r.seed) + ": ";
                     };
-                    for (const std::string& w : r.warnings) std::fprintf(stderr, "burnwatch-sim: %s%s\n", name().c_str(), w.c_str());
+                    for (const std::string& w : r.warnings) std::fprintf(stderr, "burnwatch-sim: %s\n", shownText(name() + w).c_str());
                     if (!r.ok) {
                         failed = true;
-                        std::fprintf(stderr, "burnwatch-sim: %s%s\n", name().c_str(), r.error.c_str());
+                        std::fprintf(stderr, "burnwatch-sim: %s\n", shownText(name() + r.error).c_str());
                     }
                     bar.show(++done, mine);
                     if (failed) return true;  // the other runs still run, to report theirs
@@ -514,7 +665,7 @@ int singleMain(const Options& o, const Scenario& scenario) {
     }
     RunResult r = runScenario(scenario, runSeed, settings);
     bar.finish();
-    for (const std::string& w : r.warnings) std::fprintf(stderr, "burnwatch-sim: %s: %s\n", o.scenario.c_str(), w.c_str());
+    for (const std::string& w : r.warnings) std::fprintf(stderr, "burnwatch-sim: %s\n", shownText(o.scenario + ": " + w).c_str());
     if (cannotWrite) return fail(error);
     if (!r.ok) return fail(o.scenario + ": " + r.error);
     if (png >= 0 && !outputs.write(png, r.png.data(), r.png.size(), error)) return fail(error);
@@ -585,7 +736,7 @@ int replayMain(const Options& o) {
     if (!outputs.commit(error)) return fail(error);
     // What the outputs hold is said even with --quiet: a recording that
     // ended mid-game gives them up to its last recorded pass.
-    if (!r.endedEarly.empty()) std::fprintf(stderr, "burnwatch-sim: %s\n", r.endedEarly.c_str());
+    if (!r.endedEarly.empty()) std::fprintf(stderr, "burnwatch-sim: %s\n", shownText(r.endedEarly).c_str());
     if (!o.quiet) {
         if (r.games == 0)
             std::fprintf(stderr, "%llu passes, no simulation started\n", static_cast<unsigned long long>(r.passes));
@@ -625,8 +776,11 @@ int simMain(int argc, const char* const* argv) {
                         std::to_string(scenario.varies[0].line) + "): run its combinations with --runs N"};
         return singleMain(o, scenario);
     } catch (const Usage& u) {
-        std::fprintf(stderr, "burnwatch-sim: %s (burnwatch-sim --help shows the usage)\n", u.what.c_str());
+        std::fprintf(stderr, "burnwatch-sim: %s (burnwatch-sim --help shows the usage)\n", shownText(u.what).c_str());
         return 2;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "burnwatch-sim: out of memory\n");
+        return 1;
     }
 }
 

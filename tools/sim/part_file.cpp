@@ -15,7 +15,8 @@ namespace bw::sim {
 
 namespace {
 
-constexpr const char* MAGIC = "burnwatch-sim part 1";
+constexpr const char* MAGIC = "burnwatch-sim part 2";
+constexpr const char* MAGIC_STEM = "burnwatch-sim part ";
 constexpr size_t PIXELS = static_cast<size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT;
 
 std::string hex64(uint64_t v) {
@@ -27,6 +28,10 @@ std::string hex64(uint64_t v) {
 struct Bad {
     std::string what;
 };
+
+bool isHex16(const std::string& w) {
+    return w.size() == 16 && std::all_of(w.begin(), w.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
 
 // The words of one line, read strictly: numbers in their shortest decimal
 // form, within bounds.
@@ -82,6 +87,13 @@ private:
 
 }  // namespace
 
+std::string mapNameOf(const std::string& path) {
+    std::string s = path.substr(0, 1024);
+    for (char& c : s)
+        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+    return s.empty() ? "?" : s;
+}
+
 std::string PartWriter::hashed(std::string text) {
     hash_ = fnv1a(hash_, text.data(), text.size());
     return text;
@@ -91,7 +103,7 @@ std::string PartWriter::begin(const PartHeader& h) {
     hash_ = FNV_START;
     const EnsembleInfo& info = h.info;
     std::string out = std::string(MAGIC) + "\n";
-    out += "program " + h.program + "\n";
+    out += "program " + h.program + " " + h.build + "\n";
     out += "scenario " + hex64(h.fingerprint) + " " + tableName(info.scenarioName) + "\n";
     out += "runs " + std::to_string(info.list.perCombination) + " " + std::to_string(info.list.firstSeed) + " " +
            std::to_string(info.list.combinations) + "\n";
@@ -101,13 +113,7 @@ std::string PartWriter::begin(const PartHeader& h) {
         out += "\n";
     }
     out += "shard " + std::to_string(h.shard.k) + " " + std::to_string(h.shard.m) + "\n";
-    out += info.mapBytes.empty() ? "map" : "map ";
-    static const char* HEX = "0123456789abcdef";
-    for (uint8_t b : info.mapBytes) {
-        out += HEX[b >> 4];
-        out += HEX[b & 15];
-    }
-    out += "\n";
+    out += "map " + hex64(h.mapChecksum) + " " + mapNameOf(h.mapName) + "\n";
     return hashed(std::move(out));
 }
 
@@ -145,23 +151,32 @@ bool parsePart(const std::string& path, const std::string& text, Part& out, std:
     auto next = [&]() { return Line(nextText(), number); };
     try {
         if (text.compare(0, std::string(MAGIC).size() + 1, std::string(MAGIC) + "\n") != 0) {
-            error = path + ": not a burnwatch-sim part file";
+            if (text.compare(0, std::string(MAGIC_STEM).size(), MAGIC_STEM) == 0) {
+                const size_t nl = text.find('\n');
+                error = path + ": a part file of another format (" +
+                        mapNameOf(text.substr(0, std::min<size_t>(nl, 64))) + "); this burnwatch-sim reads \"" + MAGIC +
+                        "\": run the slice again with this build";
+            } else {
+                error = path + ": not a burnwatch-sim part file";
+            }
             return false;
         }
         at = std::string(MAGIC).size() + 1;
         number = 1;
 
         Line program = next();
-        program.expect("program", 2);
+        program.expect("program", 3);
         if (program.word(1).size() > 64) throw Bad{"the program's version is too long"};
         h.program = program.word(1);
+        if (!isHex16(program.word(2))) throw Bad{"the build \"" + mapNameOf(program.word(2).substr(0, 64)) + "\" is not 16 hex digits"};
+        h.build = program.word(2);
 
         // "scenario FINGERPRINT NAME": the name is the rest of the line.
         const std::string scenario = nextText();
         if (scenario.compare(0, 9, "scenario ") != 0 || scenario.size() < 9 + 16 + 2 || scenario[9 + 16] != ' ')
             throw Bad{"expected a \"scenario\" line"};
         const std::string fp = scenario.substr(9, 16);
-        if (!std::all_of(fp.begin(), fp.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }))
+        if (!isHex16(fp))
             throw Bad{"the scenario's fingerprint \"" + fp + "\" is not 16 hex digits"};
         h.fingerprint = std::stoull(fp, nullptr, 16);
         info.scenarioName = scenario.substr(9 + 16 + 1);
@@ -200,18 +215,13 @@ bool parsePart(const std::string& path, const std::string& text, Part& out, std:
         h.shard.m = static_cast<long>(line.num(2, 1, MAX_RUNS, "the number of slices"));
         h.shard.k = static_cast<long>(line.num(1, 1, static_cast<uint64_t>(h.shard.m), "the slice"));
 
-        Line map = next();
-        if (map.size() < 1 || map.word(0) != "map" || map.size() > 2) throw Bad{"expected a \"map\" line"};
-        const std::string hex = map.size() == 2 ? map.word(1) : "";
-        if (hex.size() % 2 != 0 || hex.size() > 2 * MAP_FILE_BYTES) throw Bad{"the map's bytes are not whole, or too many"};
-        for (size_t i = 0; i < hex.size(); i += 2) {
-            auto digit = [&](char c) -> int {
-                if (c >= '0' && c <= '9') return c - '0';
-                if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-                throw Bad{"the map's bytes are not hex digits"};
-            };
-            info.mapBytes.push_back(static_cast<uint8_t>(digit(hex[i]) << 4 | digit(hex[i + 1])));
-        }
+        // "map CHECKSUM NAME": the name is the rest of the line.
+        const std::string map = nextText();
+        if (map.compare(0, 4, "map ") != 0 || map.size() < 4 + 16 + 2 || map[4 + 16] != ' ') throw Bad{"expected a \"map\" line"};
+        if (!isHex16(map.substr(4, 16))) throw Bad{"the map's checksum \"" + map.substr(4, 16) + "\" is not 16 hex digits"};
+        h.mapChecksum = std::stoull(map.substr(4, 16), nullptr, 16);
+        h.mapName = map.substr(4 + 16 + 1);
+        if (mapNameOf(h.mapName) != h.mapName) throw Bad{"the map's name is not one line of at most 1024 characters"};
 
         const long expected = h.shard.runsIn(info.list.total());
         uint64_t acres = 0;
@@ -299,45 +309,74 @@ bool readPart(const std::string& path, Part& out, std::string& error) {
     return parsePart(path, text, out, error);
 }
 
-bool checkParts(std::vector<Part>& parts, std::string& error) {
-    if (parts.empty()) {
+namespace {
+
+// Why two parts cannot be merged, or "" when they can: b against a.
+std::string mismatch(const PartHeader& b, const PartHeader& a) {
+    if (b.program != a.program)
+        return "were written by different versions of burnwatch-sim (" + b.program + ", " + a.program + ")";
+    if (b.build != a.build)
+        return "were written by different builds of burnwatch-sim " + a.program + " (build " + b.build + ", build " + a.build +
+               "): their rules may differ";
+    if (b.fingerprint != a.fingerprint || b.info.scenarioName != a.info.scenarioName)
+        return "come from different scenarios (" + b.info.scenarioName + " " + hex64(b.fingerprint) + ", " +
+               a.info.scenarioName + " " + hex64(a.fingerprint) + ")";
+    if (b.mapChecksum != a.mapChecksum)
+        return "come from the same scenario on different maps (" + b.mapName + " " + hex64(b.mapChecksum) + ", " + a.mapName +
+               " " + hex64(a.mapChecksum) + "): the map differs";
+    const RunList& x = b.info.list;
+    const RunList& y = a.info.list;
+    if (x.perCombination != y.perCombination || x.firstSeed != y.firstSeed || x.combinations != y.combinations)
+        return "come from different runs or seeds (" + std::to_string(x.perCombination) + " runs from seed " +
+               std::to_string(x.firstSeed) + ", " + std::to_string(y.perCombination) + " runs from seed " +
+               std::to_string(y.firstSeed) + ")";
+    if (b.shard.m != a.shard.m)
+        return "are slices of different splits (" + std::to_string(b.shard.k) + "/" + std::to_string(b.shard.m) + ", " +
+               std::to_string(a.shard.k) + "/" + std::to_string(a.shard.m) + ")";
+    return "";
+}
+
+}  // namespace
+
+bool PartMerger::add(Part& part, std::string& error) {
+    const PartHeader& h = part.header;
+    if (!any_) {
+        first_.path = part.path;
+        first_.header = h;
+        runs_.assign(static_cast<size_t>(h.info.list.total()), RunRecord{});
+        counts_ = noBurns();
+        slicePaths_.assign(static_cast<size_t>(h.shard.m), 0);
+        any_ = true;
+    } else {
+        const std::string why = mismatch(h, first_.header);
+        if (!why.empty()) {
+            error = part.path + " and " + first_.path + " " + why;
+            return false;
+        }
+    }
+    uint32_t& seen = slicePaths_[static_cast<size_t>(h.shard.k - 1)];
+    if (seen != 0) {
+        error = part.path + " and " + paths_[seen - 1] + " are both slice " + std::to_string(h.shard.k) + "/" +
+                std::to_string(h.shard.m);
+        return false;
+    }
+    paths_.push_back(part.path);
+    seen = static_cast<uint32_t>(paths_.size());
+    for (const RunRecord& r : part.runs) runs_[static_cast<size_t>(r.run - 1)] = r;
+    for (size_t p = 0; p < counts_.size() && p < part.counts.size(); ++p) counts_[p] += part.counts[p];
+    std::vector<RunRecord>().swap(part.runs);
+    BurnCounts().swap(part.counts);
+    return true;
+}
+
+bool PartMerger::complete(std::string& error) const {
+    if (!any_) {
         error = "no part files";
         return false;
     }
-    const Part& first = parts[0];
-    const PartHeader& a = first.header;
-    for (const Part& p : parts) {
-        const PartHeader& b = p.header;
-        auto differ = [&](const std::string& what) {
-            error = p.path + " and " + first.path + " " + what;
-            return false;
-        };
-        if (b.program != a.program)
-            return differ("were written by different versions of burnwatch-sim (" + b.program + ", " + a.program + ")");
-        if (b.fingerprint != a.fingerprint || b.info.scenarioName != a.info.scenarioName || b.info.mapBytes != a.info.mapBytes)
-            return differ("come from different scenarios (" + b.info.scenarioName + " " + hex64(b.fingerprint) + ", " +
-                          a.info.scenarioName + " " + hex64(a.fingerprint) + ")");
-        const RunList& x = b.info.list;
-        const RunList& y = a.info.list;
-        if (x.perCombination != y.perCombination || x.firstSeed != y.firstSeed || x.combinations != y.combinations)
-            return differ("come from different runs or seeds (" + std::to_string(x.perCombination) + " runs from seed " +
-                          std::to_string(x.firstSeed) + ", " + std::to_string(y.perCombination) + " runs from seed " +
-                          std::to_string(y.firstSeed) + ")");
-        if (b.shard.m != a.shard.m)
-            return differ("are slices of different splits (" + std::to_string(b.shard.k) + "/" + std::to_string(b.shard.m) +
-                          ", " + std::to_string(a.shard.k) + "/" + std::to_string(a.shard.m) + ")");
-    }
-    std::stable_sort(parts.begin(), parts.end(), [](const Part& l, const Part& r) { return l.header.shard.k < r.header.shard.k; });
-    for (size_t i = 1; i < parts.size(); ++i)
-        if (parts[i].header.shard.k == parts[i - 1].header.shard.k) {
-            error = parts[i].path + " and " + parts[i - 1].path + " are both slice " + std::to_string(parts[i].header.shard.k) +
-                    "/" + std::to_string(parts[i].header.shard.m);
-            return false;
-        }
-    const long m = a.shard.m;
-    for (long k = 1; k <= m; ++k)
-        if (static_cast<size_t>(k) > parts.size() || parts[static_cast<size_t>(k - 1)].header.shard.k != k) {
-            error = "slice " + std::to_string(k) + "/" + std::to_string(m) + " is missing";
+    for (size_t k = 0; k < slicePaths_.size(); ++k)
+        if (slicePaths_[k] == 0) {
+            error = "slice " + std::to_string(k + 1) + "/" + std::to_string(slicePaths_.size()) + " is missing";
             return false;
         }
     return true;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "map/terrain.h"
+#include "shell/command_line.h"
 #include "tools/common/tool_files.h"
 
 namespace bw::sim {
@@ -38,6 +39,50 @@ std::string readMap(const std::string& path, std::vector<uint8_t>& bytes) {
     if (in.problem == InputProblem::NotRegular) return "is " + in.detail + ", not a regular file";
     return "cannot be opened";
 }
+
+// Finds a map line's file where the game finds its map: a relative path
+// beside the scenario first, then in the working folder (the path, then its
+// file name alone), then the file name in the data folder beside the
+// program and in the installed data folder; an absolute path only where it
+// names. The first place where something lies is the map, read as above;
+// when nothing lies anywhere, the message names every place looked at.
+}  // namespace
+
+std::string findMapFile(const std::string& given, const std::string& folder, std::string& found,
+                            std::vector<uint8_t>& bytes) {
+    namespace fs = std::filesystem;
+    const fs::path p(given);
+    std::vector<fs::path> places;
+    if (p.is_absolute()) {
+        places.push_back(p);
+    } else {
+        const MapPlaces where = currentMapPlaces();
+        const fs::path cwd = where.workingDir.empty() ? fs::path(".") : fs::path(where.workingDir);
+        places.push_back(folder.empty() ? p : fs::path(folder) / p);
+        places.push_back(p);
+        if (p.has_filename()) {
+            places.push_back(p.filename());
+            if (!where.programPath.empty())
+                places.push_back(fs::path(where.programPath).parent_path() / ".." / "share" / "burnwatch" / p.filename());
+            if (!where.dataDir.empty()) places.push_back(fs::path(where.dataDir) / p.filename());
+        }
+    }
+    std::vector<std::string> looked;
+    for (const fs::path& place : places) {
+        const std::string path = place.lexically_normal().string();
+        if (std::find(looked.begin(), looked.end(), path) != looked.end()) continue;
+        looked.push_back(path);
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(path, ec)) && !fs::exists(fs::status(path, ec))) continue;
+        found = path;
+        const std::string problem = readMap(path, bytes);
+        return problem.empty() ? "" : "map file " + path + " " + problem;
+    }
+    found = given;
+    return "map file " + given + " cannot be opened: there is " + mapNotFoundText(looked);
+}
+
+namespace {
 
 std::string lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -301,6 +346,11 @@ bool parseVaryText(const std::string& text, Vary& out, std::string& error) {
     }
 }
 
+uint64_t mapChecksum(const std::vector<uint8_t>& bytes) {
+    const uint64_t size = bytes.size();
+    return fnv1a(fnv1a(FNV_START, &size, sizeof size), bytes.data(), bytes.size());
+}
+
 uint64_t fnv1a(uint64_t hash, const void* data, size_t size) {
     const auto* bytes = static_cast<const uint8_t*>(data);
     for (size_t i = 0; i < size; ++i) {
@@ -365,11 +415,8 @@ bool parseScenario(const std::string& text, const std::string& folder, Scenario&
                 once(mapLine, "map");
                 std::string path = t.next("map file name");
                 t.end();
-                std::filesystem::path p(path);
-                if (p.is_relative() && !folder.empty()) p = std::filesystem::path(folder) / p;
-                std::string problem = readMap(p.string(), sc.mapBytes);
-                if (!problem.empty()) throw Fail{"map file " + p.string() + " " + problem};
-                sc.mapPath = p.string();
+                std::string problem = findMapFile(path, folder, sc.mapPath, sc.mapBytes);
+                if (!problem.empty()) throw Fail{problem};
             } else if (key == "seed") {
                 once(seedLine, "seed");
                 std::string v = t.next("seed");
@@ -484,8 +531,9 @@ bool parseScenario(const std::string& text, const std::string& folder, Scenario&
     }
     std::stable_sort(sc.orders.begin(), sc.orders.end(), [](const Order& a, const Order& b) { return a.minute < b.minute; });
     const uint64_t textBytes = text.size();
-    sc.fingerprint = fnv1a(FNV_START, &textBytes, sizeof textBytes);
-    sc.fingerprint = fnv1a(fnv1a(sc.fingerprint, text.data(), text.size()), sc.mapBytes.data(), sc.mapBytes.size());
+    sc.textFingerprint = fnv1a(fnv1a(FNV_START, &textBytes, sizeof textBytes), text.data(), text.size());
+    sc.fingerprint = fnv1a(sc.textFingerprint, sc.mapBytes.data(), sc.mapBytes.size());
+    sc.mapChecksum = mapChecksum(sc.mapBytes);
     out = std::move(sc);
     return true;
 }

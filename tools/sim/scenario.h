@@ -72,13 +72,17 @@ struct RunStart {
 };
 
 struct Scenario {
-    std::string mapPath = "fmap.dat";  // resolved against the scenario's folder
+    // Where the map was found: a relative map line beside the scenario, in
+    // the working folder, or in the data folders (see parseScenario).
+    std::string mapPath = "fmap.dat";
     // The map file as read when the scenario was: every run draws it from
     // here, so that runs share nothing but these bytes.
     std::vector<uint8_t> mapBytes;
     // FNV-1a (64 bits) of the scenario's text and then the map's bytes: the
     // same for the same files wherever they lie.
     uint64_t fingerprint = 0;
+    uint64_t textFingerprint = 0;  // of the text alone
+    uint64_t mapChecksum = 0;      // of the map's bytes alone (see mapChecksum)
     uint64_t seed = 1;
     double timeOfDaySeconds = 10 * 3600.0;
     OptionChoice options;
@@ -105,8 +109,10 @@ RunStart startFor(const Scenario& sc, long combination);
 // numbers of values (the last axis changing fastest).
 size_t valueIndex(const std::vector<size_t>& sizes, long combination, size_t axis);
 
-// Reads a scenario from text. `folder` is where relative map paths are
-// resolved (the scenario file's folder; empty for the working directory).
+// Reads a scenario from text. `folder` is the scenario file's folder (empty
+// for the working directory): a relative map path is looked for there, then
+// in the working folder (the path, then its file name), then its file name
+// in the data folder beside the program and in the installed data folder.
 // On failure returns false and sets `error` to "line N: what is wrong" (or
 // just what is wrong when no one line is at fault).
 bool parseScenario(const std::string& text, const std::string& folder, Scenario& out, std::string& error);
@@ -126,6 +132,14 @@ bool parseVaryText(const std::string& text, Vary& out, std::string& error);
 // FNV-1a, 64 bits, continuing from `hash` (start with FNV_START).
 constexpr uint64_t FNV_START = 0xcbf29ce484222325ull;
 uint64_t fnv1a(uint64_t hash, const void* data, size_t size);
+
+// Finds a map file as parseScenario does for a map line naming `given` in a
+// scenario in `folder`, and reads it: returns "" with `found` the path and
+// `bytes` the map's bytes, or the reason ("map file PATH ...").
+std::string findMapFile(const std::string& given, const std::string& folder, std::string& found, std::vector<uint8_t>& bytes);
+
+// The checksum a part file gives a map: FNV-1a of its size and its bytes.
+uint64_t mapChecksum(const std::vector<uint8_t>& bytes);
 
 // The compass label of a direction code (0 "SE" .. 7 "E").
 const char* compassLabel(int code);
