@@ -16,6 +16,10 @@ PACKAGE_PACKAGES := $(BUILD_PACKAGES) dpkg-dev file
 # and GNU parallel for the ensemble commands' test.
 TEST_PACKAGES := $(PACKAGE_PACKAGES) libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-utils \
                  clang libclang-rt-14-dev desktop-file-utils parallel
+# The docs' check (a test of make test) draws the README's replay plot with
+# gnuplot.
+DOCS_PACKAGES := gnuplot-nox
+TEST_PACKAGES += $(DOCS_PACKAGES)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # `make install PREFIX=... DESTDIR=...`; the game looks for its map under PREFIX.
 PREFIX ?= /usr/local
@@ -30,6 +34,7 @@ FUZZERS := map_fuzz scenario_fuzz cell_image_fuzz demo_fuzz
 .PHONY: all deps test-deps package-deps configure configure-tests build build-tests run install package
 .PHONY: test unit-test sanitize-test tsan-test fuzz fuzz-build soak screenshots bench clean
 .PHONY: web-deps web web-serve web-test web-measure
+.PHONY: docs golden
 
 all: build
 
@@ -141,6 +146,14 @@ soak: build-tests
 screenshots: build
 	@mkdir -p docs/screens
 	./$(BUILD)/burnwatch-screenshots docs/screens
+
+# Every figure and picture of README.md and docs/*.md, and the golden outputs
+# of tests/golden/, made again by the commands the docs show beside them
+# (tools/docs/figures.sh); the docs_figures test of `make test` fails where
+# one differs from the tree's. `make golden` is the same.
+docs: build-tests
+	bash tools/docs/figures.sh update --build $(BUILD)
+golden: docs
 
 fuzz: fuzz-build
 	@bash tests/fuzz/run.sh $(BUILD)-fuzz $(BUILD)-fuzz-plain $(FUZZ_SECONDS) $(FUZZ_SPEED_SECONDS)

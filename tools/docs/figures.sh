@@ -5,8 +5,9 @@
 #   tools/docs/figures.sh check  [--build DIR]   make them again in a scratch folder and fail,
 #                                                naming the doc and the figure, where one differs
 #
-# It reads README.md, docs/*.md and tests/golden/README.md and acts on four
-# kinds of marker, each an HTML comment, so that none shows on the page:
+# It reads tests/golden/README.md, README.md and docs/*.md, in that order,
+# and acts on these markers, each an HTML comment, so that none shows on the
+# page:
 #
 #   <!-- figure: CMD -->            the lines up to <!-- /figure --> become a fenced
 #   ...                             block holding what CMD prints on standard output,
@@ -28,8 +29,9 @@
 # `./build/burnwatch-sim` and `burnwatch-sim` work), examples/, fmap.dat,
 # tools/, the Makefile, docs/figures/ and the golden demos tests/golden/*.bwd
 # are the tree's; out/, docs/ and tests/golden/ are empty folders to write
-# into. Commands run in the order of the docs and a command is run once
-# however often it appears. A command that fails, a value or an output it
+# into, one scratch folder for all the docs. Commands run in the order of
+# the docs and a command is run once however often it appears, so that the
+# markers of one run's outputs name the same command. A command that fails, a value or an output it
 # does not make, and a picture a doc shows that no marker makes are errors.
 set -uo pipefail
 
@@ -47,8 +49,9 @@ while [ $# -gt 0 ]; do
 done
 [ -x "$build/burnwatch-sim" ] || { echo "figures.sh: no $build/burnwatch-sim: build first (make build-tests)" >&2; exit 1; }
 
-docs=(README.md)
-for f in "$root"/docs/*.md "$root"/tests/golden/README.md; do [ -f "$f" ] && docs+=("${f#"$root"/}"); done
+# The golden outputs first: the README's replay plot draws the golden demo.
+docs=(tests/golden/README.md README.md)
+for f in "$root"/docs/*.md; do docs+=("${f#"$root"/}"); done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/burnwatch-docs.XXXXXX")
 trap 'rm -rf "$work"' EXIT
