@@ -24,6 +24,8 @@
 #   <!-- output PATH from SRC: CMD -->   docs/screens/ for a folder's files), or SRC that
 #                                   then goes to PATH: a doc's picture, a golden output
 #
+# A marker inside a fenced block (an example of one) is left alone.
+#
 # Every command runs with bash (pipes and && allowed) in a scratch folder
 # that looks like the tree: build/ (also on PATH, so that both
 # `./build/burnwatch-sim` and `burnwatch-sim` work), examples/, fmap.dat,
@@ -95,10 +97,20 @@ for doc in "${docs[@]}"; do
     mapfile -t lines <"$root/$doc"
     # First the run and let lines, in order, so that a value may be used above
     # its line and a figure may show a file written further down.
+    # A marker inside a fenced block is an example of one, not a marker.
+    fenced=""
     for ((i = 0; i < ${#lines[@]}; i++)); do
         re='^ *<!-- let ([A-Za-z0-9_.-]+): (.*) -->$'
         re_run='^ *<!-- run: (.*) -->$'
-        if [[ ${lines[i]} =~ $re_run ]]; then
+        re_figure='^ *<!-- figure( raw)?: '
+        if [[ ${lines[i]} =~ $re_figure ]] && [ -z "$fenced" ]; then
+            # Skip its body, fences and all.
+            for ((i = i + 1; i < ${#lines[@]}; i++)); do [[ ${lines[i]} =~ ^\ *'<!-- /figure -->'$ ]] && break; done
+        elif [[ ${lines[i]} =~ ^\ *'```' ]]; then
+            if [ -n "$fenced" ]; then fenced=""; else fenced=1; fi
+        elif [ -n "$fenced" ]; then
+            continue
+        elif [[ ${lines[i]} =~ $re_run ]]; then
             run "${BASH_REMATCH[1]}" "$doc:$((i + 1))"
         elif [[ ${lines[i]} =~ $re ]]; then
             name=${BASH_REMATCH[1]} cmd=${BASH_REMATCH[2]}
@@ -112,8 +124,16 @@ for doc in "${docs[@]}"; do
 
     new=$work/new.md
     : >"$new"
+    fenced=""
     for ((i = 0; i < ${#lines[@]}; i++)); do
         line=${lines[i]}
+        if [[ $line =~ ^\ *'```' ]]; then
+            if [ -n "$fenced" ]; then fenced=""; else fenced=1; fi
+        fi
+        if [ -n "$fenced" ] || [[ $line =~ ^\ *'```' ]]; then
+            printf '%s\n' "$line" >>"$new"
+            continue
+        fi
         re_fig='^( *)<!-- figure( raw)?: (.*) -->$'
         re_out='^ *<!-- output ([^ ]+)( from ([^ ]+))?: (.*) -->$'
         if [[ $line =~ $re_fig ]]; then
@@ -193,7 +213,9 @@ done
 # files of a folder that one makes).
 for doc in "${docs[@]}"; do
     dir=$(dirname "$doc")
-    grep -no '!\[[^]]*\]([^)]*\.png)' "$root/$doc" | while IFS= read -r hit; do
+    awk '/^ *```/ { fenced = !fenced; next } !fenced { print NR ":" $0 }' "$root/$doc" |
+        grep -o '^[0-9]*:\|!\[[^]]*\]([^)]*\.png)' | awk '/^[0-9]+:$/ { n = $0; next } { print n $0 }' |
+        while IFS= read -r hit; do
         n=${hit%%:*} target=${hit#*](} target=${target%)}
         [[ $target == http* ]] && continue
         p=$(realpath -m --relative-to="$root" "$root/$dir/$target")
@@ -235,7 +257,7 @@ done
 
 if [ "$failures" -gt 0 ]; then
     if [ "$mode" = check ]; then
-        echo "figures.sh: $failures figure(s) differ from what their commands make now; if the change is meant, run make docs and commit what it changes" >&2
+        echo "figures.sh: $failures figure(s) or output(s) differ from what their commands make now, or cannot be made; where the change is meant, run make docs and commit what it changes" >&2
     else
         echo "figures.sh: $failures error(s)" >&2
     fi
