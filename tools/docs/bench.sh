@@ -13,7 +13,7 @@
 # JSON object (where a counter has the name of one of the benchmark's own
 # fields, as "threads", the counter): real_time, cpu_time (in its time_unit; real_time@ms in
 # milliseconds, also @ns, @us, @s), iterations, or a counter such as
-# x_real_time. FORMAT is printf's (default %g), or ~N for the
+# x_real_time; FIELD/N is the field divided by N (demo_bytes/1000 in KB). FORMAT is printf's (default %g), or ~N for the
 # value rounded to N significant digits with its thousands grouped
 # (12468 with ~2 is 12,000). A name or a
 # field that the file does not have is an error, so a renamed benchmark
@@ -57,8 +57,10 @@ field() {  # field NAME FIELD
 
 # value NAME FIELD[@UNIT]
 value() {
-    local f=${2%@*} v unit scale
+    local f=${2%@*} v unit divisor=1
+    if [[ $f == */* ]]; then divisor=${f#*/}; f=${f%%/*}; fi
     v=$(field "$1" "$f")
+    v=$(awk -v v="$v" -v d="$divisor" 'BEGIN { printf "%.17g", v / d }')
     if [[ $2 == *@* ]]; then
         unit=$(field "$1" time_unit)
         declare -A per=([ns]=1 [us]=1000 [ms]=1000000 [s]=1000000000)
