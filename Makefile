@@ -17,8 +17,9 @@ PACKAGE_PACKAGES := $(BUILD_PACKAGES) dpkg-dev file
 TEST_PACKAGES := $(PACKAGE_PACKAGES) libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-utils \
                  clang libclang-rt-14-dev desktop-file-utils parallel
 # The docs' check (a test of make test) draws the README's replay plot with
-# gnuplot.
-DOCS_PACKAGES := gnuplot-nox
+# gnuplot, in a font named, so that the picture does not hang on which fonts
+# happen to be installed.
+DOCS_PACKAGES := gnuplot-nox fonts-dejavu-core
 TEST_PACKAGES += $(DOCS_PACKAGES)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # `make install PREFIX=... DESTDIR=...`; the game looks for its map under PREFIX.
