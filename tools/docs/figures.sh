@@ -105,7 +105,10 @@ for doc in "${docs[@]}"; do
         re_figure='^ *<!-- figure( raw)?: '
         if [[ ${lines[i]} =~ $re_figure ]] && [ -z "$fenced" ]; then
             # Skip its body, fences and all.
-            for ((i = i + 1; i < ${#lines[@]}; i++)); do [[ ${lines[i]} =~ ^\ *'<!-- /figure -->'$ ]] && break; done
+            for ((i = i + 1; i < ${#lines[@]}; i++)); do
+                [[ ${lines[i]} =~ ^\ *'<!-- /figure -->'$ ]] && break
+                [[ ${lines[i]} =~ $re_figure ]] && { i=$((i - 1)); break; }
+            done
         elif [[ ${lines[i]} =~ ^\ *'```' ]]; then
             if [ -n "$fenced" ]; then fenced=""; else fenced=1; fi
         elif [ -n "$fenced" ]; then
@@ -143,11 +146,14 @@ for doc in "${docs[@]}"; do
             : >"$old"
             for ((i = i + 1; i < ${#lines[@]}; i++)); do
                 [[ ${lines[i]} =~ ^\ *'<!-- /figure -->'$ ]] && break
+                [[ ${lines[i]} =~ $re_fig ]] && break
                 printf '%s\n' "${lines[i]}" >>"$old"
             done
-            if [ "$i" -ge "${#lines[@]}" ]; then
-                fail "$doc:$at: the figure has no <!-- /figure --> line"
-                continue 2
+            if [ "$i" -ge "${#lines[@]}" ] || [[ ${lines[i]} =~ $re_fig ]]; then
+                fail "$doc:$at: the figure has no <!-- /figure --> line before the next figure or the end"
+                cat "$old" >>"$new"
+                i=$((i - 1))
+                continue
             fi
             body=$work/body.txt
             if run "$cmd" "$doc:$at"; then
