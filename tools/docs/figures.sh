@@ -33,8 +33,9 @@
 # are the tree's; out/, docs/ and tests/golden/ are empty folders to write
 # into, one scratch folder for all the docs. Commands run in the order of
 # the docs and a command is run once however often it appears, so that the
-# markers of one run's outputs name the same command. A command that fails, a value or an output it
-# does not make, and a picture a doc shows that no marker makes are errors.
+# markers of one run's outputs name the same command. A command that fails,
+# a value or an output it does not make, a figure without its end line, and
+# a picture a doc shows that no marker makes are errors.
 set -uo pipefail
 
 usage() { echo "usage: tools/docs/figures.sh update|check [--build DIR]" >&2; exit 2; }
@@ -90,7 +91,7 @@ run() {
 show() { diff -u --label "in the doc" --label "printed now" "$1" "$2" | sed -n '3,14p' | sed 's/^/    /' >&2; }
 
 declare -A values
-outputs=()       # "DOC:LINE PATH" of every output made
+outputs=()       # "DOC:LINE PATH SNAPSHOT CMD" of every output made
 made=()          # every PATH made (files, and folders ending in /)
 
 for doc in "${docs[@]}"; do
@@ -176,7 +177,11 @@ for doc in "${docs[@]}"; do
                 if [ ! -e "$scratch/$src" ]; then
                     fail "$doc:$((i + 1)): the command made no $src: $cmd"
                 else
-                    outputs+=("$doc:$((i + 1)) $path $src $cmd")
+                    # Kept as the command left it: a later command may write there too.
+                    snapshot=$work/made/${#outputs[@]}
+                    mkdir -p "$work/made"
+                    cp -r "$scratch/$src" "$snapshot"
+                    outputs+=("$doc:$((i + 1)) $path $snapshot $cmd")
                     made+=("$path")
                 fi
             fi
@@ -241,23 +246,23 @@ fi
 for entry in "${outputs[@]}"; do
     where=${entry%% *} rest=${entry#* }
     path=${rest%% *} rest=${rest#* }
-    src=${rest%% *} cmd=${rest#* }
+    made_at=${rest%% *} cmd=${rest#* }
     if [[ $path == */ ]]; then
         # A folder's files: every one made, and no other in the tree's folder.
-        names=$( (cd "$scratch/$src" && find . -maxdepth 1 -type f -printf '%f\n'; \
+        names=$( (cd "$made_at" && find . -maxdepth 1 -type f -printf '%f\n'; \
                   [ -d "$root/$path" ] && cd "$root/$path" && find . -maxdepth 1 -type f -printf '%f\n') | sort -u)
         for f in $names; do
-            if [ ! -e "$scratch/$src/$f" ]; then
+            if [ ! -e "$made_at/$f" ]; then
                 if [ "$mode" = check ]; then fail "$where: $path$f is no longer made by: $cmd"
                 else rm -f "$root/$path$f"; echo "figures.sh: $path$f removed"; fi
-            elif ! cmp -s "$scratch/$src/$f" "$root/$path$f"; then
+            elif ! cmp -s "$made_at/$f" "$root/$path$f"; then
                 if [ "$mode" = check ]; then fail "$where: $path$f differs from what its command makes now: $cmd"
-                else mkdir -p "$root/$path"; cp "$scratch/$src/$f" "$root/$path$f"; echo "figures.sh: $path$f updated"; fi
+                else mkdir -p "$root/$path"; cp "$made_at/$f" "$root/$path$f"; echo "figures.sh: $path$f updated"; fi
             fi
         done
-    elif ! cmp -s "$scratch/$src" "$root/$path"; then
+    elif ! cmp -s "$made_at" "$root/$path"; then
         if [ "$mode" = check ]; then fail "$where: $path differs from what its command makes now: $cmd"
-        else mkdir -p "$(dirname "$root/$path")"; cp "$scratch/$src" "$root/$path"; echo "figures.sh: $path updated"; fi
+        else mkdir -p "$(dirname "$root/$path")"; cp "$made_at" "$root/$path"; echo "figures.sh: $path updated"; fi
     fi
 done
 
