@@ -23,6 +23,8 @@
 #   <!-- output PATH: CMD -->       CMD writes the file PATH (the tree's own path, e.g.
 #   <!-- output PATH from SRC: CMD -->   docs/screens/ for a folder's files), or SRC that
 #                                   then goes to PATH: a doc's picture, a golden output
+#   <!-- output PATH from SRC -->   SRC as a run line above (or another doc's command)
+#                                   wrote it
 #
 # A marker inside a fenced block (an example of one) is left alone.
 #
@@ -139,7 +141,7 @@ for doc in "${docs[@]}"; do
             continue
         fi
         re_fig='^( *)<!-- figure( raw)?: (.*) -->$'
-        re_out='^ *<!-- output ([^ ]+)( from ([^ ]+))?: (.*) -->$'
+        re_out='^ *<!-- output ([^ ]+)( from ([^ ]+))?(: (.*))? -->$'
         if [[ $line =~ $re_fig ]]; then
             indent=${BASH_REMATCH[1]} raw=${BASH_REMATCH[2]} cmd=${BASH_REMATCH[3]} at=$((i + 1))
             printf '%s\n' "$line" >>"$new"
@@ -172,8 +174,14 @@ for doc in "${docs[@]}"; do
             continue
         fi
         if [[ $line =~ $re_out ]]; then
-            path=${BASH_REMATCH[1]} src=${BASH_REMATCH[3]:-${BASH_REMATCH[1]}} cmd=${BASH_REMATCH[4]}
-            if run "$cmd" "$doc:$((i + 1))"; then
+            path=${BASH_REMATCH[1]} src=${BASH_REMATCH[3]:-${BASH_REMATCH[1]}} cmd=${BASH_REMATCH[5]}
+            ok=1
+            if [ -n "$cmd" ]; then
+                run "$cmd" "$doc:$((i + 1))" || ok=""
+            else
+                cmd="the run lines of $doc"
+            fi
+            if [ -n "$ok" ]; then
                 if [ ! -e "$scratch/$src" ]; then
                     fail "$doc:$((i + 1)): the command made no $src: $cmd"
                 else
