@@ -30,10 +30,11 @@
 #
 # Every command runs with bash (pipes and && allowed) in a scratch folder
 # that looks like the tree: build/ (also on PATH, so that both
-# `./build/burnwatch-sim` and `burnwatch-sim` work), examples/, fmap.dat,
-# tools/, the Makefile, docs/figures/ and the golden demos tests/golden/*.bwd
-# are the tree's; out/, docs/ and tests/golden/ are empty folders to write
-# into, one scratch folder for all the docs. Commands run in the order of
+# `./build/burnwatch-sim` and `burnwatch-sim` work) and tools/ are the
+# tree's, examples/, fmap.dat, the Makefile, docs/figures/ and the golden
+# demos tests/golden/*.bwd copies of them; out/ and the rest of docs/ and
+# tests/golden/ are empty folders to write into, one scratch folder for all
+# the docs. Commands run in the order of
 # the docs and a command is run once however often it appears, so that the
 # markers of one run's outputs name the same command. A command that fails,
 # a value or an output it does not make, a figure without its end line, and
@@ -63,10 +64,13 @@ trap 'rm -rf "$work"' EXIT
 scratch=$work/tree
 cache=$work/cache
 mkdir -p "$scratch"/{out,docs,tests/golden} "$cache"
+# Copies of the small inputs, so that no command can change the tree's; the
+# build and the tools are only read.
 ln -s "$build" "$scratch/build"
-for p in examples fmap.dat tools Makefile; do ln -s "$root/$p" "$scratch/$p"; done
-ln -s "$root/docs/figures" "$scratch/docs/figures"
-for demo in "$root"/tests/golden/*.bwd; do [ -e "$demo" ] && ln -s "$demo" "$scratch/tests/golden/"; done
+ln -s "$root/tools" "$scratch/tools"
+cp -r "$root/examples" "$root/fmap.dat" "$root/Makefile" "$scratch/"
+cp -r "$root/docs/figures" "$scratch/docs/"
+for demo in "$root"/tests/golden/*.bwd; do [ -e "$demo" ] && cp "$demo" "$scratch/tests/golden/"; done
 
 failures=0
 fail() { echo "$*" >&2; failures=$((failures + 1)); }
