@@ -21,6 +21,11 @@ TEST_PACKAGES := $(PACKAGE_PACKAGES) libgtest-dev libbenchmark-dev xvfb xdotool 
 # parallel's --basefile and --return.
 CLUSTER_TEST_PACKAGES := slurm-wlm slurm-client munge openssh-server openssh-client rsync
 TEST_PACKAGES += $(CLUSTER_TEST_PACKAGES)
+# The docs' check (a test of make test) draws the README's replay plot with
+# gnuplot, in a font named, so that the picture does not hang on which fonts
+# happen to be installed.
+DOCS_PACKAGES := gnuplot-nox fonts-dejavu-core
+TEST_PACKAGES += $(DOCS_PACKAGES)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # `make install PREFIX=... DESTDIR=...`; the game looks for its map under PREFIX.
 PREFIX ?= /usr/local
@@ -35,6 +40,7 @@ FUZZERS := map_fuzz scenario_fuzz cell_image_fuzz demo_fuzz
 .PHONY: all deps test-deps package-deps configure configure-tests build build-tests run install package
 .PHONY: test unit-test sanitize-test tsan-test fuzz fuzz-build soak screenshots bench clean
 .PHONY: web-deps web web-serve web-test web-measure
+.PHONY: docs golden
 
 all: build
 
@@ -146,6 +152,14 @@ soak: build-tests
 screenshots: build
 	@mkdir -p docs/screens
 	./$(BUILD)/burnwatch-screenshots docs/screens
+
+# Every figure and picture of README.md and docs/*.md, and the golden outputs
+# of tests/golden/, made again by the commands the docs show beside them
+# (tools/docs/figures.sh); the docs_figures test of `make test` fails where
+# one differs from the tree's. `make golden` is the same.
+docs: build-tests
+	bash tools/docs/figures.sh update --build $(BUILD)
+golden: docs
 
 fuzz: fuzz-build
 	@bash tests/fuzz/run.sh $(BUILD)-fuzz $(BUILD)-fuzz-plain $(FUZZ_SECONDS) $(FUZZ_SPEED_SECONDS)

@@ -71,7 +71,7 @@ install(DIRECTORY ${BURNWATCH_ICON_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/ic
 # The documentation, laid out as in the repository so that its links hold.
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs
-  FILES_MATCHING PATTERN "*.md" PATTERN "*.png" PATTERN "man" EXCLUDE)
+  FILES_MATCHING PATTERN "*.md" PATTERN "*.png" PATTERN "man" EXCLUDE PATTERN "figures" EXCLUDE)
 
 # The Debian package: `make package`, or cpack in a build folder configured
 # with CMAKE_INSTALL_PREFIX=/usr. The library dependencies are found by
