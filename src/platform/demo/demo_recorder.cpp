@@ -173,7 +173,10 @@ void DemoRecorder::waitMs(uint32_t ms) {
     if (!roomForCall(-1)) return;
     counts_.calls[static_cast<int>(DemoCall::Wait)] += 1;
     counts_.waitedMs += ms;
-    blockPlayMs_ += ms;
+    // A wait of no time still counts a millisecond toward closing the block,
+    // as a pass does, so that no block holds more than DEMO_BLOCK_PLAY_MS
+    // passes and waits together, whatever the waits' lengths.
+    blockPlayMs_ += ms != 0 ? ms : 1;
     closeBlockIfDue();
 }
 
