@@ -59,8 +59,10 @@ public:
     }
     void console(const char* line) override {
         log_.console.push_back(line);
+        if (echoConsole) std::fprintf(stderr, "console: %s\n", line);
         HeadlessPlatform::console(line);
     }
+    bool echoConsole = false;  // also on stderr, as it is said
     PointerInput pollInput() override {
         if (nowUs() >= exitAtUs) std::exit(runProgramEndHook() ? 0 : 1);
         if (nowUs() >= crashAtUs) std::_Exit(3);
@@ -485,14 +487,17 @@ TEST(GameDemo, ADemoCutOffOrNotFittingTheGameEndsWhereItStopsWithOneLineAndExitC
 // Records the short game with the demo's file limited to 256 bytes, writes what
 // the console said on stderr, and exits with the entry point's code. With
 // exitAtUs, the game is ended then from inside the machine, as by the window
-// closed or a quit signal.
+// closed or a quit signal, the file limited to 64 bytes (the header and not
+// its first second) and the console said as it comes.
 [[noreturn]] void recordWithAFileSizeLimit(const DemoScratch& s, uint64_t exitAtUs = UINT64_MAX) {
     std::signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails instead
-    rlimit limit{256, 256};  // the demo of the whole game takes about 550 bytes
+    rlim_t bytes = exitAtUs == UINT64_MAX ? 256 : 64;  // the demo of the whole game takes about 550 bytes
+    rlimit limit{bytes, bytes};
     ::setrlimit(RLIMIT_FSIZE, &limit);
     EntryRun run = runEntry({"--record", s.demo.c_str()}, s.places(), [exitAtUs](RecordingPlatform& p) {
         playToExit(p);
         p.exitAtUs = exitAtUs;
+        p.echoConsole = exitAtUs != UINT64_MAX;
     });
     for (const std::string& line : run.console()) std::fprintf(stderr, "console: %s\n", line.c_str());
     std::fprintf(stderr, "played to the end screen: %d\n", run.machine.endUs > 20 * S);
@@ -507,7 +512,8 @@ TEST(GameDemo, ARecordingThatCannotBeWrittenIsSaidAndTheEndExitsWith1) {
                 "console: demo: cannot write the demo: File too large\nplayed to the end screen: 1");
     // Ended from inside the machine (the window closed, a quit signal) after
     // the failed write: exit code 1 all the same.
-    EXPECT_EXIT(recordWithAFileSizeLimit(s, 18 * S), ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(recordWithAFileSizeLimit(s, 13 * S), ::testing::ExitedWithCode(1),
+                "console: demo: cannot write the demo: File too large\n");
 }
 
 // A demo never goes over the map the game plays on, however it is named:
