@@ -57,6 +57,7 @@ case "$mode" in
 check)
     [ $# -eq 5 ] || { echo "usage: run.sh check SANITIZED_DIR SEED RUNS SECONDS" >&2; exit 2; }
     sanitized=$(cd "$2" && pwd) seed=$3 runs=$4 seconds=$5
+    rm -rf "$sanitized/findings"   # only this run's findings
     for f in "${fuzzers[@]}"; do
         seeds=$sanitized/seeds/$f
         mapfile -t inputs < <(find "$seeds" -type f | LC_ALL=C sort)
