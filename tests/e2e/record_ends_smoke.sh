@@ -14,7 +14,10 @@
 # 4. a demo that cannot be written (a file size limit of 0): the game goes on,
 #    and the window closed or SIGTERM ends it with exit code 1; the demo that
 #    was at that name is kept;
-# 5. the X server killed: exit code 1, the demo complete.
+# 5. SIGTERM while the X server has stopped answering: exit code 0 within the
+#    quit's grace, the demo complete (its end mark comes before the window is
+#    let go of);
+# 6. the X server killed: exit code 1, the demo complete.
 # Usage: record_ends_smoke.sh PATH_TO_BURNWATCH   (exit 77: skipped, no Xvfb)
 set -u
 . "$(dirname "$0")/lib.sh"
@@ -123,7 +126,16 @@ for how in closed TERM; do
     e2e_log "a demo that cannot be written, ended by $how: exit 1, the older demo kept"
 done
 
-# 5. The X server lost (last: the display is gone afterwards).
+# 5. The X server stopped (SIGSTOP), then SIGTERM.
+record unanswered
+kill -STOP "$E2E_XVFB_PID"
+kill -TERM "$PID"
+e2e_poll "$E2E_TIMEOUT" e2e_gone "$PID"; gone=$?
+kill -CONT "$E2E_XVFB_PID"   # before anything can fail: the cleanup stops it
+[ "$gone" -eq 0 ] || e2e_fail "unanswered: SIGTERM did not end the game"
+ended unanswered 0
+
+# 6. The X server lost (last: the display is gone afterwards).
 record lost
 kill -KILL "$E2E_XVFB_PID"
 wait "$E2E_XVFB_PID" 2>/dev/null
