@@ -129,6 +129,7 @@ fuzz-build: test-deps
 	@cmake --build $(BUILD)-fuzz -j $(JOBS) --target $(FUZZERS)
 	@bash tests/fuzz/seeds.sh $(BUILD)-fuzz/seeds
 	@$(CXX) -std=c++20 -O1 -DDEMO_FUZZ_SEEDS -Isrc tests/fuzz/demo_fuzz.cpp $(wildcard src/platform/demo/*.cpp) \
+	  src/platform/program_end.cpp \
 	  -o $(BUILD)-fuzz/demo_fuzz_seeds
 	@mkdir -p $(BUILD)-fuzz/seeds/demo_fuzz && ./$(BUILD)-fuzz/demo_fuzz_seeds $(BUILD)-fuzz/seeds/demo_fuzz
 

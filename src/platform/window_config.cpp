@@ -181,8 +181,9 @@ bool writeWindowConfig(const std::string& path, const WindowPlacement& placement
     // O_EXCL, so a link planted beside the file is never written through),
     // readable as the file itself would be.
     std::string temp = path + ".XXXXXX";
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    int fd = ::mkstemp(temp.data());
     if (fd < 0) return fail(std::strerror(errno));
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     mode_t mask = ::umask(0);
     ::umask(mask);
     if (::fchmod(fd, 0644 & ~mask) != 0) {

@@ -342,11 +342,12 @@ bool openDemoOutput(const char* path, DemoOutput& out, char* error, size_t error
         return false;
     }
     std::memcpy(out.temp, temp.c_str(), temp.size() + 1);
-    int fd = ::mkostemp(out.temp, O_CLOEXEC);
+    int fd = ::mkstemp(out.temp);
     if (fd < 0) {
         std::snprintf(error, errorSize, "demo: %s: cannot open for writing: %s", path, std::strerror(errno));
         return false;
     }
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     if (::fchmod(fd, mode) != 0 || (out.file = ::fdopen(fd, "wb")) == nullptr) {
         int err = errno;
         ::close(fd);
