@@ -8,7 +8,10 @@
 #     and tests/fuzz/found), each once, then fuzzes from them with the fixed
 #     seed SEED for RUNS inputs ("default": each target's own count below,
 #     some 10 to 40 seconds each), SECONDS at the most on a loaded machine.
-#     What that run adds to the corpus is thrown away afterwards.
+#     What that run adds to the corpus is thrown away afterwards. The run
+#     goes the same way every time: the corpus is not reloaded while it runs,
+#     and the address space is not randomised (where setarch may), since the
+#     fuzzer's mutations take values the target compared, addresses among them.
 #
 #   run.sh open SANITIZED_DIR PLAIN_DIR SECONDS SPEED_SECONDS
 #     Open-ended fuzzing (`make fuzz`): the sanitized build for SECONDS each,
@@ -28,6 +31,8 @@ declare -A max_len=([map_fuzz]=40960 [scenario_fuzz]=4096 [cell_image_fuzz]=6553
 declare -A check_runs=([map_fuzz]=3000 [scenario_fuzz]=100000 [cell_image_fuzz]=40000 [demo_fuzz]=40000)
 mode=${1:-}
 status=0
+same_addresses=()
+setarch "$(uname -m)" -R true 2>/dev/null && same_addresses=(setarch "$(uname -m)" -R)
 
 # fuzz DIR LABEL FUZZER LOG ARGS...: one libFuzzer run and its line.
 fuzz() {
@@ -36,7 +41,7 @@ fuzz() {
     local findings=$sanitized/findings/$fuzzer
     mkdir -p "$findings"
     # A hang of 10 s is a finding.
-    (cd "$dir" && "./$fuzzer" -timeout=10 -rss_limit_mb=2048 -max_len="${max_len[$fuzzer]}" \
+    (cd "$dir" && "${run_as[@]}" "./$fuzzer" -timeout=10 -rss_limit_mb=2048 -max_len="${max_len[$fuzzer]}" \
         -artifact_prefix="$findings/" -print_final_stats=1 "$@") >"$log" 2>&1
     local rc=$?
     local done_line execs
@@ -53,6 +58,7 @@ fuzz() {
     fi
 }
 
+run_as=()
 case "$mode" in
 check)
     [ $# -eq 5 ] || { echo "usage: run.sh check SANITIZED_DIR SEED RUNS SECONDS" >&2; exit 2; }
@@ -72,8 +78,10 @@ check)
         scratch=$(mktemp -d "$sanitized/scratch-$f.XXXXXX")
         n=$runs
         [ "$n" = default ] && n=${check_runs[$f]}
-        fuzz "$sanitized" "seed $seed, $n runs" "$f" "$sanitized/$f.log" -seed="$seed" -runs="$n" \
+        run_as=("${same_addresses[@]}")
+        fuzz "$sanitized" "seed $seed, $n runs" "$f" "$sanitized/$f.log" -seed="$seed" -runs="$n" -reload=0 \
             -max_total_time="$seconds" "$scratch" "$seeds"
+        run_as=()
         rm -rf "$scratch"
     done
     ;;
