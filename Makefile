@@ -31,14 +31,20 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-# Each fuzz target runs FUZZ_SECONDS with the sanitizers, then
-# FUZZ_SPEED_SECONDS without, to state its speed.
-FUZZ_SECONDS ?= 20
+# In `make test` (fuzz-test) each fuzz target replays its committed inputs,
+# then runs FUZZ_RUNS inputs from the fixed seed FUZZ_SEED (by default each
+# target's own count, tests/fuzz/run.sh; FUZZ_CHECK_SECONDS at the most). `make fuzz` is open-ended: FUZZ_SECONDS each with the
+# sanitizers from a growing corpus, then FUZZ_SPEED_SECONDS without, to state
+# its speed.
+FUZZ_SEED ?= 1
+FUZZ_RUNS ?= default
+FUZZ_CHECK_SECONDS ?= 120
+FUZZ_SECONDS ?= 600
 FUZZ_SPEED_SECONDS ?= 5
 FUZZERS := map_fuzz scenario_fuzz cell_image_fuzz demo_fuzz
 
 .PHONY: all deps test-deps package-deps configure configure-tests build build-tests run install package
-.PHONY: test unit-test sanitize-test tsan-test fuzz fuzz-build soak screenshots bench clean
+.PHONY: test unit-test sanitize-test tsan-test fuzz fuzz-build fuzz-test soak screenshots bench clean
 .PHONY: web-deps web web-serve web-test web-measure
 .PHONY: docs golden
 
@@ -101,9 +107,9 @@ package: package-deps
 # the installed game and the package), the same unit and scenario tests built
 # with AddressSanitizer and UndefinedBehaviorSanitizer, the scenario runner's
 # tests (its parallel runs) under ThreadSanitizer, the browser build's tests,
-# and a short run of each fuzz target.
+# and each fuzz target's committed inputs and fixed-seed run.
 test: unit-test sanitize-test tsan-test web-test
-	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_SPEED_SECONDS=$(FUZZ_SPEED_SECONDS)
+	@$(MAKE) --no-print-directory fuzz-test
 
 unit-test: build-tests
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900
@@ -124,17 +130,17 @@ tsan-test: test-deps
 # libFuzzer targets (tests/fuzz/): the map reader on real files and in
 # memory, the scenario parser, the map workshop's cell image reader, the demo
 # reader and playback. Built with clang twice, with AddressSanitizer and
-# UndefinedBehaviorSanitizer and without; seeded from tests/fuzz/seeds, the
-# examples, the shipped map and the demo fuzzer's own seed maker.
+# UndefinedBehaviorSanitizer (fuzz-build) and, for `make fuzz`'s speed runs,
+# without; seeded from tests/fuzz/seeds, the examples, the shipped map, the
+# demo fuzzer's own seed maker and every input that ever failed
+# (tests/fuzz/found).
 fuzz-build: test-deps
 	@cmake -S . -B $(BUILD)-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DBURNWATCH_SANITIZE=ON -DBURNWATCH_FUZZ=ON -DBURNWATCH_TESTS=ON >/dev/null
 	@cmake --build $(BUILD)-fuzz -j $(JOBS) --target $(FUZZERS)
-	@cmake -S . -B $(BUILD)-fuzz-plain -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DBURNWATCH_FUZZ=ON -DBURNWATCH_TESTS=ON >/dev/null
-	@cmake --build $(BUILD)-fuzz-plain -j $(JOBS) --target $(FUZZERS)
 	@bash tests/fuzz/seeds.sh $(BUILD)-fuzz/seeds
 	@$(CXX) -std=c++20 -O1 -DDEMO_FUZZ_SEEDS -Isrc tests/fuzz/demo_fuzz.cpp $(wildcard src/platform/demo/*.cpp) \
+	  src/platform/program_end.cpp \
 	  -o $(BUILD)-fuzz/demo_fuzz_seeds
 	@mkdir -p $(BUILD)-fuzz/seeds/demo_fuzz && ./$(BUILD)-fuzz/demo_fuzz_seeds $(BUILD)-fuzz/seeds/demo_fuzz
 
@@ -161,8 +167,16 @@ docs: build-tests
 	bash tools/docs/figures.sh update --build $(BUILD)
 golden: docs
 
+# The same verdict on the same tree: the committed inputs, then a fixed seed.
+fuzz-test: fuzz-build
+	@bash tests/fuzz/run.sh check $(BUILD)-fuzz $(FUZZ_SEED) $(FUZZ_RUNS) $(FUZZ_CHECK_SECONDS)
+
+# Open-ended fuzzing; a finding fails it and is kept in $(BUILD)-fuzz/findings.
 fuzz: fuzz-build
-	@bash tests/fuzz/run.sh $(BUILD)-fuzz $(BUILD)-fuzz-plain $(FUZZ_SECONDS) $(FUZZ_SPEED_SECONDS)
+	@cmake -S . -B $(BUILD)-fuzz-plain -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DBURNWATCH_FUZZ=ON -DBURNWATCH_TESTS=ON >/dev/null
+	@cmake --build $(BUILD)-fuzz-plain -j $(JOBS) --target $(FUZZERS)
+	@bash tests/fuzz/run.sh open $(BUILD)-fuzz $(BUILD)-fuzz-plain $(FUZZ_SECONDS) $(FUZZ_SPEED_SECONDS)
 
 # The window's benchmarks need a display: without one, a private Xvfb.
 bench: build-tests

@@ -21,6 +21,7 @@
 #include "platform/demo/demo_reader.h"
 #include "platform/demo/demo_recorder.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/program_end.h"
 #include "shell/command_line.h"
 #include "shell/game_main.h"
 #include "test_support.h"
@@ -47,7 +48,8 @@ struct MachineLog {
 
 // A headless machine that logs what it showed into a MachineLog, and may end
 // the program from inside a poll at a given time, as the window does when it
-// is closed.
+// is closed (the program's end hook first: exit code 1 when it failed), or
+// end it at once as a crash would, with nothing more written.
 class RecordingPlatform : public HeadlessPlatform {
 public:
     explicit RecordingPlatform(MachineLog& log) : log_(log) { log_.startTicks = ticks(); }
@@ -58,13 +60,19 @@ public:
     }
     void console(const char* line) override {
         log_.console.push_back(line);
+        if (echoConsole) std::fprintf(stderr, "console: %s\n", line);
         HeadlessPlatform::console(line);
     }
+    bool echoConsole = false;  // also on stderr, as it is said
     PointerInput pollInput() override {
-        if (nowUs() >= exitAtUs) std::exit(0);
+        if (nowUs() >= exitAtUs) std::exit(runProgramEndHook() ? 0 : 1);
+        if (nowUs() >= crashAtUs) std::_Exit(3);
+        if (onPoll) onPoll(nowUs());
         return HeadlessPlatform::pollInput();
     }
     uint64_t exitAtUs = UINT64_MAX;
+    uint64_t crashAtUs = UINT64_MAX;
+    std::function<void(uint64_t nowUs)> onPoll;
 
 private:
     MachineLog& log_;
@@ -479,12 +487,20 @@ TEST(GameDemo, ADemoCutOffOrNotFittingTheGameEndsWhereItStopsWithOneLineAndExitC
 }
 
 // Records the short game with the demo's file limited to 256 bytes, writes what
-// the console said on stderr, and exits with the entry point's code.
-[[noreturn]] void recordWithAFileSizeLimit(const DemoScratch& s) {
+// the console said on stderr, and exits with the entry point's code. With
+// exitAtUs, the game is ended then from inside the machine, as by the window
+// closed or a quit signal, the file limited to 64 bytes (the header and not
+// its first second) and the console said as it comes.
+[[noreturn]] void recordWithAFileSizeLimit(const DemoScratch& s, uint64_t exitAtUs = UINT64_MAX) {
     std::signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails instead
-    rlimit limit{256, 256};  // the demo of the whole game takes about 550 bytes
+    rlim_t bytes = exitAtUs == UINT64_MAX ? 256 : 64;  // the demo of the whole game takes about 550 bytes
+    rlimit limit{bytes, bytes};
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    EntryRun run = runEntry({"--record", s.demo.c_str()}, s.places(), playToExit);
+    EntryRun run = runEntry({"--record", s.demo.c_str()}, s.places(), [exitAtUs](RecordingPlatform& p) {
+        playToExit(p);
+        p.exitAtUs = exitAtUs;
+        p.echoConsole = exitAtUs != UINT64_MAX;
+    });
     for (const std::string& line : run.console()) std::fprintf(stderr, "console: %s\n", line.c_str());
     std::fprintf(stderr, "played to the end screen: %d\n", run.machine.endUs >= 20 * S);  // the key at 20 s ends it
     std::exit(run.code);
@@ -496,6 +512,124 @@ TEST(GameDemo, ARecordingThatCannotBeWrittenIsSaidAndTheEndExitsWith1) {
     DemoScratch s;
     EXPECT_EXIT(recordWithAFileSizeLimit(s), ::testing::ExitedWithCode(1),
                 "console: demo: cannot write the demo: File too large\nplayed to the end screen: 1");
+    // Ended from inside the machine (the window closed, a quit signal) after
+    // the failed write: exit code 1 all the same.
+    EXPECT_EXIT(recordWithAFileSizeLimit(s, 13 * S), ::testing::ExitedWithCode(1),
+                "console: demo: cannot write the demo: File too large\n");
+}
+
+// A demo never goes over the map the game plays on, however it is named:
+// refused as a usage error, before any machine is opened or file written.
+TEST(GameDemo, ADemoOverTheMapIsRefusedWithExitCode2AndTheMapKept) {
+    DemoScratch s;
+    const fs::path work = s.root / "work";
+    // The game's paths are relative to the folder it runs in.
+    struct InFolder {
+        fs::path was = fs::current_path();
+        explicit InFolder(const fs::path& p) { fs::current_path(p); }
+        ~InFolder() { fs::current_path(was); }
+    } inWork(work);
+    s.map(work / "v.dat");
+    fs::create_hard_link(work / "v.dat", work / "hard.dat");
+    fs::create_symlink("v.dat", work / "soft.dat");
+    const std::vector<uint8_t> map = fileBytes(BURNWATCH_SOURCE_DIR "/fmap.dat");
+    const std::string found = (work / "fmap.dat").string();
+    struct Case {
+        std::vector<const char*> args;
+        const char* named;
+    };
+    const Case cases[] = {
+        {{"--record", "fmap.dat"}, "fmap.dat"},                // the map found
+        {{"--record", found.c_str()}, found.c_str()},          // by its whole path
+        {{"--map", "v.dat", "--record", "v.dat"}, "v.dat"},    // the map given
+        {{"--map", "v.dat", "--record", "hard.dat"}, "hard.dat"},
+        {{"--map", "v.dat", "--record", "soft.dat"}, "soft.dat"},
+        {{"--map", "soft.dat", "--record", "./v.dat"}, "./v.dat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        EntryRun run = runEntry(c.args, s.places(), playToExit);
+        EXPECT_EQ(run.code, 2);
+        EXPECT_EQ(run.opened, 0);
+        EXPECT_EQ(run.err, std::string("BURNWATCH: cannot record into ") + c.named +
+                               ": it is the map file the game plays on\n");
+        EXPECT_EQ(fileBytes(work / "fmap.dat"), map);
+        EXPECT_EQ(fileBytes(work / "v.dat"), map);
+    }
+    EXPECT_TRUE(fs::is_symlink(work / "soft.dat"));
+    // Another file of the same bytes is no input: a copy of the map may be
+    // recorded over.
+    s.map(work / "copy.dat");
+    EXPECT_EQ(runEntry({"--map", "v.dat", "--record", "copy.dat"}, s.places(), playToExit).code, 0);
+    EXPECT_EQ(fileBytes(work / "v.dat"), map);
+}
+
+// A demo already at the name is kept until the new recording has its first
+// second; from then on the new one is there, growing, so that a crash
+// leaves what was recorded up to its last second. A start that fails keeps
+// it too.
+TEST(GameDemo, ADemoAlreadyThereIsKeptUntilTheNewOneHasItsFirstSecond) {
+    DemoScratch s;
+    const std::vector<uint8_t> older = {'o', 'l', 'd', 'e', 'r'};
+    writeFile(s.demo, older);
+    EntryRun failed = runEntry({"--record", s.demo.c_str()}, s.places());
+    EXPECT_EQ(failed.code, 1);
+    EXPECT_EQ(failed.opened, 1);
+    EXPECT_EQ(fileBytes(s.demo), older);
+
+    // What lies at the name at moments of the game: the older demo within the
+    // first second, the new one (read as a demo cut off there) after it.
+    struct Seen {
+        uint64_t atUs;
+        bool older = false;
+        bool demo = false;
+        uint64_t playMs = 0;
+    };
+    std::vector<Seen> seen = {{S / 4}, {9 * S / 10}, {1200000}, {5 * S}, {15 * S}};
+    size_t next = 0;
+    EntryRun rec = runEntry({"--record", s.demo.c_str()}, s.places(), [&](RecordingPlatform& p) {
+        playToExit(p);
+        p.onPoll = [&](uint64_t nowUs) {
+            if (next >= seen.size() || nowUs < seen[next].atUs) return;
+            Seen& now = seen[next++];
+            std::vector<uint8_t> bytes = fileBytes(s.demo);
+            now.older = bytes == older;
+            DemoDocument doc;
+            char error[256];
+            now.demo = parseDemo(bytes, "now", doc, error, sizeof error);
+            now.playMs = doc.playMs();
+        };
+    });
+    ASSERT_EQ(rec.code, 0) << rec.err;
+    ASSERT_EQ(next, seen.size());
+    for (const Seen& now : seen) {
+        SCOPED_TRACE(now.atUs);
+        bool firstSecond = now.atUs < S;
+        EXPECT_EQ(now.older, firstSecond);
+        EXPECT_EQ(now.demo, !firstSecond);
+        if (!firstSecond) {
+            EXPECT_GE(now.playMs + 1000, now.atUs / 1000);
+        }
+    }
+    DemoDocument doc;
+    char error[256] = {};
+    ASSERT_TRUE(loadDemo(s.demo.c_str(), doc, error, sizeof error)) << error;
+    EXPECT_TRUE(doc.complete);
+    // Nothing is left beside it.
+    for (const auto& entry : fs::directory_iterator(s.root / "work"))
+        EXPECT_TRUE(entry.path().filename() == "fmap.dat" || entry.path().filename() == "game.bwd") << entry.path();
+
+    // A crash at 5.5 s: what was recorded up to its last second is there.
+    writeFile(s.demo, older);
+    EXPECT_EXIT(runEntry({"--record", s.demo.c_str()}, s.places(),
+                         [](RecordingPlatform& p) {
+                             playToExit(p);
+                             p.crashAtUs = 5500000;
+                         }),
+                ::testing::ExitedWithCode(3), "");
+    ASSERT_TRUE(loadDemo(s.demo.c_str(), doc, error, sizeof error)) << error;
+    EXPECT_FALSE(doc.complete);
+    EXPECT_GE(doc.playMs(), 4500u);
 }
 
 }  // namespace

@@ -10,11 +10,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "demo_follow.h"
 #include "demo_support.h"
 #include "platform/demo/demo_playback.h"
 #include "platform/demo/demo_reader.h"
@@ -746,6 +748,65 @@ TEST(Demo, AFailedWriteIsReportedAndTheGameGoesOn) {
     EXPECT_NE(std::string(rec.error()).find("No space left on device"), std::string::npos) << rec.error();
     rec.finish();
     std::fclose(full);
+}
+
+// Whatever mix of passes and waits the game makes, waits of no time among
+// them, every block the recorder closes is one the reader takes (at most a
+// second of play: 1000 passes and waits together), and the demo reads back
+// with every call.
+TEST(Demo, EveryBlockRecordedHoldsAtMostASecondOfPassesAndWaits) {
+    struct Case {
+        const char* name;
+        int passes;         // per round
+        int waits;          // per round
+        uint32_t waitMs;    // each
+        int rounds;
+    };
+    const Case cases[] = {
+        {"passes alone", 1, 0, 0, 3500},
+        {"waits of no time alone", 0, 1, 0, 3500},
+        {"a pass and two waits of no time", 1, 2, 0, 1500},
+        {"few passes, many waits of no time", 1, 120, 0, 30},
+        {"waits of a millisecond", 1, 1, 1, 2000},
+        {"long waits", 3, 1, 700, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        follow::MemoryFile mem;
+        ASSERT_NE(mem.f, nullptr);
+        SetAnswers m;
+        {
+            DemoRecorder rec(m, mem.f, {"1.1", 0, "fmap.dat", {}, 0});
+            for (int r = 0; r < c.rounds; ++r) {
+                for (int p = 0; p < c.passes; ++p) rec.endPass();
+                for (int w = 0; w < c.waits; ++w) rec.waitMs(c.waitMs);
+            }
+            rec.finish();
+            ASSERT_TRUE(rec.ok()) << rec.error();
+        }
+        DemoDocument doc;
+        char error[256] = {};
+        ASSERT_TRUE(parseDemo(mem.close(), "mix", doc, error, sizeof error)) << error;
+        EXPECT_EQ(doc.calls[static_cast<int>(DemoCall::Pass)], uint64_t(c.passes) * c.rounds);
+        EXPECT_EQ(doc.calls[static_cast<int>(DemoCall::Wait)], uint64_t(c.waits) * c.rounds);
+        EXPECT_EQ(doc.waitedMs, uint64_t(c.waits) * c.rounds * c.waitMs);
+        EXPECT_TRUE(doc.complete);
+    }
+}
+
+// Inputs the demo fuzzer once failed on (kept as its seeds too) hold now:
+// read, followed, recorded again and read back the same.
+TEST(Demo, TheInputsTheFuzzerOnceFailedOnHold) {
+    const std::string dir = BURNWATCH_SOURCE_DIR "/tests/fuzz/found/demo_fuzz";
+    int inputs = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        std::vector<uint8_t> bytes = fileBytes(entry.path().string());
+        ASSERT_FALSE(bytes.empty());
+        EXPECT_EQ(checkDemoInput(bytes.data(), bytes.size()), "");
+        ++inputs;
+    }
+    EXPECT_GE(inputs, 2);
 }
 
 }  // namespace

@@ -146,5 +146,44 @@ TEST(WindowConfig, MissingIsNoNewsAndWhatIsNoFileIsIgnored) {
     EXPECT_TRUE(samePlacement(p, {5, 6, 700, 500, true}));
 }
 
+// The temporary the file is written through is made new under a name nobody
+// can guess: links planted at the names a temporary might have had (another
+// user's trap) are never written through, and nothing is left beside the
+// file afterwards.
+TEST(WindowConfig, WrittenThroughANewTemporaryNeverThroughAPlantedLink) {
+    Scratch s;
+    std::string victim = s.write("victim", "keep me");
+    fs::create_directories(s.root / "burnwatch");
+    std::string path = (s.root / "burnwatch/window.conf").string();
+    const std::string planted[] = {
+        path + ".tmp" + std::to_string(::getpid()),
+        path + ".tmp",
+        path + "~",
+        path + ".new",
+    };
+    for (const std::string& p : planted) ASSERT_EQ(::symlink(victim.c_str(), p.c_str()), 0) << p;
+
+    std::string note;
+    ASSERT_TRUE(writeWindowConfig(path, {5, 6, 700, 500, true}, note)) << note;
+    std::ifstream in(victim);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "keep me");
+    WindowPlacement p;
+    EXPECT_EQ(readWindowConfig(path, p, note), ConfigRead::Read);
+    EXPECT_TRUE(samePlacement(p, {5, 6, 700, 500, true}));
+    struct stat st;
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(st.st_mode & 0777, 0644 & ~mask);
+    int entries = 0;
+    for (const auto& e : fs::directory_iterator(s.root / "burnwatch")) {
+        (void)e;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1 + static_cast<int>(std::size(planted)));  // the file and the planted links
+}
+
 }  // namespace
 }  // namespace bw

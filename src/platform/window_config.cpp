@@ -177,9 +177,21 @@ bool writeWindowConfig(const std::string& path, const WindowPlacement& placement
     };
     std::string why;
     if (!makeParents(path, why)) return fail(why);
-    std::string temp = path + ".tmp" + std::to_string(::getpid());
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A temporary of a name nobody can guess beforehand, made new (mkstemp:
+    // O_EXCL, so a link planted beside the file is never written through),
+    // readable as the file itself would be.
+    std::string temp = path + ".XXXXXX";
+    int fd = ::mkstemp(temp.data());
     if (fd < 0) return fail(std::strerror(errno));
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (::fchmod(fd, 0644 & ~mask) != 0) {
+        int e = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return fail(std::strerror(e));
+    }
     std::string text = formatWindowConfig(placement);
     size_t done = 0;
     while (done < text.size()) {

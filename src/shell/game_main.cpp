@@ -1,5 +1,7 @@
 #include "shell/game_main.h"
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "platform/demo/demo_playback.h"
@@ -47,39 +49,55 @@ bool mapIdentity(const MapChoice& map, DemoMapIdentity& identity, FILE* err) {
     return true;
 }
 
+// Whether two paths name one file (a hard link, a symbolic link, two
+// spellings): by the file's identity, not its name.
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat sa, sb;
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
 // A game in the window (or whatever machine open gives), recorded into
 // options.recordPath when that is set.
 int playGame(const GameOptions& options, const MapChoice& map, const PlatformOpener& open, FILE* err) {
     char error[512] = {};
     DemoMapIdentity identity;
-    std::FILE* demoOut = nullptr;
+    DemoOutput demoOut;
     const char* demoPath = options.recordPath.c_str();
-    if (!options.recordPath.empty()) {
+    const bool recording = !options.recordPath.empty();
+    if (recording) {
+        // The demo never goes over the map it is recorded on: refused before
+        // anything is opened, as a usage error.
+        if (map.found && sameFile(options.recordPath, map.path)) {
+            std::fprintf(err, "BURNWATCH: cannot record into %s: it is the map file the game plays on\n", demoPath);
+            return 2;
+        }
         if (!mapIdentity(map, identity, err)) return 1;
-        demoOut = openDemoOutput(demoPath, error, sizeof error);
-        if (demoOut == nullptr) {
+        if (!checkDemoOutput(demoPath, error, sizeof error)) {
             std::fprintf(err, "%s\n", error);
             return 1;
         }
     }
 
+    // The demo's file is made only once the window is up, so that a start
+    // that fails leaves whatever is at its path as it was.
     std::unique_ptr<Platform> platform = open(options, error, sizeof error);
     if (!platform) {
         std::fprintf(err, "%s\n", error);
-        if (demoOut != nullptr) {
-            // Nothing was played: no empty demo is left behind.
-            std::fclose(demoOut);
-            std::remove(demoPath);
-        }
+        return 1;
+    }
+    if (recording && !openDemoOutput(demoPath, demoOut, error, sizeof error)) {
+        std::fprintf(err, "%s\n", error);
         return 1;
     }
     std::unique_ptr<DemoRecorder> recorder;
-    if (demoOut != nullptr) {
+    if (recording) {
         recorder = std::make_unique<DemoRecorder>(
             *platform, demoOut, DemoRecording{VERSION, 0, map.path.c_str(), identity, platform->ticks()});
-        // A window closed or a quit signal ends the program from inside the
-        // backend: the demo then gets its end mark on the way out.
-        finishDemoAtExit(recorder.get());
+        // A window closed, a quit signal or a lost display ends the program
+        // from inside the backend: the demo then gets its end mark on the way
+        // out, and a failed demo still ends it with exit code 1.
+        finishDemoAtExit(recorder.get(), &demoOut);
     }
     // The game context is large and lives for the whole run.
     auto game = std::make_unique<Game>(recorder ? static_cast<Platform&>(*recorder) : *platform);
@@ -92,8 +110,8 @@ int playGame(const GameOptions& options, const MapChoice& map, const PlatformOpe
         finishDemoAtExit(nullptr);
         bool recorded = recorder->ok();  // a failed write was reported when it happened
         recorder.reset();
-        if (std::fclose(demoOut) != 0 && recorded) {
-            std::fprintf(err, "demo: %s: cannot write the demo\n", demoPath);
+        if (!closeDemoOutput(demoOut, error, sizeof error) && recorded) {
+            std::fprintf(err, "%s\n", error);
             recorded = false;
         }
         if (!recorded && code == 0) code = 1;

@@ -1,6 +1,7 @@
 #!/bin/bash
 # The fuzzers' starting inputs, made into $1/<fuzzer>/: the committed seeds,
-# the example scenarios, and map inputs built from the shipped map.
+# the example scenarios, map inputs built from the shipped map, and every
+# input a fuzzer once failed on.
 set -euo pipefail
 out=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -23,3 +24,11 @@ map empty '\x00' < /dev/null
 map one-byte '\x00' < <(printf 'x')
 map one-short '\x00' < <(head -c 37119 "$root/fmap.dat")
 map one-long '\x00' < <(cat "$root/fmap.dat"; printf 'x')
+
+# Every input a fuzzer ever failed on (tests/fuzz/found/<fuzzer>/) is one of
+# its seeds from then on.
+for found in "$here"/found/*/; do
+    [ -d "$found" ] || continue
+    mkdir -p "$out/$(basename "$found")"
+    cp "$found"* "$out/$(basename "$found")/"
+done

@@ -34,7 +34,8 @@ constexpr uint8_t DEMO_BLOCK_DATA = 'D';
 constexpr uint8_t DEMO_BLOCK_END = 'E';  // the last block: the recording ended here
 
 // A block closes after this much play (passes count a millisecond each, waits
-// their length), or earlier when a stream's room or the call count runs out.
+// their length but at least a millisecond), or earlier when a stream's room or
+// the call count runs out.
 constexpr uint64_t DEMO_BLOCK_PLAY_MS = 1000;
 constexpr size_t DEMO_STREAM_BYTES = 16384;
 constexpr uint64_t DEMO_BLOCK_MAX_CALLS = 1u << 20;

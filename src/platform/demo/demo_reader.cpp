@@ -126,9 +126,9 @@ DemoBlockRead readDemoBlock(const std::vector<uint8_t>& bytes, size_t offset, De
     if (view.counts.total() > DEMO_BLOCK_MAX_CALLS) return DemoBlockRead::Damaged;
     // A block holds a second of play at most: the recorder closes it at the
     // pass or wait that brings its play to DEMO_BLOCK_PLAY_MS, and each pass
-    // and each of the game's waits is a millisecond or more. So a replay
-    // takes time in proportion to the file's size, however its runs are
-    // made up.
+    // and each wait (even one of no time) counts a millisecond or more. So a
+    // replay takes time in proportion to the file's size, however its runs
+    // are made up.
     if (view.counts.calls[static_cast<int>(DemoCall::Pass)] + view.counts.calls[static_cast<int>(DemoCall::Wait)] >
         DEMO_BLOCK_PLAY_MS)
         return DemoBlockRead::Damaged;

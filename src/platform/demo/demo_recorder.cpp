@@ -3,9 +3,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/program_end.h"
 
 namespace bw {
 
@@ -23,20 +26,35 @@ void copyText(char* out, size_t size, const char* text) {
 // The recorder to finish when the program ends, and whether the handler is
 // in place (it stays registered; it does nothing without a recorder).
 DemoRecorder* recorderAtExit = nullptr;
+DemoOutput* outputAtExit = nullptr;
 bool exitHandlerRegistered = false;
 
-void finishRecorderAtExit() {
+// True when the demo was written whole.
+bool finishRecorderAtEnd() {
     DemoRecorder* recorder = recorderAtExit;
+    DemoOutput* output = outputAtExit;
     recorderAtExit = nullptr;
-    if (recorder == nullptr) return;
+    outputAtExit = nullptr;
+    if (recorder == nullptr) return true;
     recorder->finish();
+    bool ok = recorder->ok();  // a failed write was said when it happened
+    char error[PATH_MAX + 64];
+    if (output != nullptr && !closeDemoOutput(*output, error, sizeof error) && ok) {
+        std::fprintf(stderr, "%s\n", error);
+        ok = false;
+    }
+    return ok;
 }
+
+void finishRecorderAtExit() { finishRecorderAtEnd(); }
 
 }  // namespace
 
-void finishDemoAtExit(DemoRecorder* recorder) {
+void finishDemoAtExit(DemoRecorder* recorder, DemoOutput* output) {
     if (recorder != nullptr && !exitHandlerRegistered) exitHandlerRegistered = std::atexit(finishRecorderAtExit) == 0;
     recorderAtExit = recorder;
+    outputAtExit = recorder != nullptr ? output : nullptr;
+    setProgramEndHook(recorder != nullptr ? finishRecorderAtEnd : nullptr);
 }
 
 DemoRecorder::DemoRecorder(Platform& inner, std::FILE* out, const DemoRecording& what) : inner_(inner), out_(out) {
@@ -65,8 +83,13 @@ DemoRecorder::DemoRecorder(Platform& inner, std::FILE* out, const DemoRecording&
     if (write(bytes, n) && std::fflush(out_) != 0) fail("cannot write the demo", errno);
 }
 
+DemoRecorder::DemoRecorder(Platform& inner, DemoOutput& out, const DemoRecording& what)
+    : DemoRecorder(inner, out.file, what) {
+    output_ = &out;
+}
+
 DemoRecorder::~DemoRecorder() {
-    if (recorderAtExit == this) recorderAtExit = nullptr;
+    if (recorderAtExit == this) finishDemoAtExit(nullptr);
     finish();
 }
 
@@ -113,6 +136,9 @@ void DemoRecorder::writeBlock(uint8_t kind) {
                        static_cast<uint8_t>(crc >> 24)};
     if (ok) ok = write(tail, 4);
     if (ok && std::fflush(out_) != 0) fail("cannot write the demo", errno);
+    // The first whole block puts the recording in place of what was there.
+    if (!failed_ && output_ != nullptr && !output_->placed && !placeDemoOutput(*output_))
+        fail("cannot put the demo in place", errno);
 
     counts_ = DemoBlockCounts{};
     for (size_t& b : streamBytes_) b = 0;
@@ -173,7 +199,10 @@ void DemoRecorder::waitMs(uint32_t ms) {
     if (!roomForCall(-1)) return;
     counts_.calls[static_cast<int>(DemoCall::Wait)] += 1;
     counts_.waitedMs += ms;
-    blockPlayMs_ += ms;
+    // A wait of no time still counts a millisecond toward closing the block,
+    // as a pass does, so that no block holds more than DEMO_BLOCK_PLAY_MS
+    // passes and waits together, whatever the waits' lengths.
+    blockPlayMs_ += ms != 0 ? ms : 1;
     closeBlockIfDue();
 }
 
@@ -217,6 +246,132 @@ std::FILE* openDemoOutput(const char* path, char* error, size_t errorSize) {
         std::snprintf(error, errorSize, "demo: %s: cannot open for writing: %s", path, std::strerror(err));
     }
     return f;
+}
+
+namespace {
+
+// The folder part of a path ("." for a bare name) and its last part.
+void splitPath(const char* path, char* folder, size_t folderSize, const char** name) {
+    const char* slash = std::strrchr(path, '/');
+    if (slash == nullptr) {
+        std::snprintf(folder, folderSize, ".");
+        *name = path;
+    } else if (slash == path) {
+        std::snprintf(folder, folderSize, "/");
+        *name = slash + 1;
+    } else {
+        std::snprintf(folder, folderSize, "%.*s", static_cast<int>(slash - path), path);
+        *name = slash + 1;
+    }
+}
+
+// Where the demo goes: the path, or the regular file a link there names.
+// Null error on success.
+const char* demoTarget(const char* path, char* target, size_t targetSize, struct stat& info, bool& exists) {
+    exists = false;
+    if (::lstat(path, &info) != 0) {
+        if (errno != ENOENT) return std::strerror(errno);
+        std::snprintf(target, targetSize, "%s", path);
+        return nullptr;
+    }
+    if (S_ISLNK(info.st_mode)) {
+        if (::stat(path, &info) != 0) return errno == ENOENT ? "a symbolic link to nothing" : std::strerror(errno);
+        if (!S_ISREG(info.st_mode)) return "not a regular file";
+        char resolved[PATH_MAX];
+        if (::realpath(path, resolved) == nullptr) return std::strerror(errno);
+        std::snprintf(target, targetSize, "%s", resolved);
+    } else {
+        if (!S_ISREG(info.st_mode)) return "not a regular file";
+        std::snprintf(target, targetSize, "%s", path);
+    }
+    exists = true;
+    return nullptr;
+}
+
+}  // namespace
+
+bool checkDemoOutput(const char* path, char* error, size_t errorSize) {
+    char target[PATH_MAX], folder[PATH_MAX];
+    const char* name = nullptr;
+    struct stat info;
+    bool exists = false;
+    if (std::strlen(path) >= PATH_MAX - 16) {
+        std::snprintf(error, errorSize, "demo: %s: the name is too long", path);
+        return false;
+    }
+    if (const char* why = demoTarget(path, target, sizeof target, info, exists)) {
+        std::snprintf(error, errorSize, "demo: %s: %s", path, why);
+        return false;
+    }
+    splitPath(target, folder, sizeof folder, &name);
+    const char* why = nullptr;
+    if (*name == '\0')
+        why = "no file name";
+    else if (::stat(folder, &info) != 0 || ::access(folder, W_OK | X_OK) != 0)
+        why = std::strerror(errno);
+    else if (!S_ISDIR(info.st_mode))
+        why = std::strerror(ENOTDIR);
+    if (why != nullptr) {
+        std::snprintf(error, errorSize, "demo: %s: cannot open for writing: %s", path, why);
+        return false;
+    }
+    return true;
+}
+
+bool openDemoOutput(const char* path, DemoOutput& out, char* error, size_t errorSize) {
+    out = DemoOutput{};
+    if (!checkDemoOutput(path, error, errorSize)) return false;
+    struct stat info;
+    bool exists = false;
+    if (const char* why = demoTarget(path, out.target, sizeof out.target, info, exists)) {
+        std::snprintf(error, errorSize, "demo: %s: %s", path, why);
+        return false;
+    }
+    std::snprintf(out.path, sizeof out.path, "%s", path);
+    // The temporary's permissions: those of the file it replaces, or what
+    // a new file gets.
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode_t mode = exists ? (info.st_mode & 07777) : (0644 & ~mask);
+    char folder[PATH_MAX];
+    const char* name = nullptr;
+    splitPath(out.target, folder, sizeof folder, &name);
+    std::string temp = std::string(folder) + "/." + name + ".XXXXXX";
+    if (temp.size() >= sizeof out.temp) {
+        std::snprintf(error, errorSize, "demo: %s: the name is too long", path);
+        return false;
+    }
+    std::memcpy(out.temp, temp.c_str(), temp.size() + 1);
+    int fd = ::mkstemp(out.temp);
+    if (fd < 0) {
+        std::snprintf(error, errorSize, "demo: %s: cannot open for writing: %s", path, std::strerror(errno));
+        return false;
+    }
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    if (::fchmod(fd, mode) != 0 || (out.file = ::fdopen(fd, "wb")) == nullptr) {
+        int err = errno;
+        ::close(fd);
+        ::unlink(out.temp);
+        std::snprintf(error, errorSize, "demo: %s: cannot open for writing: %s", path, std::strerror(err));
+        return false;
+    }
+    return true;
+}
+
+bool placeDemoOutput(DemoOutput& out) {
+    if (out.placed) return true;
+    if (::rename(out.temp, out.target) != 0) return false;
+    out.placed = true;
+    return true;
+}
+
+bool closeDemoOutput(DemoOutput& out, char* error, size_t errorSize) {
+    if (out.file == nullptr) return true;
+    bool ok = std::fclose(out.file) == 0;
+    out.file = nullptr;
+    if (!ok) std::snprintf(error, errorSize, "demo: %s: cannot write the demo", out.path);
+    if (!out.placed) ::unlink(out.temp);
+    return ok;
 }
 
 }  // namespace bw

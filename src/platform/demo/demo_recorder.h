@@ -13,6 +13,7 @@
 // start-up the recorder allocates nothing: its blocks are built in fixed
 // buffers inside it.
 #pragma once
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 
@@ -20,6 +21,34 @@
 #include "platform/platform.h"
 
 namespace bw {
+
+// A demo file being recorded for the player: written into a temporary beside
+// the file (made new, under a name nobody can guess), which the recorder puts
+// in place under the file's name once its first block is written, a second
+// of play or the end. So a file already there is kept until the new
+// recording has its first second, and from then on the demo grows under its
+// own name, everything up to its last second there after a crash.
+struct DemoOutput {
+    std::FILE* file = nullptr;
+    char path[PATH_MAX] = {};    // as given, for messages
+    char target[PATH_MAX] = {};  // the file replaced: the path, or what its link names
+    char temp[PATH_MAX] = {};
+    bool placed = false;
+};
+
+// Whether a demo may be recorded at path, only looked at (nothing is opened or
+// written): nothing there yet, or a regular file (a link to one is recorded
+// through: the file it names is replaced), in a folder that exists. False
+// with one line in error.
+bool checkDemoOutput(const char* path, char* error, size_t errorSize);
+// Makes the temporary for path (checked as above); false with one line.
+bool openDemoOutput(const char* path, DemoOutput& out, char* error, size_t errorSize);
+// Puts the temporary in place under the file's name (once); false with errno
+// set when the rename fails.
+bool placeDemoOutput(DemoOutput& out);
+// Closes the file, and removes the temporary if it was never put in place.
+// False with one line in error when the close lost a write.
+bool closeDemoOutput(DemoOutput& out, char* error, size_t errorSize);
 
 // What the caller says about the game being recorded (the header's fields).
 struct DemoRecording {
@@ -35,6 +64,8 @@ public:
     // Writes the header to out at once. The caller keeps out open until
     // finish() (or the end of the recorder) and closes it.
     DemoRecorder(Platform& inner, std::FILE* out, const DemoRecording& what);
+    // Records into out's file and puts it in place after the first block.
+    DemoRecorder(Platform& inner, DemoOutput& out, const DemoRecording& what);
     ~DemoRecorder() override;
     DemoRecorder(const DemoRecorder&) = delete;
     DemoRecorder& operator=(const DemoRecorder&) = delete;
@@ -147,6 +178,7 @@ private:
 
     Platform& inner_;
     std::FILE* out_;
+    DemoOutput* output_ = nullptr;
     bool finished_ = false;
     bool failed_ = false;
     char error_[160] = {};
@@ -166,11 +198,12 @@ private:
     uint8_t stream_[DEMO_STREAMS][DEMO_STREAM_BYTES];
 };
 
-// Finishes recorder (writes its end mark) when the program ends through
-// std::exit or a return from main: a window closed or a quit signal taken
-// while the game is somewhere inside the backend. One recorder at a time;
-// null (or the recorder's own end) lets go of it.
-void finishDemoAtExit(DemoRecorder* recorder);
+// Finishes recorder (writes its end mark, and closes output when given) when
+// the program ends through std::exit or a return from main, or a backend runs
+// the program's end hook before it ends the program: a window closed, a quit
+// signal, the display lost while the game is somewhere inside the backend.
+// One recorder at a time; null (or the recorder's own end) lets go of it.
+void finishDemoAtExit(DemoRecorder* recorder, DemoOutput* output = nullptr);
 
 // Opens a demo file for writing without replacing anything that is not a
 // regular file (a FIFO, a device or a directory there is refused, and the

@@ -36,6 +36,7 @@
 #include "platform/letterbox.h"
 #include "platform/palette.h"
 #include "platform/pointer_latch.h"
+#include "platform/program_end.h"
 #include "platform/surface_presenter.h"
 #include "platform/tick_clock.h"
 #include "platform/window_config.h"
@@ -57,8 +58,8 @@ constexpr int64_t MAX_CATCH_UP_NS = 250 * NS_PER_MS;
 // is sized back. A window surface of that size is 130 MB already.
 constexpr int MAX_WINDOW_WIDTH = 7680;
 constexpr int MAX_WINDOW_HEIGHT = 4320;
-// After SIGINT or SIGTERM the orderly end gets this long; then the process
-// ends at once (the display may not be answering).
+// After a quit signal the orderly end gets this long; then the process ends
+// at once (the display may not be answering).
 constexpr int QUIT_GRACE_US = 500000;
 // Once the speaker has been silent this long, the audio device is closed.
 constexpr int64_t AUDIO_IDLE_CLOSE_NS = 3 * NS_PER_S;
@@ -86,29 +87,42 @@ uint64_t localMicrosecondsOfDay() {
     return (s * 1000000 + static_cast<uint64_t>(now.tv_nsec / 1000)) % US_PER_DAY;
 }
 
-// ---- Signals: SIGINT and SIGTERM end the program, within QUIT_GRACE_US
-// even when the display server does not answer.
+// ---- Signals: every signal that would end the program (SIGINT, SIGTERM,
+// SIGHUP, SIGQUIT, SIGPIPE, SIGALRM) ends it as an orderly end, within
+// QUIT_GRACE_US even when the display server does not answer. The grace is
+// timed on a real-time signal of its own, so that no signal from outside
+// stands for it.
+
+constexpr int QUIT_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM};
 
 volatile sig_atomic_t quitSignalled = 0;
+timer_t graceTimer;
+bool graceTimerMade = false;
 
 void onQuitGraceOver(int) { _exit(0); }
 
 void onQuitSignal(int) {
     if (quitSignalled) return;
     quitSignalled = 1;
-    itimerval grace{};
-    grace.it_value.tv_usec = QUIT_GRACE_US;
-    setitimer(ITIMER_REAL, &grace, nullptr);
+    if (!graceTimerMade) return;
+    itimerspec grace{};
+    grace.it_value.tv_nsec = static_cast<long>(QUIT_GRACE_US) * 1000;
+    timer_settime(graceTimer, 0, &grace, nullptr);
 }
 
 void installQuitSignals() {
     struct sigaction sa{};
     sigemptyset(&sa.sa_mask);
-    sa.sa_handler = onQuitGraceOver;
-    sigaction(SIGALRM, &sa, nullptr);
+    if (!graceTimerMade) {
+        sigevent ev{};
+        ev.sigev_notify = SIGEV_SIGNAL;
+        ev.sigev_signo = SIGRTMIN;
+        sa.sa_handler = onQuitGraceOver;
+        sigaction(SIGRTMIN, &sa, nullptr);
+        graceTimerMade = timer_create(CLOCK_MONOTONIC, &ev, &graceTimer) == 0;
+    }
     sa.sa_handler = onQuitSignal;  // no SA_RESTART: a sleep ends at once
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
+    for (int sig : QUIT_SIGNALS) sigaction(sig, &sa, nullptr);
 }
 
 // Sleeps until the monotonic deadline or a quit signal.
@@ -188,11 +202,13 @@ int onDisplayLost(Display*) {
         execv("/proc/self/exe", selfArgv);
     }
     writeLine("BURNWATCH: the display connection was lost\n");
+    runProgramEndHook();  // a demo's end mark; nothing here touches the display
     _exit(1);
 }
 
 [[noreturn]] void windowDestroyed() {
     writeLine("BURNWATCH: the window was destroyed by another program\n");
+    runProgramEndHook();
     _exit(1);
 }
 
@@ -844,12 +860,15 @@ void SdlPlatform::close() {
     SDL_Quit();
 }
 
-// Window close, SIGINT and SIGTERM: the program ends at once, from whatever
-// screen it is on, as an orderly end.
+// Window close and the quit signals: the program ends at once, from whatever
+// screen it is on, as an orderly end. What has to be done at the end (a
+// demo's end mark) comes first, before the display is let go of, which may
+// not answer; a demo that could not be written makes it exit code 1.
 void SdlPlatform::quit() {
+    bool ended = runProgramEndHook();
     close();
     std::fflush(stdout);
-    std::exit(0);
+    std::exit(ended ? 0 : 1);
 }
 
 void SdlPlatform::relayout() {
