@@ -93,7 +93,7 @@ EntryRun runEntry(std::vector<const char*> args, const MapPlaces& places, const 
         ++run.opened;
         run.options = options;
         if (!script) {
-            std::snprintf(error, size, "BURNWATCH: cannot open a window: no display available");
+            std::snprintf(error, size, "burnwatch: cannot open a window: no display available");
             return nullptr;
         }
         auto p = std::make_unique<RecordingPlatform>(run.machine);
@@ -130,7 +130,7 @@ struct Scratch {
     // The working folder, an installed program's bin/ beside share/, and a
     // data folder of its own.
     MapPlaces places() const {
-        return {dir("work").string(), (dir("prefix/bin") / "burnwatch").string(), dir("data").string()};
+        return {dir("work").string(), (dir("prefix/games") / "burnwatch").string(), dir("data").string()};
     }
 };
 
@@ -147,20 +147,20 @@ TEST(CommandLine, HelpVersionAndUsageErrorsAnsweredWithoutOpeningTheMachine) {
         {{"-h"}, 0, help, ""},
         {{"--mute", "--help", "--version"}, 0, help, ""},
         {{"--version"}, 0, std::string("burnwatch ") + BURNWATCH_VERSION + "\n", ""},
-        {{"--frob"}, 2, "", "BURNWATCH: unknown option --frob; " + USAGE + "\n"},
-        {{"-x"}, 2, "", "BURNWATCH: unknown option -x; " + USAGE + "\n"},
-        {{"--help", "--frob"}, 2, "", "BURNWATCH: unknown option --frob; " + USAGE + "\n"},
-        {{"fmap.dat"}, 2, "", "BURNWATCH: unexpected argument fmap.dat; " + USAGE + "\n"},
-        {{"--map"}, 2, "", "BURNWATCH: --map needs a FILE; " + USAGE + "\n"},
-        {{"--map="}, 2, "", "BURNWATCH: --map needs a FILE; " + USAGE + "\n"},
-        {{"--mute=yes"}, 2, "", "BURNWATCH: --mute takes no value; " + USAGE + "\n"},
-        {{"--record"}, 2, "", "BURNWATCH: --record needs a FILE; " + USAGE + "\n"},
-        {{"--play="}, 2, "", "BURNWATCH: --play needs a FILE; " + USAGE + "\n"},
-        {{"--record", "a.bwd", "--play", "b.bwd"}, 2, "", "BURNWATCH: --record and --play do not go together; " + USAGE + "\n"},
+        {{"--frob"}, 2, "", "burnwatch: unknown option --frob; " + USAGE + "\n"},
+        {{"-x"}, 2, "", "burnwatch: unknown option -x; " + USAGE + "\n"},
+        {{"--help", "--frob"}, 2, "", "burnwatch: unknown option --frob; " + USAGE + "\n"},
+        {{"fmap.dat"}, 2, "", "burnwatch: unexpected argument fmap.dat; " + USAGE + "\n"},
+        {{"--map"}, 2, "", "burnwatch: --map needs a FILE; " + USAGE + "\n"},
+        {{"--map="}, 2, "", "burnwatch: --map needs a FILE; " + USAGE + "\n"},
+        {{"--mute=yes"}, 2, "", "burnwatch: --mute takes no value; " + USAGE + "\n"},
+        {{"--record"}, 2, "", "burnwatch: --record needs a FILE; " + USAGE + "\n"},
+        {{"--play="}, 2, "", "burnwatch: --play needs a FILE; " + USAGE + "\n"},
+        {{"--record", "a.bwd", "--play", "b.bwd"}, 2, "", "burnwatch: --record and --play do not go together; " + USAGE + "\n"},
         {{"--play", "a.bwd", "--speed"}, 2, "",
-         "BURNWATCH: --speed takes a number from 0.1 to 1000, not nothing; " + USAGE + "\n"},
-        {{"--speed", "4"}, 2, "", "BURNWATCH: --speed goes with --play; " + USAGE + "\n"},
-        {{"--record", "a.bwd", "--speed=2"}, 2, "", "BURNWATCH: --speed goes with --play; " + USAGE + "\n"},
+         "burnwatch: --speed takes a number from 0.1 to 1000, not nothing; " + USAGE + "\n"},
+        {{"--speed", "4"}, 2, "", "burnwatch: --speed goes with --play; " + USAGE + "\n"},
+        {{"--record", "a.bwd", "--speed=2"}, 2, "", "burnwatch: --speed goes with --play; " + USAGE + "\n"},
     };
     std::vector<Case> all(std::begin(cases), std::end(cases));
     // --speed takes a plain decimal number within its range, nothing else.
@@ -168,7 +168,7 @@ TEST(CommandLine, HelpVersionAndUsageErrorsAnsweredWithoutOpeningTheMachine) {
         all.push_back({{"--play", "a.bwd", "--speed", speed},
                        2,
                        "",
-                       std::string("BURNWATCH: --speed takes a number from 0.1 to 1000, not ") +
+                       std::string("burnwatch: --speed takes a number from 0.1 to 1000, not ") +
                            (*speed != '\0' ? speed : "nothing") + "; " + USAGE + "\n"});
     Scratch scratch;
     for (const Case& c : all) {
@@ -197,7 +197,7 @@ TEST(CommandLine, OptionsReachTheMachineAndAFailedMachineEndsWithItsLine) {
     EXPECT_TRUE(run.options.mute);
     EXPECT_EQ(run.options.mapPath, "y.dat");  // the last one given
     EXPECT_EQ(run.code, 1);
-    EXPECT_EQ(run.err, "BURNWATCH: cannot open a window: no display available\n");
+    EXPECT_EQ(run.err, "burnwatch: cannot open a window: no display available\n");
 
     run = runEntry({}, scratch.places());
     EXPECT_FALSE(run.options.fullscreen);
@@ -225,7 +225,7 @@ TEST(MapSearch, WorkingFolderThenBesideTheProgramThenTheDataFolder) {
     Scratch s;
     MapPlaces places = s.places();
     const std::string work = (s.root / "work/fmap.dat").string();
-    const std::string beside = (s.root / "prefix/share/burnwatch/fmap.dat").string();
+    const std::string beside = (s.root / "prefix/share/games/burnwatch/fmap.dat").string();
     const std::string data = (s.root / "data/fmap.dat").string();
     struct Case {
         std::vector<std::string> present;
@@ -247,7 +247,7 @@ TEST(MapSearch, WorkingFolderThenBesideTheProgramThenTheDataFolder) {
 
     // A folder called fmap.dat is no map; one place named twice is looked in once.
     fs::create_directories(work);
-    places.dataDir = (s.root / "prefix/bin/../share/burnwatch/.").string();
+    places.dataDir = (s.root / "prefix/games/../share/games/burnwatch/.").string();
     MapSearch search = findMap({}, places);
     EXPECT_EQ(search.path, "");
     EXPECT_EQ(search.looked, (std::vector<std::string>{work, beside}));
@@ -273,14 +273,14 @@ TEST(GameEntry, NoMapEndsAfterTheTitleNamingEachPlaceLookedIn) {
     EXPECT_EQ(run.code, 1);
     EXPECT_EQ(run.opened, 1);
     std::string looked = mapNotFoundText({(s.root / "work/fmap.dat").string(),
-                                          (s.root / "prefix/share/burnwatch/fmap.dat").string(),
+                                          (s.root / "prefix/share/games/burnwatch/fmap.dat").string(),
                                           (s.root / "data/fmap.dat").string()});
     EXPECT_EQ(run.console(),
-              (std::vector<std::string>{"BURNWATCH: " + looked, "Program terminated - Map file missing"}));
+              (std::vector<std::string>{"burnwatch: " + looked, "Program terminated - Map file missing"}));
 
     run = runEntry({"--map", "none.dat"}, places, [](RecordingPlatform& p) { p.keyAt(S / 2); });
     EXPECT_EQ(run.code, 1);
-    EXPECT_EQ(run.console(), (std::vector<std::string>{"BURNWATCH: no map file at " + (s.root / "work/none.dat").string(),
+    EXPECT_EQ(run.console(), (std::vector<std::string>{"burnwatch: no map file at " + (s.root / "work/none.dat").string(),
                                                      "Program terminated - Map file missing"}));
 }
 
@@ -302,7 +302,7 @@ void playToExit(HeadlessPlatform& p) {
 
 TEST(GameEntry, InstalledMapBesideTheProgramIsPlayedFromAnyFolder) {
     Scratch s;
-    s.map(s.root / "prefix/share/burnwatch/fmap.dat");
+    s.map(s.root / "prefix/share/games/burnwatch/fmap.dat");
     EntryRun run = runEntry({}, s.places(), playToExit);
     EXPECT_EQ(run.code, 0);
     EXPECT_TRUE(run.console().empty()) << run.console().front();
@@ -401,7 +401,7 @@ TEST(GameDemo, ARecordingEndedFromInsideTheBackendIsCompleteAndItsPlaybackHoldsI
 
     EntryRun play = runEntry({"--play", s.demo.c_str()}, s.places(), [](RecordingPlatform& p) { p.keyAt(100 * S); });
     EXPECT_EQ(play.code, 0);
-    EXPECT_EQ(play.err.rfind("demo: " + s.demo + ": played to its end (", 0), 0u) << play.err;
+    EXPECT_EQ(play.err.rfind("burnwatch: demo: " + s.demo + ": played to its end (", 0), 0u) << play.err;
     EXPECT_EQ(lineCount(play.err), 1u) << play.err;
     EXPECT_EQ(play.machine.passes, doc.calls[static_cast<int>(DemoCall::Pass)]);
     EXPECT_GE(play.machine.endUs, 100 * S);  // held until the key
@@ -424,12 +424,12 @@ TEST(GameDemo, ADemoThatCannotBeShownHereIsRefusedBeforeTheWindowOpens) {
         std::string says;
     };
     const Case cases[] = {
-        {{"--play", missing.c_str()}, "demo: " + missing + ": cannot open: No such file or directory"},
-        {{"--play", junk.c_str()}, "demo: " + junk + ": not a BURNWATCH demo"},
-        {{"--play", foreign.c_str(), "--map", "other.dat"}, "demo: " + foreign + ": recorded on another map (fmap.dat: "},
-        {{"--play", foreign.c_str(), "--map", "none.dat"}, "BURNWATCH: no map file at " + (s.root / "work/none.dat").string()},
-        {{"--record", folder.c_str()}, "demo: " + folder + ": not a regular file"},
-        {{"--record", "new.bwd", "--map", "none.dat"}, "BURNWATCH: no map file at " + (s.root / "work/none.dat").string()},
+        {{"--play", missing.c_str()}, "burnwatch: demo: " + missing + ": cannot open: No such file or directory"},
+        {{"--play", junk.c_str()}, "burnwatch: demo: " + junk + ": not a BURNWATCH demo"},
+        {{"--play", foreign.c_str(), "--map", "other.dat"}, "burnwatch: demo: " + foreign + ": recorded on another map (fmap.dat: "},
+        {{"--play", foreign.c_str(), "--map", "none.dat"}, "burnwatch: no map file at " + (s.root / "work/none.dat").string()},
+        {{"--record", folder.c_str()}, "burnwatch: demo: " + folder + ": not a regular file"},
+        {{"--record", "new.bwd", "--map", "none.dat"}, "burnwatch: no map file at " + (s.root / "work/none.dat").string()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
@@ -470,7 +470,7 @@ TEST(GameDemo, ADemoCutOffOrNotFittingTheGameEndsWhereItStopsWithOneLineAndExitC
         EntryRun run = runEntry({"--play", c.path.c_str()}, s.places(), [](RecordingPlatform&) {});
         EXPECT_EQ(run.code, 1);
         EXPECT_EQ(run.opened, 1);
-        EXPECT_EQ(run.err.rfind("demo: " + c.path + ": ", 0), 0u) << run.err;
+        EXPECT_EQ(run.err.rfind("burnwatch: demo: " + c.path + ": ", 0), 0u) << run.err;
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
         EXPECT_EQ(lineCount(run.err), 1u) << run.err;
     }

@@ -1,5 +1,7 @@
 #include "shell/game_main.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "platform/demo/demo_playback.h"
@@ -12,6 +14,16 @@
 namespace bw {
 
 namespace {
+
+// The help or the version on out: exit code 0 when all of it was written,
+// 1 with one line on err when not (a full disk, a closed pipe).
+int writeAnswer(const std::string& text, FILE* out, FILE* err) {
+    errno = 0;
+    bool written = std::fputs(text.c_str(), out) >= 0;
+    if (std::fflush(out) == 0 && written && !std::ferror(out)) return 0;
+    std::fprintf(err, "burnwatch: cannot write the output: %s\n", errno != 0 ? std::strerror(errno) : "write error");
+    return 1;
+}
 
 // Where the game reads its map, and the line that says where it was looked
 // for when there is none.
@@ -28,7 +40,7 @@ MapChoice chooseMap(const GameOptions& options, const MapPlaces& places) {
     // Where no map is found the game still starts, shows its title and ends
     // after it with the map-missing message; the reset tries the first place.
     map.path = map.found ? search.path : search.looked.front();
-    map.notFound = "BURNWATCH: " + mapNotFoundText(map.found ? std::vector<std::string>{map.path} : search.looked);
+    map.notFound = "burnwatch: " + mapNotFoundText(map.found ? std::vector<std::string>{map.path} : search.looked);
     return map;
 }
 
@@ -41,7 +53,7 @@ bool mapIdentity(const MapChoice& map, DemoMapIdentity& identity, FILE* err) {
         return false;
     }
     if (!readMapIdentity(map.path.c_str(), identity, error, sizeof error)) {
-        std::fprintf(err, "BURNWATCH: %s\n", error);
+        std::fprintf(err, "burnwatch: %s\n", error);
         return false;
     }
     return true;
@@ -58,7 +70,7 @@ int playGame(const GameOptions& options, const MapChoice& map, const PlatformOpe
         if (!mapIdentity(map, identity, err)) return 1;
         demoOut = openDemoOutput(demoPath, error, sizeof error);
         if (demoOut == nullptr) {
-            std::fprintf(err, "%s\n", error);
+            std::fprintf(err, "burnwatch: %s\n", error);
             return 1;
         }
     }
@@ -93,7 +105,7 @@ int playGame(const GameOptions& options, const MapChoice& map, const PlatformOpe
         bool recorded = recorder->ok();  // a failed write was reported when it happened
         recorder.reset();
         if (std::fclose(demoOut) != 0 && recorded) {
-            std::fprintf(err, "demo: %s: cannot write the demo\n", demoPath);
+            std::fprintf(err, "burnwatch: demo: %s: cannot write the demo\n", demoPath);
             recorded = false;
         }
         if (!recorded && code == 0) code = 1;
@@ -109,12 +121,12 @@ int playDemo(const GameOptions& options, const MapChoice& map, const PlatformOpe
     DemoDocument doc;
     DemoMapIdentity identity;
     if (!loadDemo(options.playPath.c_str(), doc, error, sizeof error)) {
-        std::fprintf(err, "%s\n", error);
+        std::fprintf(err, "burnwatch: %s\n", error);
         return 1;
     }
     if (!mapIdentity(map, identity, err)) return 1;
     if (!demoMapMatches(doc, identity, error, sizeof error)) {
-        std::fprintf(err, "%s\n", error);
+        std::fprintf(err, "burnwatch: %s\n", error);
         return 1;
     }
 
@@ -131,11 +143,11 @@ int playDemo(const GameOptions& options, const MapChoice& map, const PlatformOpe
     try {
         code = runProgram(*game);
         if (!playback->atEnd()) {
-            std::fprintf(err, "%s\n", endedBeforeItsRecordingLine(*playback).c_str());
+            std::fprintf(err, "burnwatch: %s\n", endedBeforeItsRecordingLine(*playback).c_str());
             code = 1;
         }
     } catch (const DemoEnded& end) {
-        std::fprintf(err, "%s\n", end.what());
+        std::fprintf(err, "burnwatch: %s\n", end.what());
         if (end.reason() == DemoEndReason::Finished) {
             // The recording ended here (its window closed, a quit signal):
             // the last picture stays until the viewer ends it.
@@ -157,13 +169,11 @@ int gameMain(int argc, const char* const* argv, const MapPlaces& places, const P
     CommandLine cl = parseCommandLine(argc, argv);
     switch (cl.action) {
         case CommandAction::Help:
-            std::fputs(helpText().c_str(), out);
-            return 0;
+            return writeAnswer(helpText(), out, err);
         case CommandAction::Version:
-            std::fputs(versionText().c_str(), out);
-            return 0;
+            return writeAnswer(versionText(), out, err);
         case CommandAction::UsageError:
-            std::fprintf(err, "BURNWATCH: %s; %s\n", cl.error.c_str(), usageLine().c_str());
+            std::fprintf(err, "burnwatch: %s; %s\n", cl.error.c_str(), usageLine().c_str());
             return 2;
         case CommandAction::Play:
             break;

@@ -187,12 +187,12 @@ int onDisplayLost(Display*) {
         usleep(100000);
         execv("/proc/self/exe", selfArgv);
     }
-    writeLine("BURNWATCH: the display connection was lost\n");
+    writeLine("burnwatch: the display connection was lost\n");
     _exit(1);
 }
 
 [[noreturn]] void windowDestroyed() {
-    writeLine("BURNWATCH: the window was destroyed by another program\n");
+    writeLine("burnwatch: the window was destroyed by another program\n");
     _exit(1);
 }
 
@@ -612,7 +612,7 @@ bool SdlPlatform::createWindow(int x, int y, int w, int h, bool forGl, char* err
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | (forGl ? SDL_WINDOW_OPENGL : 0);
     window_ = SDL_CreateWindow("BURNWATCH", x, y, w, h, flags);
     if (window_ == nullptr) {
-        std::snprintf(error, errorSize, "BURNWATCH: cannot open a window: %s", SDL_GetError());
+        std::snprintf(error, errorSize, "burnwatch: cannot open a window: %s", SDL_GetError());
         return false;
     }
     SDL_SetWindowMinimumSize(window_, 320, 240);
@@ -633,7 +633,7 @@ bool SdlPlatform::open(char* error, size_t errorSize) {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     bool hasX11 = x11 != nullptr && *x11 != '\0', hasWayland = wayland != nullptr && *wayland != '\0';
     if (!hasX11 && !hasWayland) {
-        std::snprintf(error, errorSize, "BURNWATCH: cannot open a window: no display available");
+        std::snprintf(error, errorSize, "burnwatch: cannot open a window: no display available");
         return false;
     }
     // Only the display server that is named is tried.
@@ -690,16 +690,16 @@ bool SdlPlatform::openOnce(char* error, size_t errorSize) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         const char* reason = sdlReason();
         if (reason != nullptr)
-            std::snprintf(error, errorSize, "BURNWATCH: cannot open a window: %s (display %s)", reason, displayName_);
+            std::snprintf(error, errorSize, "burnwatch: cannot open a window: %s (display %s)", reason, displayName_);
         else
-            std::snprintf(error, errorSize, "BURNWATCH: cannot open a window: display %s does not answer",
+            std::snprintf(error, errorSize, "burnwatch: cannot open a window: display %s does not answer",
                           displayName_);
         return false;
     }
     // Without a reachable display SDL settles for a driver that shows nothing.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
-        std::snprintf(error, errorSize, "BURNWATCH: cannot open a window: no display available (SDL chose %s)",
+        std::snprintf(error, errorSize, "burnwatch: cannot open a window: no display available (SDL chose %s)",
                       driver ? driver : "no driver");
         return false;
     }
@@ -745,7 +745,7 @@ bool SdlPlatform::openOnce(char* error, size_t errorSize) {
         frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, SCREEN_WIDTH,
                                    SCREEN_HEIGHT);
         if (frame_ == nullptr) {
-            std::snprintf(error, errorSize, "BURNWATCH: cannot open a window: %s", SDL_GetError());
+            std::snprintf(error, errorSize, "burnwatch: cannot open a window: %s", SDL_GetError());
             return false;
         }
         SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
