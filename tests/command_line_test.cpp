@@ -191,6 +191,7 @@ TEST(CommandLine, HelpVersionAndUsageErrorsAnsweredWithoutOpeningTheMachine) {
 
 TEST(CommandLine, OptionsReachTheMachineAndAFailedMachineEndsWithItsLine) {
     Scratch scratch;
+    scratch.map(scratch.root / "work/y.dat");
     EntryRun run = runEntry({"--fullscreen", "--map", "x.dat", "--mute", "--map=y.dat"}, scratch.places());
     EXPECT_EQ(run.opened, 1);
     EXPECT_TRUE(run.options.fullscreen);
@@ -278,10 +279,45 @@ TEST(GameEntry, NoMapEndsAfterTheTitleNamingEachPlaceLookedIn) {
     EXPECT_EQ(run.console(),
               (std::vector<std::string>{"burnwatch: " + looked, "Program terminated - Map file missing"}));
 
-    run = runEntry({"--map", "none.dat"}, places, [](RecordingPlatform& p) { p.keyAt(S / 2); });
-    EXPECT_EQ(run.code, 1);
-    EXPECT_EQ(run.console(), (std::vector<std::string>{"burnwatch: no map file at " + (s.root / "work/none.dat").string(),
-                                                     "Program terminated - Map file missing"}));
+}
+
+void playToExit(HeadlessPlatform& p);
+
+// --map FILE is looked at before any window opens: a file that cannot be read
+// is one line and exit code 1 with no window; one of another size than a map
+// is one note, and the game plays on it.
+TEST(GameEntry, MapGivenIsCheckedBeforeTheWindowOpens) {
+    Scratch s;
+    MapPlaces places = s.places();
+    fs::create_directories(s.root / "work/maps.dat");
+    std::ofstream(s.root / "work/short.dat", std::ios::binary) << std::string(100, '\x22');
+    std::ofstream(s.root / "work/long.dat", std::ios::binary)
+        << std::ifstream(BURNWATCH_SOURCE_DIR "/fmap.dat", std::ios::binary).rdbuf() << "extra";
+    s.map(s.root / "work/good.dat");
+    struct Case {
+        const char* map;
+        int code;
+        int opened;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"none.dat", 1, 0, "burnwatch: cannot read none.dat: No such file or directory\n"},
+        {"maps.dat", 1, 0, "burnwatch: cannot read maps.dat: it is a folder, not a map file\n"},
+        {"short.dat", 0, 1,
+         "burnwatch: note: short.dat has 100 bytes, not 37120; the cells it does not supply are drawn as water\n"},
+        {"long.dat", 0, 1, "burnwatch: note: long.dat has 37125 bytes, not 37120; the bytes after the last cell are not drawn\n"},
+        {"good.dat", 0, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.map);
+        EntryRun run = runEntry({"--map", c.map}, places, playToExit);
+        EXPECT_EQ(run.code, c.code);
+        EXPECT_EQ(run.opened, c.opened);
+        EXPECT_EQ(run.err, c.err);
+        // The same with --map=FILE.
+        const std::string joined = std::string("--map=") + c.map;
+        EXPECT_EQ(runEntry({joined.c_str()}, places, playToExit).err, c.err);
+    }
 }
 
 // The title, one fire at random, GO, STOP, EXIT, YES and the end screen.
@@ -427,9 +463,9 @@ TEST(GameDemo, ADemoThatCannotBeShownHereIsRefusedBeforeTheWindowOpens) {
         {{"--play", missing.c_str()}, "burnwatch: demo: " + missing + ": cannot open: No such file or directory"},
         {{"--play", junk.c_str()}, "burnwatch: demo: " + junk + ": not a BURNWATCH demo"},
         {{"--play", foreign.c_str(), "--map", "other.dat"}, "burnwatch: demo: " + foreign + ": recorded on another map (fmap.dat: "},
-        {{"--play", foreign.c_str(), "--map", "none.dat"}, "burnwatch: no map file at " + (s.root / "work/none.dat").string()},
+        {{"--play", foreign.c_str(), "--map", "none.dat"}, "burnwatch: cannot read none.dat: No such file or directory"},
         {{"--record", folder.c_str()}, "burnwatch: demo: " + folder + ": not a regular file"},
-        {{"--record", "new.bwd", "--map", "none.dat"}, "burnwatch: no map file at " + (s.root / "work/none.dat").string()},
+        {{"--record", "new.bwd", "--map", "none.dat"}, "burnwatch: cannot read none.dat: No such file or directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);

@@ -1,6 +1,9 @@
 #include "shell/game_main.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -9,6 +12,7 @@
 #include "platform/demo/demo_recorder.h"
 #include "shell/game_loop.h"
 #include "game/game.h"
+#include "map/terrain.h"
 #include "state/version.h"
 
 namespace bw {
@@ -42,6 +46,32 @@ MapChoice chooseMap(const GameOptions& options, const MapPlaces& places) {
     map.path = map.found ? search.path : search.looked.front();
     map.notFound = "burnwatch: " + mapNotFoundText(map.found ? std::vector<std::string>{map.path} : search.looked);
     return map;
+}
+
+// A map named with --map is looked at before any window opens: one that
+// cannot be read ends the program with one line (false); one of another size
+// than a map file gets one line saying how it is drawn, and is played.
+bool givenMapUsable(const GameOptions& options, const MapChoice& map, FILE* err) {
+    if (options.mapPath.empty()) return true;
+    const char* given = options.mapPath.c_str();
+    struct stat info;
+    if (::stat(map.path.c_str(), &info) != 0) {
+        std::fprintf(err, "burnwatch: cannot read %s: %s\n", given, std::strerror(errno));
+        return false;
+    }
+    if (!map.found) {
+        std::fprintf(err, "burnwatch: cannot read %s: %s\n", given,
+                     S_ISDIR(info.st_mode)   ? "it is a folder, not a map file"
+                     : !S_ISREG(info.st_mode) ? "not a regular file"
+                                              : std::strerror(EACCES));
+        return false;
+    }
+    const auto size = static_cast<uintmax_t>(info.st_size);
+    if (size != MAP_FILE_BYTES)
+        std::fprintf(err, "burnwatch: note: %s has %ju bytes, not %zu; %s\n", given, size, MAP_FILE_BYTES,
+                     size < MAP_FILE_BYTES ? "the cells it does not supply are drawn as water"
+                                           : "the bytes after the last cell are not drawn");
+    return true;
 }
 
 // The identity of the map a demo is recorded on or played on: without a
@@ -179,6 +209,7 @@ int gameMain(int argc, const char* const* argv, const MapPlaces& places, const P
             break;
     }
     MapChoice map = chooseMap(cl.options, places);
+    if (!givenMapUsable(cl.options, map, err)) return 1;
     if (!cl.options.playPath.empty()) return playDemo(cl.options, map, open, err);
     return playGame(cl.options, map, open, err);
 }

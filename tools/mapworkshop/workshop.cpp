@@ -600,7 +600,7 @@ int runMapWorkshop(int argc, const char* const* argv, FILE* out, FILE* err) {
     for (size_t k = 1; k < args.size(); ++k) {
         const std::string& arg = args[k];
         if (command == "to-png" && (arg == "--cells" || arg == "--aspect")) {
-            if (k + 1 >= args.size()) return usageError("missing file name after ", arg.c_str(), err);
+            if (k + 1 >= args.size() || args[k + 1].empty()) return usageError("missing file name after ", arg.c_str(), err);
             (arg == "--cells" ? cellsPath : aspectPath) = args[++k];
         } else if (command == "to-png" && arg == "--roads") {
             roadsWhite = true;
