@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The game installed into a DESTDIR (cmake --install) and started from
+# The game installed into a DESTDIR (cmake --install, the rules the package
+# is made from) and started from
 # another folder under a private Xvfb: the title shows, and after it the main
 # screen, on the map installed beside the program; the desktop entry is
 # valid and names the installed program and icon, the icon is there in each
@@ -22,13 +23,13 @@ ENTRY="$USR/share/applications/burnwatch.desktop"
 desktop-file-validate "$ENTRY" || e2e_fail "the desktop entry does not validate"
 exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$ENTRY")
 icon_name=$(sed -n 's/^Icon=//p' "$ENTRY")
-[ -x "$USR/bin/$exec_name" ] || e2e_fail "the desktop entry runs '$exec_name', which is not installed in bin/"
+[ -x "$USR/games/$exec_name" ] || e2e_fail "the desktop entry runs '$exec_name', which is not installed in games/"
 for size in 16 22 24 32 48 64 128 256; do
     png="$USR/share/icons/hicolor/${size}x${size}/apps/$icon_name.png"
     [ -f "$png" ] || e2e_fail "no $size x $size icon '$icon_name'"
     [ "$(identify -format '%w %h' "$png")" = "$size $size" ] || e2e_fail "$png is not $size x $size"
 done
-for program in "$USR"/bin/*; do
+for program in "$USR"/games/* "$USR"/bin/*; do
     name=$(basename "$program")
     ls "$USR"/share/man/man[16]/"$name".[16].gz >/dev/null 2>&1 || e2e_fail "no manual page for $name"
 done
@@ -38,14 +39,14 @@ gzip -t "$USR"/share/man/man*/*.gz || e2e_fail "a manual page is not a good gzip
 ELSEWHERE="$E2E_DIR/elsewhere"
 mkdir -p "$ELSEWHERE"
 cd "$ELSEWHERE" || exit 1
-e2e_launch "$USR/bin/burnwatch" 2>"$E2E_DIR/game.err"
+e2e_launch "$USR/games/burnwatch" 2>"$E2E_DIR/game.err"
 PID=$E2E_LAST_PID
 e2e_wait_window
 wait_for "the installed game shows its title" title_shown
 p=$(e2e_surface_to_screen 320 280)
 xdotool mousemove ${p% *} ${p#* }
 xdotool key space
-wait_for "the main screen, on the map installed beside the program" start_screen
+wait_for "the main screen, on the map installed in share/games/burnwatch beside the program" start_screen
 kill -TERM "$PID"
 e2e_wait_exit "$PID"
 [ "$E2E_RC" -eq 0 ] || e2e_fail "SIGTERM: exit code $E2E_RC ($(cat "$E2E_DIR/game.err"))"

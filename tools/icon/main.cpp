@@ -35,8 +35,9 @@ bool makeDirs(const std::string& path) {
 int main(int argc, char** argv) {
     int answered = bw::answerHelpOrVersion(argc, argv, "burnwatch-icon", HELP);
     if (answered >= 0) return answered;
-    if (argc != 2 || argv[1][0] == '-') {
-        std::fprintf(stderr, "usage: burnwatch-icon OUTDIR\n");
+    if (argc != 2 || argv[1][0] == '-' || argv[1][0] == '\0') {
+        std::fprintf(stderr, "burnwatch-icon: %s; usage: burnwatch-icon OUTDIR\n",
+                     argc != 2 ? "takes one OUTDIR" : argv[1][0] == '-' ? "unknown option" : "OUTDIR is empty");
         return 2;
     }
     bw::HeadlessPlatform platform;
