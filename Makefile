@@ -98,15 +98,17 @@ install: build
 	$$sudo env DESTDIR="$(DESTDIR)" cmake --install $(BUILD) | grep -v '^-- Up-to-date' | sed 's/^-- //'
 
 # Removes every file the last `make install` put (CMake lists them in
-# build/install_manifest.txt), and the game's own folders left empty.
+# build/install_manifest.txt, without the DESTDIR: give the same DESTDIR),
+# and the game's own folders left empty.
 uninstall:
 	@manifest=$(BUILD)/install_manifest.txt; \
 	[ -f "$$manifest" ] || { echo "Nothing to uninstall: no $$manifest (make install writes it)" >&2; exit 1; }; \
-	target=$$(head -n 1 "$$manifest"); sudo=""; [ -w "$$(dirname "$$target")" ] || sudo="$(SUDO)"; \
-	count=0; while IFS= read -r file; do \
+	target="$(DESTDIR)$$(head -n 1 "$$manifest")"; sudo=""; [ -w "$$(dirname "$$target")" ] || sudo="$(SUDO)"; \
+	count=0; while IFS= read -r file || [ -n "$$file" ]; do \
+	  file="$(DESTDIR)$$file"; \
 	  if [ -e "$$file" ] || [ -L "$$file" ]; then $$sudo rm -f -- "$$file" && count=$$((count + 1)); fi; \
 	done <"$$manifest"; \
-	for dir in $$(sed 's|/[^/]*$$||' "$$manifest" | sort -ru); do \
+	for dir in $$(sed 's|/[^/]*$$||; s|^|$(DESTDIR)|' "$$manifest" | sort -ru); do \
 	  while [[ "$$dir" == *burnwatch* ]] && [ -d "$$dir" ]; do \
 	    $$sudo rmdir -- "$$dir" 2>/dev/null || break; dir=$${dir%/*}; \
 	  done; \
