@@ -132,15 +132,15 @@ cd "$E2E_DIR/nomap" || exit 1
 start map --map ../maps/other.dat
 to_main_screen "--map ../maps/other.dat"
 stop
-start missing --map missing.dat
-to_exit() { e2e_gone "$PID"; }
-p=$(e2e_surface_to_screen 320 280)
-xdotool mousemove ${p% *} ${p#* } key space
-wait_for "--map missing.dat: the game ends after the title" to_exit
+# A map named that is not there: one line before any window opens, exit 1.
+window_gone
+ERR="$E2E_DIR/missing.err"
+e2e_launch "$BIN" --map missing.dat 2>"$ERR"
+PID=$E2E_LAST_PID
 e2e_wait_exit "$PID"
 [ "$E2E_RC" -eq 1 ] || e2e_fail "--map missing.dat: exit code $E2E_RC, expected 1"
-expected="burnwatch: no map file at $(pwd -P)/missing.dat
-Program terminated - Map file missing"
-[ "$(cat "$ERR")" = "$expected" ] || e2e_fail "--map missing.dat: stderr was '$(cat "$ERR")'"
-e2e_log "--map: another map played; a missing one named, exit 1"
+[ "$(cat "$ERR")" = "burnwatch: cannot read missing.dat: No such file or directory" ] ||
+    e2e_fail "--map missing.dat: stderr was '$(cat "$ERR")'"
+xdotool search --name '^BURNWATCH$' >/dev/null 2>&1 && e2e_fail "--map missing.dat: a window opened"
+e2e_log "--map: another map played; a missing one refused before any window, exit 1"
 e2e_log "PASS"
