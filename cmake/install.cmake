@@ -12,16 +12,23 @@
 
 # The icon, drawn with the title screen's own art, written as an icon theme
 # folder (NxN/apps/burnwatch.png).
+# The same picture is the window's own icon: a source of the window backend
+# (platform/sdl/window_icon.h declares it), written by the same program.
 add_executable(burnwatch-icon tools/icon/main.cpp)
 target_link_libraries(burnwatch-icon PRIVATE burnwatch_icon_art burnwatch_headless)
+target_include_directories(burnwatch-icon PRIVATE ${BW_INCLUDE_ROOTS}/burnwatch_sdl)
 set(BURNWATCH_ICON_DIR ${CMAKE_CURRENT_BINARY_DIR}/icons)
-add_custom_command(OUTPUT ${BURNWATCH_ICON_DIR}/drawn
+set(BURNWATCH_WINDOW_ICON ${CMAKE_CURRENT_BINARY_DIR}/window_icon.cpp)
+add_custom_command(OUTPUT ${BURNWATCH_ICON_DIR}/drawn ${BURNWATCH_WINDOW_ICON}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${BURNWATCH_ICON_DIR}
-  COMMAND burnwatch-icon ${BURNWATCH_ICON_DIR}
+  COMMAND burnwatch-icon ${BURNWATCH_ICON_DIR} ${BURNWATCH_WINDOW_ICON}
   COMMAND ${CMAKE_COMMAND} -E touch ${BURNWATCH_ICON_DIR}/drawn
   DEPENDS burnwatch-icon
   COMMENT "Drawing the icon")
 add_custom_target(burnwatch_icon ALL DEPENDS ${BURNWATCH_ICON_DIR}/drawn)
+target_sources(burnwatch_sdl PRIVATE ${BURNWATCH_WINDOW_ICON})
+# Built after the icon target, so that the command runs once.
+add_dependencies(burnwatch_sdl burnwatch_icon)
 
 # Manual pages, with the version and the folders filled in, compressed as
 # Debian keeps them. burnwatch-screenshots is a developer's tool: neither it

@@ -94,7 +94,7 @@ check burnwatch-map burnwatch-map 1 "to-png none.dat out.png --cells=c.png" "to-
 check mapgen burnwatch-mapgen 1 - - --no-such-option "one"
 check burnwatch-screenshots burnwatch-screenshots - "--map=none.dat out" "--map none.dat out" \
     --no-such-option "" "one two" "--map"
-check burnwatch-icon burnwatch-icon - - - --no-such-option "" "one two"
+check burnwatch-icon burnwatch-icon - - - --no-such-option "" "one two three" "one --two"
 
 # burnwatch-screenshots into a folder that is not there: one line saying so.
 run burnwatch-screenshots "$WORK/no-such-folder"
