@@ -10,7 +10,9 @@
 # 3. F11 and Alt+Enter make the window cover the screen and bring it back to
 #    where it was;
 # 4. after F11 (with and without the window manager) and after a resize the
-#    arrow is where the mouse is: it does not jump when the mouse next moves.
+#    arrow is where the mouse is: it does not jump when the mouse next moves;
+# 5. a fatal error is also shown in a message box when stderr is not a
+#    terminal, and not when it is.
 # Usage: window_manager_smoke.sh PATH_TO_BURNWATCH   (exit 77: skipped, no Xvfb)
 set -u
 . "$(dirname "$0")/lib.sh"
@@ -168,4 +170,28 @@ wait_for "F11: fullscreen" client_is "0 0 $SW $SH"
 wait_for "F11: the main screen fills it" start_screen
 arrow_follows "F11 under the window manager"
 stop
+
+# 5. A fatal error started from a desktop (stderr not a terminal, a display
+# there) is also shown in a message box, and the program ends with exit code
+# 1 once the box is closed; on a terminal there is no box.
+# (xdotool's search does not see the box's window: the X server's tree does.)
+box_shown() { BOX=$(xwininfo -root -tree 2>/dev/null | awk '/"BURNWATCH error"/ { print $1; exit }'); [ -n "$BOX" ]; }
+cd "$E2E_DIR" || exit 1
+env -u BURNWATCH_NO_MESSAGE_BOX "$BIN" --map missing.dat 2>"$E2E_DIR/box.err" &
+PID=$!
+E2E_PIDS+=("$PID")
+e2e_poll "$E2E_TIMEOUT" box_shown || e2e_fail "no message box for a missing map ($(cat "$E2E_DIR/box.err"))"
+e2e_alive "$PID" || e2e_fail "the program ended before its message box was closed"
+[ "$(cat "$E2E_DIR/box.err")" = "burnwatch: cannot read missing.dat: No such file or directory" ] ||
+    e2e_fail "stderr beside the box: '$(cat "$E2E_DIR/box.err")'"
+xdotool windowactivate --sync "$BOX" key Return 2>/dev/null || xdotool key --window "$BOX" Return
+e2e_wait_exit "$PID"
+[ "$E2E_RC" -eq 1 ] || e2e_fail "after the message box: exit code $E2E_RC, expected 1"
+e2e_log "a missing map: one line on stderr, a message box, exit code 1 once it is closed"
+command -v script >/dev/null || e2e_fail "script (util-linux) is not installed"
+RC=0
+env -u BURNWATCH_NO_MESSAGE_BOX timeout 60 script -qec "'$BIN' --map missing.dat" /dev/null >"$E2E_DIR/tty.out" 2>&1 || RC=$?
+[ "$RC" -eq 1 ] || e2e_fail "on a terminal a missing map gave exit code $RC ($(cat "$E2E_DIR/tty.out"))"
+grep -q 'cannot read missing.dat' "$E2E_DIR/tty.out" || e2e_fail "on a terminal: $(cat "$E2E_DIR/tty.out")"
+e2e_log "on a terminal: the line alone, no box"
 e2e_log "PASS"
