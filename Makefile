@@ -15,14 +15,14 @@ BUILD_PACKAGES := g++ cmake make libsdl2-dev libpng-dev libgif-dev
 # The Debian package: dpkg-shlibdeps and dpkg-buildflags (dpkg-dev) and
 # file, which CPack uses.
 PACKAGE_PACKAGES := $(BUILD_PACKAGES) dpkg-dev file
+# The package's own checks: lintian, the AppStream validator, the MIME
+# database, bash completion, and a window manager for the window's test.
+PACKAGE_TEST_PACKAGES := lintian appstream shared-mime-info bash-completion openbox
 # The tests: GoogleTest, Google Benchmark, a display server and what drives
 # and photographs it, clang's fuzzer, the package and desktop-entry checks,
 # and GNU parallel for the ensemble commands' test.
 TEST_PACKAGES := $(PACKAGE_PACKAGES) libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-utils \
                  clang libclang-rt-14-dev desktop-file-utils parallel $(PACKAGE_TEST_PACKAGES)
-# The package's own checks: lintian, the AppStream validator, the MIME
-# database, bash completion, and a window manager for the window's test.
-PACKAGE_TEST_PACKAGES := lintian appstream shared-mime-info bash-completion openbox
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # `make install PREFIX=... DESTDIR=...`; the game looks for its map under PREFIX.
 PREFIX ?= /usr/local
