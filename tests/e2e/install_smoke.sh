@@ -4,7 +4,8 @@
 # another folder under a private Xvfb: the title shows, and after it the main
 # screen, on the map installed beside the program; the desktop entry is
 # valid and names the installed program and icon, the icon is there in each
-# size, and every program has its manual page.
+# size, every program has its manual page, and the entry a file manager opens
+# a demo with runs the installed game on that file.
 # Usage: install_smoke.sh PATH_TO_BURNWATCH   (its folder is the build folder; exit 77: no Xvfb)
 set -u
 . "$(dirname "$0")/lib.sh"
@@ -34,6 +35,20 @@ for program in "$USR"/games/* "$USR"/bin/*; do
     ls "$USR"/share/man/man[16]/"$name".[16].gz >/dev/null 2>&1 || e2e_fail "no manual page for $name"
 done
 gzip -t "$USR"/share/man/man*/*.gz || e2e_fail "a manual page is not a good gzip file"
+
+# The entry a file manager opens a demo with, run as a file manager runs it
+# (%f the file's path): on a file that is not a demo, the game says so about
+# that file, before any window opens.
+PLAY_ENTRY="$USR/share/applications/burnwatch-play.desktop"
+desktop-file-validate "$PLAY_ENTRY" || e2e_fail "the demo entry does not validate"
+grep -qx 'MimeType=application/x-burnwatch-demo;' "$PLAY_ENTRY" || e2e_fail "the demo entry opens no demos"
+printf 'not a demo\n' >"$E2E_DIR/junk.bwd"
+exec_line=$(sed -n 's/^Exec=//p' "$PLAY_ENTRY")
+read -r -a words <<<"${exec_line//%f/$E2E_DIR/junk.bwd}"
+RC=0
+PATH="$USR/games:$PATH" "${words[@]}" >"$E2E_DIR/play.out" 2>"$E2E_DIR/play.err" || RC=$?
+[ "$RC" -eq 1 ] && [ "$(cat "$E2E_DIR/play.err")" = "burnwatch: demo: $E2E_DIR/junk.bwd: not a BURNWATCH demo" ] ||
+    e2e_fail "the demo entry's '$exec_line' on junk.bwd: exit $RC, '$(cat "$E2E_DIR/play.err")'"
 
 # The installed game, started from a folder without a map.
 ELSEWHERE="$E2E_DIR/elsewhere"
