@@ -78,6 +78,14 @@ if(TARGET mapgen)
     execute_process(COMMAND \"${CMAKE_STRIP}\" \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/burnwatch-mapgen\")
   endif()")
 endif()
+# A stripped install also drops the compilers' .comment notes, as Debian's
+# own packages do.
+foreach(program ${BURNWATCH_GAMESDIR}/burnwatch ${CMAKE_INSTALL_BINDIR}/burnwatch-sim ${CMAKE_INSTALL_BINDIR}/burnwatch-map
+        ${CMAKE_INSTALL_BINDIR}/burnwatch-mapgen)
+  install(CODE "if(CMAKE_INSTALL_DO_STRIP AND EXISTS \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${program}\")
+    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${program}\")
+  endif()")
+endforeach()
 
 # Data: the map, and the example scenarios beside it (they name ../fmap.dat).
 install(FILES fmap.dat DESTINATION ${BURNWATCH_DATADIR})
