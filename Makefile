@@ -4,18 +4,25 @@
 # into build/. `make install` and `make package` install and package it.
 SHELL := /bin/bash
 .SHELLFLAGS := -o pipefail -c
+# Only what a user needs to read: no "Entering directory" lines from the
+# makes inside.
+MAKEFLAGS += --no-print-directory
 BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 # Building and playing: the compiler, CMake, SDL2, and libpng and giflib for
 # the tools.
 BUILD_PACKAGES := g++ cmake make libsdl2-dev libpng-dev libgif-dev
-# The Debian package: dpkg-shlibdeps (dpkg-dev) and file, which CPack uses.
+# The Debian package: dpkg-shlibdeps and dpkg-buildflags (dpkg-dev) and
+# file, which CPack uses.
 PACKAGE_PACKAGES := $(BUILD_PACKAGES) dpkg-dev file
+# The package's own checks: lintian, the AppStream validator, the MIME
+# database, bash completion, and a window manager for the window's test.
+PACKAGE_TEST_PACKAGES := lintian appstream shared-mime-info bash-completion openbox
 # The tests: GoogleTest, Google Benchmark, a display server and what drives
 # and photographs it, clang's fuzzer, the package and desktop-entry checks,
 # and GNU parallel for the ensemble commands' test.
 TEST_PACKAGES := $(PACKAGE_PACKAGES) libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-utils \
-                 clang libclang-rt-14-dev desktop-file-utils parallel
+                 clang libclang-rt-14-dev desktop-file-utils parallel $(PACKAGE_TEST_PACKAGES)
 # The ensemble recipes' test on a Slurm cluster and an ssh server of its own
 # (tests/cluster): Slurm, munge, the ssh server and client, rsync for GNU
 # parallel's --basefile and --return.
@@ -43,7 +50,7 @@ FUZZ_SECONDS ?= 600
 FUZZ_SPEED_SECONDS ?= 5
 FUZZERS := map_fuzz scenario_fuzz cell_image_fuzz demo_fuzz
 
-.PHONY: all deps test-deps package-deps configure configure-tests build build-tests run install package
+.PHONY: all deps test-deps package-deps configure configure-tests build build-tests run install uninstall package check
 .PHONY: test unit-test sanitize-test tsan-test fuzz fuzz-build fuzz-test soak screenshots bench clean
 .PHONY: web-deps web web-serve web-test web-measure
 .PHONY: docs golden
@@ -62,8 +69,12 @@ define apt_install
 	    echo "Missing:$$missing. Install sudo (as root: apt-get install sudo), or run this as root." >&2; exit 1; \
 	  fi; \
 	  echo "Installing:$$missing"; \
-	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -qq && \
-	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing; \
+	  log=$$(mktemp "$${TMPDIR:-/tmp}/burnwatch-apt.XXXXXX"); \
+	  { $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -qq && \
+	    $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o Dpkg::Use-Pty=0 \
+	      --no-install-recommends $$missing; } >"$$log" 2>&1 || \
+	    { cat "$$log" >&2; rm -f "$$log"; echo "apt-get failed (its output above)" >&2; exit 1; }; \
+	  rm -f "$$log"; \
 	fi
 endef
 
@@ -81,10 +92,18 @@ configure: deps
 configure-tests: test-deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DBURNWATCH_TESTS=ON >/dev/null
 
+# $(call quiet_build,FOLDER,WHAT[,TARGETS]): builds with one line on the
+# terminal; the compiler's output is shown only when the build fails.
+define quiet_build
+	@echo "Building $(2) in $(1)/"
+	@cmake --build $(1) -j $(JOBS) $(if $(3),--target $(3)) >$(1)/build.log 2>&1 || \
+	  { grep -v '^\[ *[0-9]*%\]' $(1)/build.log | tail -n 60 >&2; echo "The build failed: $(1)/build.log" >&2; exit 1; }
+endef
+
 build: configure
-	@cmake --build $(BUILD) -j $(JOBS)
+	$(call quiet_build,$(BUILD),the game and the tools)
 build-tests: configure-tests
-	@cmake --build $(BUILD) -j $(JOBS)
+	$(call quiet_build,$(BUILD),the game and the tools with their tests)
 
 run: build
 	./$(BUILD)/burnwatch
@@ -93,14 +112,33 @@ run: build
 install: build
 	@target="$(DESTDIR)$(PREFIX)"; while [ ! -e "$$target" ]; do target=$$(dirname "$$target"); done; \
 	sudo=""; [ -w "$$target" ] || sudo="$(SUDO)"; \
-	$$sudo env DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
+	$$sudo env DESTDIR="$(DESTDIR)" cmake --install $(BUILD) | grep -v '^-- Up-to-date' | sed 's/^-- //'
+
+# Removes every file the last `make install` put (CMake lists them in
+# build/install_manifest.txt, without the DESTDIR: give the same DESTDIR),
+# and the game's own folders left empty.
+uninstall:
+	@manifest=$(BUILD)/install_manifest.txt; \
+	[ -f "$$manifest" ] || { echo "Nothing to uninstall: no $$manifest (make install writes it)" >&2; exit 1; }; \
+	target="$(DESTDIR)$$(head -n 1 "$$manifest")"; sudo=""; [ -w "$$(dirname "$$target")" ] || sudo="$(SUDO)"; \
+	count=0; while IFS= read -r file || [ -n "$$file" ]; do \
+	  file="$(DESTDIR)$$file"; \
+	  if [ -e "$$file" ] || [ -L "$$file" ]; then $$sudo rm -f -- "$$file" && count=$$((count + 1)); fi; \
+	done <"$$manifest"; \
+	for dir in $$(sed 's|/[^/]*$$||; s|^|$(DESTDIR)|' "$$manifest" | sort -ru); do \
+	  while [[ "$$dir" == *burnwatch* ]] && [ -d "$$dir" ]; do \
+	    $$sudo rmdir -- "$$dir" 2>/dev/null || break; dir=$${dir%/*}; \
+	  done; \
+	done; \
+	echo "Removed $$count files listed in $$manifest"
 
 # The Debian package, built in its own folder for /usr:
 # build-package/burnwatch_VERSION_ARCH.deb.
+# Built with Debian's hardening flags (BURNWATCH_PACKAGE), stripped.
 package: package-deps
-	@cmake -S . -B $(BUILD)-package -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
-	@cmake --build $(BUILD)-package -j $(JOBS)
-	cd $(BUILD)-package && cpack -G DEB
+	@cmake -S . -B $(BUILD)-package -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DBURNWATCH_PACKAGE=ON >/dev/null
+	$(call quiet_build,$(BUILD)-package,the package's programs)
+	@cd $(BUILD)-package && rm -f burnwatch_*.deb && cpack -G DEB >cpack.log 2>&1 || { cat cpack.log >&2; exit 1; }
 	@ls $(BUILD)-package/burnwatch_*.deb
 
 # Every test: the optimised build's suite (with the real window under Xvfb,
@@ -114,9 +152,15 @@ test: unit-test sanitize-test tsan-test web-test
 unit-test: build-tests
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900
 
+# The developer's fast loop: build, then the unit and scenario tests on the
+# headless machine (every test but the slow, e2e and package ones: ctest's
+# labels), in seconds.
+check: build-tests
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300 -LE '^(slow|e2e|package)$$'
+
 sanitize-test: test-deps
 	@cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBURNWATCH_SANITIZE=ON -DBURNWATCH_TESTS=ON >/dev/null
-	@cmake --build $(BUILD)-asan -j $(JOBS) --target burnwatch_tests mapgen
+	$(call quiet_build,$(BUILD)-asan,the tests with AddressSanitizer and UBSan,burnwatch_tests mapgen)
 	cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 1800 -E '^(e2e|package)_'
 
@@ -124,7 +168,7 @@ sanitize-test: test-deps
 # program), for its runs on many threads.
 tsan-test: test-deps
 	@cmake -S . -B $(BUILD)-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBURNWATCH_TSAN=ON -DBURNWATCH_TESTS=ON >/dev/null
-	@cmake --build $(BUILD)-tsan -j $(JOBS) --target burnwatch_sim_tests
+	$(call quiet_build,$(BUILD)-tsan,the scenario runner's tests with ThreadSanitizer,burnwatch_sim_tests)
 	cd $(BUILD)-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ./burnwatch_sim_tests --gtest_brief=1
 
 # libFuzzer targets (tests/fuzz/): the map reader on real files and in
@@ -137,7 +181,7 @@ tsan-test: test-deps
 fuzz-build: test-deps
 	@cmake -S . -B $(BUILD)-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DBURNWATCH_SANITIZE=ON -DBURNWATCH_FUZZ=ON -DBURNWATCH_TESTS=ON >/dev/null
-	@cmake --build $(BUILD)-fuzz -j $(JOBS) --target $(FUZZERS)
+	$(call quiet_build,$(BUILD)-fuzz,the fuzz targets with the sanitizers,$(FUZZERS))
 	@bash tests/fuzz/seeds.sh $(BUILD)-fuzz/seeds
 	@$(CXX) -std=c++20 -O1 -DDEMO_FUZZ_SEEDS -Isrc tests/fuzz/demo_fuzz.cpp $(wildcard src/platform/demo/*.cpp) \
 	  src/platform/program_end.cpp \

@@ -102,7 +102,7 @@ EntryRun runEntry(std::vector<const char*> args, const MapPlaces& places, const 
         ++run.opened;
         run.options = options;
         if (!script) {
-            std::snprintf(error, size, "BURNWATCH: cannot open a window: no display available");
+            std::snprintf(error, size, "burnwatch: cannot open a window: no display available");
             return nullptr;
         }
         auto p = std::make_unique<RecordingPlatform>(run.machine);
@@ -139,7 +139,7 @@ struct Scratch {
     // The working folder, an installed program's bin/ beside share/, and a
     // data folder of its own.
     MapPlaces places() const {
-        return {dir("work").string(), (dir("prefix/bin") / "burnwatch").string(), dir("data").string()};
+        return {dir("work").string(), (dir("prefix/games") / "burnwatch").string(), dir("data").string()};
     }
 };
 
@@ -156,20 +156,20 @@ TEST(CommandLine, HelpVersionAndUsageErrorsAnsweredWithoutOpeningTheMachine) {
         {{"-h"}, 0, help, ""},
         {{"--mute", "--help", "--version"}, 0, help, ""},
         {{"--version"}, 0, std::string("burnwatch ") + BURNWATCH_VERSION + "\n", ""},
-        {{"--frob"}, 2, "", "BURNWATCH: unknown option --frob; " + USAGE + "\n"},
-        {{"-x"}, 2, "", "BURNWATCH: unknown option -x; " + USAGE + "\n"},
-        {{"--help", "--frob"}, 2, "", "BURNWATCH: unknown option --frob; " + USAGE + "\n"},
-        {{"fmap.dat"}, 2, "", "BURNWATCH: unexpected argument fmap.dat; " + USAGE + "\n"},
-        {{"--map"}, 2, "", "BURNWATCH: --map needs a FILE; " + USAGE + "\n"},
-        {{"--map="}, 2, "", "BURNWATCH: --map needs a FILE; " + USAGE + "\n"},
-        {{"--mute=yes"}, 2, "", "BURNWATCH: --mute takes no value; " + USAGE + "\n"},
-        {{"--record"}, 2, "", "BURNWATCH: --record needs a FILE; " + USAGE + "\n"},
-        {{"--play="}, 2, "", "BURNWATCH: --play needs a FILE; " + USAGE + "\n"},
-        {{"--record", "a.bwd", "--play", "b.bwd"}, 2, "", "BURNWATCH: --record and --play do not go together; " + USAGE + "\n"},
+        {{"--frob"}, 2, "", "burnwatch: unknown option --frob; " + USAGE + "\n"},
+        {{"-x"}, 2, "", "burnwatch: unknown option -x; " + USAGE + "\n"},
+        {{"--help", "--frob"}, 2, "", "burnwatch: unknown option --frob; " + USAGE + "\n"},
+        {{"fmap.dat"}, 2, "", "burnwatch: unexpected argument fmap.dat; " + USAGE + "\n"},
+        {{"--map"}, 2, "", "burnwatch: --map needs a FILE; " + USAGE + "\n"},
+        {{"--map="}, 2, "", "burnwatch: --map needs a FILE; " + USAGE + "\n"},
+        {{"--mute=yes"}, 2, "", "burnwatch: --mute takes no value; " + USAGE + "\n"},
+        {{"--record"}, 2, "", "burnwatch: --record needs a FILE; " + USAGE + "\n"},
+        {{"--play="}, 2, "", "burnwatch: --play needs a FILE; " + USAGE + "\n"},
+        {{"--record", "a.bwd", "--play", "b.bwd"}, 2, "", "burnwatch: --record and --play do not go together; " + USAGE + "\n"},
         {{"--play", "a.bwd", "--speed"}, 2, "",
-         "BURNWATCH: --speed takes a number from 0.1 to 1000, not nothing; " + USAGE + "\n"},
-        {{"--speed", "4"}, 2, "", "BURNWATCH: --speed goes with --play; " + USAGE + "\n"},
-        {{"--record", "a.bwd", "--speed=2"}, 2, "", "BURNWATCH: --speed goes with --play; " + USAGE + "\n"},
+         "burnwatch: --speed takes a number from 0.1 to 1000, not nothing; " + USAGE + "\n"},
+        {{"--speed", "4"}, 2, "", "burnwatch: --speed goes with --play; " + USAGE + "\n"},
+        {{"--record", "a.bwd", "--speed=2"}, 2, "", "burnwatch: --speed goes with --play; " + USAGE + "\n"},
     };
     std::vector<Case> all(std::begin(cases), std::end(cases));
     // --speed takes a plain decimal number within its range, nothing else.
@@ -177,7 +177,7 @@ TEST(CommandLine, HelpVersionAndUsageErrorsAnsweredWithoutOpeningTheMachine) {
         all.push_back({{"--play", "a.bwd", "--speed", speed},
                        2,
                        "",
-                       std::string("BURNWATCH: --speed takes a number from 0.1 to 1000, not ") +
+                       std::string("burnwatch: --speed takes a number from 0.1 to 1000, not ") +
                            (*speed != '\0' ? speed : "nothing") + "; " + USAGE + "\n"});
     Scratch scratch;
     for (const Case& c : all) {
@@ -200,13 +200,14 @@ TEST(CommandLine, HelpVersionAndUsageErrorsAnsweredWithoutOpeningTheMachine) {
 
 TEST(CommandLine, OptionsReachTheMachineAndAFailedMachineEndsWithItsLine) {
     Scratch scratch;
+    scratch.map(scratch.root / "work/y.dat");
     EntryRun run = runEntry({"--fullscreen", "--map", "x.dat", "--mute", "--map=y.dat"}, scratch.places());
     EXPECT_EQ(run.opened, 1);
     EXPECT_TRUE(run.options.fullscreen);
     EXPECT_TRUE(run.options.mute);
     EXPECT_EQ(run.options.mapPath, "y.dat");  // the last one given
     EXPECT_EQ(run.code, 1);
-    EXPECT_EQ(run.err, "BURNWATCH: cannot open a window: no display available\n");
+    EXPECT_EQ(run.err, "burnwatch: cannot open a window: no display available\n");
 
     run = runEntry({}, scratch.places());
     EXPECT_FALSE(run.options.fullscreen);
@@ -234,7 +235,7 @@ TEST(MapSearch, WorkingFolderThenBesideTheProgramThenTheDataFolder) {
     Scratch s;
     MapPlaces places = s.places();
     const std::string work = (s.root / "work/fmap.dat").string();
-    const std::string beside = (s.root / "prefix/share/burnwatch/fmap.dat").string();
+    const std::string beside = (s.root / "prefix/share/games/burnwatch/fmap.dat").string();
     const std::string data = (s.root / "data/fmap.dat").string();
     struct Case {
         std::vector<std::string> present;
@@ -256,7 +257,7 @@ TEST(MapSearch, WorkingFolderThenBesideTheProgramThenTheDataFolder) {
 
     // A folder called fmap.dat is no map; one place named twice is looked in once.
     fs::create_directories(work);
-    places.dataDir = (s.root / "prefix/bin/../share/burnwatch/.").string();
+    places.dataDir = (s.root / "prefix/games/../share/games/burnwatch/.").string();
     MapSearch search = findMap({}, places);
     EXPECT_EQ(search.path, "");
     EXPECT_EQ(search.looked, (std::vector<std::string>{work, beside}));
@@ -282,15 +283,50 @@ TEST(GameEntry, NoMapEndsAfterTheTitleNamingEachPlaceLookedIn) {
     EXPECT_EQ(run.code, 1);
     EXPECT_EQ(run.opened, 1);
     std::string looked = mapNotFoundText({(s.root / "work/fmap.dat").string(),
-                                          (s.root / "prefix/share/burnwatch/fmap.dat").string(),
+                                          (s.root / "prefix/share/games/burnwatch/fmap.dat").string(),
                                           (s.root / "data/fmap.dat").string()});
     EXPECT_EQ(run.console(),
-              (std::vector<std::string>{"BURNWATCH: " + looked, "Program terminated - Map file missing"}));
+              (std::vector<std::string>{"burnwatch: " + looked, "Program terminated - Map file missing"}));
 
-    run = runEntry({"--map", "none.dat"}, places, [](RecordingPlatform& p) { p.keyAt(S / 2); });
-    EXPECT_EQ(run.code, 1);
-    EXPECT_EQ(run.console(), (std::vector<std::string>{"BURNWATCH: no map file at " + (s.root / "work/none.dat").string(),
-                                                     "Program terminated - Map file missing"}));
+}
+
+void playToExit(HeadlessPlatform& p);
+
+// --map FILE is looked at before any window opens: a file that cannot be read
+// is one line and exit code 1 with no window; one of another size than a map
+// is one note, and the game plays on it.
+TEST(GameEntry, MapGivenIsCheckedBeforeTheWindowOpens) {
+    Scratch s;
+    MapPlaces places = s.places();
+    fs::create_directories(s.root / "work/maps.dat");
+    std::ofstream(s.root / "work/short.dat", std::ios::binary) << std::string(100, '\x22');
+    std::ofstream(s.root / "work/long.dat", std::ios::binary)
+        << std::ifstream(BURNWATCH_SOURCE_DIR "/fmap.dat", std::ios::binary).rdbuf() << "extra";
+    s.map(s.root / "work/good.dat");
+    struct Case {
+        const char* map;
+        int code;
+        int opened;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"none.dat", 1, 0, "burnwatch: cannot read none.dat: No such file or directory\n"},
+        {"maps.dat", 1, 0, "burnwatch: cannot read maps.dat: it is a folder, not a map file\n"},
+        {"short.dat", 0, 1,
+         "burnwatch: note: short.dat has 100 bytes, not 37120; the cells it does not supply are drawn as water\n"},
+        {"long.dat", 0, 1, "burnwatch: note: long.dat has 37125 bytes, not 37120; the bytes after the last cell are not drawn\n"},
+        {"good.dat", 0, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.map);
+        EntryRun run = runEntry({"--map", c.map}, places, playToExit);
+        EXPECT_EQ(run.code, c.code);
+        EXPECT_EQ(run.opened, c.opened);
+        EXPECT_EQ(run.err, c.err);
+        // The same with --map=FILE.
+        const std::string joined = std::string("--map=") + c.map;
+        EXPECT_EQ(runEntry({joined.c_str()}, places, playToExit).err, c.err);
+    }
 }
 
 // The title, one fire at random, GO, STOP, EXIT, YES and the end screen.
@@ -312,7 +348,7 @@ void playToExit(HeadlessPlatform& p) {
 
 TEST(GameEntry, InstalledMapBesideTheProgramIsPlayedFromAnyFolder) {
     Scratch s;
-    s.map(s.root / "prefix/share/burnwatch/fmap.dat");
+    s.map(s.root / "prefix/share/games/burnwatch/fmap.dat");
     EntryRun run = runEntry({}, s.places(), playToExit);
     EXPECT_EQ(run.code, 0);
     EXPECT_TRUE(run.console().empty()) << run.console().front();
@@ -411,7 +447,7 @@ TEST(GameDemo, ARecordingEndedFromInsideTheBackendIsCompleteAndItsPlaybackHoldsI
 
     EntryRun play = runEntry({"--play", s.demo.c_str()}, s.places(), [](RecordingPlatform& p) { p.keyAt(100 * S); });
     EXPECT_EQ(play.code, 0);
-    EXPECT_EQ(play.err.rfind("demo: " + s.demo + ": played to its end (", 0), 0u) << play.err;
+    EXPECT_EQ(play.err.rfind("burnwatch: demo: " + s.demo + ": played to its end (", 0), 0u) << play.err;
     EXPECT_EQ(lineCount(play.err), 1u) << play.err;
     EXPECT_EQ(play.machine.passes, doc.calls[static_cast<int>(DemoCall::Pass)]);
     EXPECT_GE(play.machine.endUs, 100 * S);  // held until the key
@@ -434,12 +470,12 @@ TEST(GameDemo, ADemoThatCannotBeShownHereIsRefusedBeforeTheWindowOpens) {
         std::string says;
     };
     const Case cases[] = {
-        {{"--play", missing.c_str()}, "demo: " + missing + ": cannot open: No such file or directory"},
-        {{"--play", junk.c_str()}, "demo: " + junk + ": not a BURNWATCH demo"},
-        {{"--play", foreign.c_str(), "--map", "other.dat"}, "demo: " + foreign + ": recorded on another map (fmap.dat: "},
-        {{"--play", foreign.c_str(), "--map", "none.dat"}, "BURNWATCH: no map file at " + (s.root / "work/none.dat").string()},
-        {{"--record", folder.c_str()}, "demo: " + folder + ": not a regular file"},
-        {{"--record", "new.bwd", "--map", "none.dat"}, "BURNWATCH: no map file at " + (s.root / "work/none.dat").string()},
+        {{"--play", missing.c_str()}, "burnwatch: demo: " + missing + ": cannot open: No such file or directory"},
+        {{"--play", junk.c_str()}, "burnwatch: demo: " + junk + ": not a BURNWATCH demo"},
+        {{"--play", foreign.c_str(), "--map", "other.dat"}, "burnwatch: demo: " + foreign + ": recorded on another map (fmap.dat: "},
+        {{"--play", foreign.c_str(), "--map", "none.dat"}, "burnwatch: cannot read none.dat: No such file or directory"},
+        {{"--record", folder.c_str()}, "burnwatch: demo: " + folder + ": not a regular file"},
+        {{"--record", "new.bwd", "--map", "none.dat"}, "burnwatch: cannot read none.dat: No such file or directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
@@ -480,7 +516,7 @@ TEST(GameDemo, ADemoCutOffOrNotFittingTheGameEndsWhereItStopsWithOneLineAndExitC
         EntryRun run = runEntry({"--play", c.path.c_str()}, s.places(), [](RecordingPlatform&) {});
         EXPECT_EQ(run.code, 1);
         EXPECT_EQ(run.opened, 1);
-        EXPECT_EQ(run.err.rfind("demo: " + c.path + ": ", 0), 0u) << run.err;
+        EXPECT_EQ(run.err.rfind("burnwatch: demo: " + c.path + ": ", 0), 0u) << run.err;
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
         EXPECT_EQ(lineCount(run.err), 1u) << run.err;
     }
@@ -551,7 +587,7 @@ TEST(GameDemo, ADemoOverTheMapIsRefusedWithExitCode2AndTheMapKept) {
         EntryRun run = runEntry(c.args, s.places(), playToExit);
         EXPECT_EQ(run.code, 2);
         EXPECT_EQ(run.opened, 0);
-        EXPECT_EQ(run.err, std::string("BURNWATCH: cannot record into ") + c.named +
+        EXPECT_EQ(run.err, std::string("burnwatch: cannot record into ") + c.named +
                                ": it is the map file the game plays on\n");
         EXPECT_EQ(fileBytes(work / "fmap.dat"), map);
         EXPECT_EQ(fileBytes(work / "v.dat"), map);

@@ -101,7 +101,7 @@ TEST(WindowConfig, BrokenOrForeignFilesAreIgnoredWithOneLine) {
         std::string note;
         EXPECT_EQ(readWindowConfig(path, p, note), ConfigRead::Ignored);
         EXPECT_TRUE(samePlacement(p, {1, 2, 3, 4, true}));
-        EXPECT_EQ(note.rfind("BURNWATCH: ignoring the window settings in " + path + ": ", 0), 0u) << note;
+        EXPECT_EQ(note.rfind("burnwatch: ignoring the window settings in " + path + ": ", 0), 0u) << note;
         EXPECT_NE(note.find(c.reason), std::string::npos) << note;
         EXPECT_EQ(note.find('\n'), std::string::npos) << note;
     }
@@ -136,7 +136,7 @@ TEST(WindowConfig, MissingIsNoNewsAndWhatIsNoFileIsIgnored) {
     s.write("plain", "x");
     std::string path = (s.root / "plain/burnwatch/window.conf").string();
     EXPECT_FALSE(writeWindowConfig(path, {0, 0, 640, 480, false}, note));
-    EXPECT_EQ(note.rfind("BURNWATCH: cannot keep the window settings in " + path + ": ", 0), 0u) << note;
+    EXPECT_EQ(note.rfind("burnwatch: cannot keep the window settings in " + path + ": ", 0), 0u) << note;
     EXPECT_EQ(note.find('\n'), std::string::npos);
 
     // A broken file is replaced by a good one.

@@ -136,7 +136,7 @@ bool parseWindowConfig(const std::string& text, WindowPlacement& placement, std:
 
 ConfigRead readWindowConfig(const std::string& path, WindowPlacement& placement, std::string& note) {
     auto ignore = [&](const std::string& why) {
-        note = "BURNWATCH: ignoring the window settings in " + path + ": " + why;
+        note = "burnwatch: ignoring the window settings in " + path + ": " + why;
         return ConfigRead::Ignored;
     };
     // Not blocking on a FIFO someone left there; only a regular file is read.
@@ -172,7 +172,7 @@ ConfigRead readWindowConfig(const std::string& path, WindowPlacement& placement,
 
 bool writeWindowConfig(const std::string& path, const WindowPlacement& placement, std::string& note) {
     auto fail = [&](const std::string& why) {
-        note = "BURNWATCH: cannot keep the window settings in " + path + ": " + why;
+        note = "burnwatch: cannot keep the window settings in " + path + ": " + why;
         return false;
     };
     std::string why;

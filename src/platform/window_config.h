@@ -40,7 +40,7 @@ std::string formatWindowConfig(const WindowPlacement& placement);
 bool parseWindowConfig(const std::string& text, WindowPlacement& placement, std::string& reason);
 
 enum class ConfigRead { Read, Absent, Ignored };
-// Ignored: note holds the one line to show ("BURNWATCH: ignoring PATH: why").
+// Ignored: note holds the one line to show ("burnwatch: ignoring PATH: why").
 ConfigRead readWindowConfig(const std::string& path, WindowPlacement& placement, std::string& note);
 // Writes through a temporary file and a rename, making the folder if need
 // be; false with one line in note when it cannot.

@@ -14,6 +14,12 @@
 #ifndef BURNWATCH_DATA_DIR
 #error "BURNWATCH_DATA_DIR (the installed data folder) comes from the build: configure with CMake"
 #endif
+#ifndef BURNWATCH_DOC_DIR
+#error "BURNWATCH_DOC_DIR (the installed documentation) comes from the build: configure with CMake"
+#endif
+#ifndef BURNWATCH_DATA_FROM_PROGRAM
+#error "BURNWATCH_DATA_FROM_PROGRAM (the data folder from the program's) comes from the build: configure with CMake"
+#endif
 
 namespace bw {
 
@@ -104,14 +110,15 @@ const OptionRule OPTIONS[] = {
     {"--record", "FILE", "record the game you play into FILE, a demo", applyRecord},
     {"--play", "FILE", "show the demo in FILE as it was played; Escape ends it", applyPlay},
     {"--speed", "N", "show it N times faster (0.1 to 1000; 1 is as played)", applySpeed},
-    {"--help", nullptr, "show this help and exit", applyHelp},
-    {"--version", nullptr, "show the version and exit", applyVersion},
+    {"--help", nullptr, "show this help and exit (also -h)", applyHelp},
+    {"--version", nullptr, "show the version and exit (also -V)", applyVersion},
 };
 
 const OptionRule* findOption(const std::string& name) {
     for (const OptionRule& o : OPTIONS)
         if (name == o.name) return &o;
     if (name == "-h") return findOption("--help");
+    if (name == "-V") return findOption("--version");
     return nullptr;
 }
 
@@ -198,11 +205,12 @@ std::string helpText() {
         for (const char* h = o.help; *h != '\0'; ++h) left += *h == '\n' ? "\n" + std::string(HELP_COLUMN, ' ') : std::string(1, *h);
         text += left + "\n";
     }
-    text += std::string("\nThe data folder: ../share/burnwatch beside the program's folder, or\n") +
+    text += std::string("\nThe data folder: " BURNWATCH_DATA_FROM_PROGRAM " beside the program's folder, or\n") +
             BURNWATCH_DATA_DIR +
             ".\n"
             "The window's size, position and fullscreen state are kept between games\n"
-            "in $XDG_CONFIG_HOME/burnwatch/window.conf (~/.config/burnwatch/window.conf).\n";
+            "in $XDG_CONFIG_HOME/burnwatch/window.conf (~/.config/burnwatch/window.conf).\n"
+            "\nThe manual: man 6 burnwatch; the guides: " BURNWATCH_DOC_DIR "/docs/\n";
     return text;
 }
 
@@ -216,6 +224,10 @@ MapPlaces currentMapPlaces() {
     if (n > 0) places.programPath.assign(buffer, static_cast<size_t>(n));
     places.dataDir = BURNWATCH_DATA_DIR;
     return places;
+}
+
+std::string dataBesideProgram(const std::string& programPath) {
+    return (std::filesystem::path(programPath).parent_path() / BURNWATCH_DATA_FROM_PROGRAM).string();
 }
 
 MapSearch findMap(const GameOptions& options, const MapPlaces& places) {
@@ -238,8 +250,7 @@ MapSearch findMap(const GameOptions& options, const MapPlaces& places) {
         return search;
     }
     look(cwd / MAP_FILE_NAME);
-    if (!places.programPath.empty())
-        look(fs::path(places.programPath).parent_path() / ".." / "share" / "burnwatch" / MAP_FILE_NAME);
+    if (!places.programPath.empty()) look(fs::path(dataBesideProgram(places.programPath)) / MAP_FILE_NAME);
     if (!places.dataDir.empty()) look(fs::path(places.dataDir) / MAP_FILE_NAME);
     return search;
 }

@@ -40,13 +40,16 @@ std::string helpText();
 std::string versionText();
 
 // Where the game looks for its map: the folder it was started in, the data
-// folder beside the program (../share/burnwatch from its bin/ folder) and the
-// data folder it was built to be installed with.
+// folder beside the program (../share/games/burnwatch from its games/ folder,
+// dataBesideProgram) and the data folder it was built to be installed with.
 struct MapPlaces {
     std::string workingDir;   // absolute
     std::string programPath;  // the running program, absolute; empty if unknown
     std::string dataDir;      // the installed data folder
 };
+// The data folder reached from the program's own folder, for an install
+// that was moved or staged elsewhere.
+std::string dataBesideProgram(const std::string& programPath);
 // The places of this process (getcwd, /proc/self/exe, the built-in folder).
 MapPlaces currentMapPlaces();
 

@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "platform/demo/demo_playback.h"
@@ -9,11 +12,22 @@
 #include "platform/demo/demo_recorder.h"
 #include "shell/game_loop.h"
 #include "game/game.h"
+#include "map/terrain.h"
 #include "state/version.h"
 
 namespace bw {
 
 namespace {
+
+// The help or the version on out: exit code 0 when all of it was written,
+// 1 with one line on err when not (a full disk, a closed pipe).
+int writeAnswer(const std::string& text, FILE* out, FILE* err) {
+    errno = 0;
+    bool written = std::fputs(text.c_str(), out) >= 0;
+    if (std::fflush(out) == 0 && written && !std::ferror(out)) return 0;
+    std::fprintf(err, "burnwatch: cannot write the output: %s\n", errno != 0 ? std::strerror(errno) : "write error");
+    return 1;
+}
 
 // Where the game reads its map, and the line that says where it was looked
 // for when there is none.
@@ -30,8 +44,34 @@ MapChoice chooseMap(const GameOptions& options, const MapPlaces& places) {
     // Where no map is found the game still starts, shows its title and ends
     // after it with the map-missing message; the reset tries the first place.
     map.path = map.found ? search.path : search.looked.front();
-    map.notFound = "BURNWATCH: " + mapNotFoundText(map.found ? std::vector<std::string>{map.path} : search.looked);
+    map.notFound = "burnwatch: " + mapNotFoundText(map.found ? std::vector<std::string>{map.path} : search.looked);
     return map;
+}
+
+// A map named with --map is looked at before any window opens: one that
+// cannot be read ends the program with one line (false); one of another size
+// than a map file gets one line saying how it is drawn, and is played.
+bool givenMapUsable(const GameOptions& options, const MapChoice& map, FILE* err) {
+    if (options.mapPath.empty()) return true;
+    const char* given = options.mapPath.c_str();
+    struct stat info;
+    if (::stat(map.path.c_str(), &info) != 0) {
+        std::fprintf(err, "burnwatch: cannot read %s: %s\n", given, std::strerror(errno));
+        return false;
+    }
+    if (!map.found) {
+        std::fprintf(err, "burnwatch: cannot read %s: %s\n", given,
+                     S_ISDIR(info.st_mode)   ? "it is a folder, not a map file"
+                     : !S_ISREG(info.st_mode) ? "not a regular file"
+                                              : std::strerror(EACCES));
+        return false;
+    }
+    const auto size = static_cast<uintmax_t>(info.st_size);
+    if (size != MAP_FILE_BYTES)
+        std::fprintf(err, "burnwatch: note: %s has %ju bytes, not %zu; %s\n", given, size, MAP_FILE_BYTES,
+                     size < MAP_FILE_BYTES ? "the cells it does not supply are drawn as water"
+                                           : "the bytes after the last cell are not drawn");
+    return true;
 }
 
 // The identity of the map a demo is recorded on or played on: without a
@@ -43,7 +83,7 @@ bool mapIdentity(const MapChoice& map, DemoMapIdentity& identity, FILE* err) {
         return false;
     }
     if (!readMapIdentity(map.path.c_str(), identity, error, sizeof error)) {
-        std::fprintf(err, "BURNWATCH: %s\n", error);
+        std::fprintf(err, "burnwatch: %s\n", error);
         return false;
     }
     return true;
@@ -69,12 +109,12 @@ int playGame(const GameOptions& options, const MapChoice& map, const PlatformOpe
         // The demo never goes over the map it is recorded on: refused before
         // anything is opened, as a usage error.
         if (map.found && sameFile(options.recordPath, map.path)) {
-            std::fprintf(err, "BURNWATCH: cannot record into %s: it is the map file the game plays on\n", demoPath);
+            std::fprintf(err, "burnwatch: cannot record into %s: it is the map file the game plays on\n", demoPath);
             return 2;
         }
         if (!mapIdentity(map, identity, err)) return 1;
         if (!checkDemoOutput(demoPath, error, sizeof error)) {
-            std::fprintf(err, "%s\n", error);
+            std::fprintf(err, "burnwatch: %s\n", error);
             return 1;
         }
     }
@@ -87,7 +127,7 @@ int playGame(const GameOptions& options, const MapChoice& map, const PlatformOpe
         return 1;
     }
     if (recording && !openDemoOutput(demoPath, demoOut, error, sizeof error)) {
-        std::fprintf(err, "%s\n", error);
+        std::fprintf(err, "burnwatch: %s\n", error);
         return 1;
     }
     std::unique_ptr<DemoRecorder> recorder;
@@ -111,7 +151,7 @@ int playGame(const GameOptions& options, const MapChoice& map, const PlatformOpe
         bool recorded = recorder->ok();  // a failed write was reported when it happened
         recorder.reset();
         if (!closeDemoOutput(demoOut, error, sizeof error) && recorded) {
-            std::fprintf(err, "%s\n", error);
+            std::fprintf(err, "burnwatch: %s\n", error);
             recorded = false;
         }
         if (!recorded && code == 0) code = 1;
@@ -127,12 +167,12 @@ int playDemo(const GameOptions& options, const MapChoice& map, const PlatformOpe
     DemoDocument doc;
     DemoMapIdentity identity;
     if (!loadDemo(options.playPath.c_str(), doc, error, sizeof error)) {
-        std::fprintf(err, "%s\n", error);
+        std::fprintf(err, "burnwatch: %s\n", error);
         return 1;
     }
     if (!mapIdentity(map, identity, err)) return 1;
     if (!demoMapMatches(doc, identity, error, sizeof error)) {
-        std::fprintf(err, "%s\n", error);
+        std::fprintf(err, "burnwatch: %s\n", error);
         return 1;
     }
 
@@ -149,11 +189,11 @@ int playDemo(const GameOptions& options, const MapChoice& map, const PlatformOpe
     try {
         code = runProgram(*game);
         if (!playback->atEnd()) {
-            std::fprintf(err, "%s\n", endedBeforeItsRecordingLine(*playback).c_str());
+            std::fprintf(err, "burnwatch: %s\n", endedBeforeItsRecordingLine(*playback).c_str());
             code = 1;
         }
     } catch (const DemoEnded& end) {
-        std::fprintf(err, "%s\n", end.what());
+        std::fprintf(err, "burnwatch: %s\n", end.what());
         if (end.reason() == DemoEndReason::Finished) {
             // The recording ended here (its window closed, a quit signal):
             // the last picture stays until the viewer ends it.
@@ -175,18 +215,17 @@ int gameMain(int argc, const char* const* argv, const MapPlaces& places, const P
     CommandLine cl = parseCommandLine(argc, argv);
     switch (cl.action) {
         case CommandAction::Help:
-            std::fputs(helpText().c_str(), out);
-            return 0;
+            return writeAnswer(helpText(), out, err);
         case CommandAction::Version:
-            std::fputs(versionText().c_str(), out);
-            return 0;
+            return writeAnswer(versionText(), out, err);
         case CommandAction::UsageError:
-            std::fprintf(err, "BURNWATCH: %s; %s\n", cl.error.c_str(), usageLine().c_str());
+            std::fprintf(err, "burnwatch: %s; %s\n", cl.error.c_str(), usageLine().c_str());
             return 2;
         case CommandAction::Play:
             break;
     }
     MapChoice map = chooseMap(cl.options, places);
+    if (!givenMapUsable(cl.options, map, err)) return 1;
     if (!cl.options.playPath.empty()) return playDemo(cl.options, map, open, err);
     return playGame(cl.options, map, open, err);
 }

@@ -46,7 +46,7 @@ rc=0
 "$BIN" --fulscreen >"$E2E_DIR/bad.out" 2>"$E2E_DIR/bad.err" || rc=$?
 [ "$rc" -eq 2 ] || e2e_fail "--fulscreen: exit code $rc, expected 2"
 [ "$(wc -l <"$E2E_DIR/bad.err")" -eq 1 ] || e2e_fail "--fulscreen: stderr is not one line: $(cat "$E2E_DIR/bad.err")"
-grep -q "^BURNWATCH: unknown option --fulscreen; usage: burnwatch " "$E2E_DIR/bad.err" ||
+grep -q "^burnwatch: unknown option --fulscreen; usage: burnwatch " "$E2E_DIR/bad.err" ||
     e2e_fail "--fulscreen: $(cat "$E2E_DIR/bad.err")"
 [ -s "$E2E_DIR/bad.out" ] && e2e_fail "--fulscreen wrote on stdout"
 no_window || e2e_fail "--fulscreen opened a window"
@@ -99,7 +99,7 @@ for kind in broken foreign; do
     start "$kind"
     wait_for "$kind file: the default window" geometry_is "$DEFAULT"
     stop
-    [ "$(cat "$ERR")" = "BURNWATCH: ignoring the window settings in $CONF: $why" ] ||
+    [ "$(cat "$ERR")" = "burnwatch: ignoring the window settings in $CONF: $why" ] ||
         e2e_fail "$kind file: stderr was '$(cat "$ERR")'"
     head -n 2 "$CONF" | grep -qx "burnwatch-window 1" || e2e_fail "$kind file not replaced: $(cat "$CONF")"
     e2e_log "$kind window.conf: ignored with one line, replaced"
@@ -132,15 +132,15 @@ cd "$E2E_DIR/nomap" || exit 1
 start map --map ../maps/other.dat
 to_main_screen "--map ../maps/other.dat"
 stop
-start missing --map missing.dat
-to_exit() { e2e_gone "$PID"; }
-p=$(e2e_surface_to_screen 320 280)
-xdotool mousemove ${p% *} ${p#* } key space
-wait_for "--map missing.dat: the game ends after the title" to_exit
+# A map named that is not there: one line before any window opens, exit 1.
+window_gone
+ERR="$E2E_DIR/missing.err"
+e2e_launch "$BIN" --map missing.dat 2>"$ERR"
+PID=$E2E_LAST_PID
 e2e_wait_exit "$PID"
 [ "$E2E_RC" -eq 1 ] || e2e_fail "--map missing.dat: exit code $E2E_RC, expected 1"
-expected="BURNWATCH: no map file at $(pwd -P)/missing.dat
-Program terminated - Map file missing"
-[ "$(cat "$ERR")" = "$expected" ] || e2e_fail "--map missing.dat: stderr was '$(cat "$ERR")'"
-e2e_log "--map: another map played; a missing one named, exit 1"
+[ "$(cat "$ERR")" = "burnwatch: cannot read missing.dat: No such file or directory" ] ||
+    e2e_fail "--map missing.dat: stderr was '$(cat "$ERR")'"
+xdotool search --name '^BURNWATCH$' >/dev/null 2>&1 && e2e_fail "--map missing.dat: a window opened"
+e2e_log "--map: another map played; a missing one refused before any window, exit 1"
 e2e_log "PASS"

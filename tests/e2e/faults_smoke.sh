@@ -42,7 +42,7 @@ rm -f "$RUN/fmap.dat"
 e2e_click_surface 20 317
 e2e_wait_exit "$PID"; rc=$E2E_RC
 [ "$rc" -eq 1 ] || e2e_fail "map deleted, NEW + YES: exit code $rc, expected 1 ($(cat "$E2E_DIR/map.err"))"
-[ "$(cat "$E2E_DIR/map.err")" = "BURNWATCH: no map file at $(cd "$RUN" && pwd -P)/fmap.dat
+[ "$(cat "$E2E_DIR/map.err")" = "burnwatch: no map file at $(cd "$RUN" && pwd -P)/fmap.dat
 Program terminated - Map file missing" ] ||
     e2e_fail "map deleted, NEW + YES: stderr was '$(cat "$E2E_DIR/map.err")'"
 e2e_log "map deleted: NEW + YES ended with the message and exit 1"

@@ -57,6 +57,9 @@ e2e_display_up() { xdotool getdisplaygeometry >/dev/null 2>&1; }
 e2e_private_config() {
     export XDG_CONFIG_HOME="$E2E_DIR/config"
 }
+# The scripts read the game's stderr from a file: no message box for a fatal
+# error, which would wait for a click (window_manager_smoke.sh tests the box).
+export BURNWATCH_NO_MESSAGE_BOX=1
 
 # e2e_start [SCREEN]: starts a private Xvfb (SCREEN as WIDTHxHEIGHTxDEPTH,
 # 1280x1024x24 unless given) and sets DISPLAY; makes E2E_DIR, a scratch

@@ -43,7 +43,7 @@ while read -r label args; do
     # shellcheck disable=SC2086
     no_display "$BIN" $args >/dev/null 2>"$E2E_DIR/over.err" || rc=$?
     [ "$rc" -eq 2 ] || e2e_fail "$label: exit code $rc, expected 2 ($(cat "$E2E_DIR/over.err"))"
-    [ "$(wc -l <"$E2E_DIR/over.err")" -eq 1 ] && grep -q "^BURNWATCH: cannot record into .*: it is the map file the game plays on$" "$E2E_DIR/over.err" ||
+    [ "$(wc -l <"$E2E_DIR/over.err")" -eq 1 ] && grep -q "^burnwatch: cannot record into .*: it is the map file the game plays on$" "$E2E_DIR/over.err" ||
         e2e_fail "$label: $(cat "$E2E_DIR/over.err")"
     for m in fmap.dat v.dat; do [ "$(sum "$RUN/$m")" = "$MAPSUM" ] || e2e_fail "$label: $m changed"; done
 done <<'CASES'

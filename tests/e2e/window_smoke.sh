@@ -128,7 +128,7 @@ DISPLAY=$RELAY_DISPLAY "$BIN" 2>"$E2E_DIR/refused.err" || rc=$?
 kill "$RELAY_PID"
 [ "$rc" -eq 1 ] || e2e_fail "every connection refused: exit code $rc, expected 1"
 [ "$(wc -l <"$E2E_DIR/refused.err")" -eq 1 ] || e2e_fail "every connection refused: stderr: $(cat "$E2E_DIR/refused.err")"
-grep -q "^BURNWATCH: cannot open a window: ." "$E2E_DIR/refused.err" ||
+grep -q "^burnwatch: cannot open a window: ." "$E2E_DIR/refused.err" ||
     e2e_fail "every connection refused: unclear message: $(cat "$E2E_DIR/refused.err")"
 LC_ALL=C grep -q '[^[:print:]]' "$E2E_DIR/refused.err" && e2e_fail "every connection refused: unreadable message"
 e2e_log "every connection refused: $(cat "$E2E_DIR/refused.err"), exit 1"

@@ -8,19 +8,36 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/headless/headless_platform.h"
 #include "game/game.h"
 #include "tools/common/tool_args.h"
 #include "tools/icon/icon_art.h"
+#include "platform/sdl/window_icon.h"
 
 namespace {
 
 constexpr const char* HELP =
-    "usage: burnwatch-icon OUTDIR\n"
+    "usage: burnwatch-icon OUTDIR [WINDOW_ICON.cpp]\n"
     "\n"
     "Draws the BURNWATCH icon with the title screen's art and writes it in the\n"
-    "sizes a desktop asks for, as OUTDIR/NxN/apps/burnwatch.png.\n";
+    "sizes a desktop asks for, as OUTDIR/NxN/apps/burnwatch.png, and, when\n"
+    "WINDOW_ICON.cpp is given, the window's own icon (the same picture at\n"
+    "WINDOW_ICON_SIZE pixels) as the C++ source the window backend is built with.\n";
+
+// The window icon's source: the RGBA bytes of the WINDOW_ICON_SIZE picture,
+// declared in platform/sdl/window_icon.h.
+bool writeWindowIconSource(const std::string& path, const std::vector<uint8_t>& rgba) {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (f == nullptr) return false;
+    std::fprintf(f, "// Written by burnwatch-icon from the installed icon's art; do not edit.\n"
+                    "#include \"platform/sdl/window_icon.h\"\n\nnamespace bw {\n\n"
+                    "const uint8_t WINDOW_ICON_RGBA[WINDOW_ICON_SIZE * WINDOW_ICON_SIZE * 4] = {");
+    for (size_t i = 0; i < rgba.size(); ++i) std::fprintf(f, "%s%u,", i % 16 == 0 ? "\n    " : " ", rgba[i]);
+    std::fprintf(f, "\n};\n\n}  // namespace bw\n");
+    return std::fclose(f) == 0;
+}
 
 bool makeDirs(const std::string& path) {
     for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
@@ -35,8 +52,11 @@ bool makeDirs(const std::string& path) {
 int main(int argc, char** argv) {
     int answered = bw::answerHelpOrVersion(argc, argv, "burnwatch-icon", HELP);
     if (answered >= 0) return answered;
-    if (argc != 2 || argv[1][0] == '-') {
-        std::fprintf(stderr, "usage: burnwatch-icon OUTDIR\n");
+    bool wrong = argc < 2 || argc > 3;
+    for (int i = 1; i < argc && !wrong; ++i) wrong = argv[i][0] == '-' || argv[i][0] == '\0';
+    if (wrong) {
+        std::fprintf(stderr, "burnwatch-icon: %s; usage: burnwatch-icon OUTDIR [WINDOW_ICON.cpp]\n",
+                     argc < 2 || argc > 3 ? "takes OUTDIR and optionally WINDOW_ICON.cpp" : "an option or an empty name");
         return 2;
     }
     bw::HeadlessPlatform platform;
@@ -49,6 +69,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "burnwatch-icon: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
             return 1;
         }
+    }
+    if (argc == 3 && !writeWindowIconSource(argv[2], bw::renderIcon(game->surface, bw::WINDOW_ICON_SIZE))) {
+        std::fprintf(stderr, "burnwatch-icon: cannot write %s: %s\n", argv[2], std::strerror(errno));
+        return 1;
     }
     return 0;
 }

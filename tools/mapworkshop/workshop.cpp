@@ -13,6 +13,7 @@
 #include "tools/common/map_check.h"
 #include "tools/common/png_encode.h"
 #include "tools/common/surface_png.h"
+#include "tools/common/tool_args.h"
 #include "tools/common/tool_files.h"
 #include "platform/palette.h"
 #include "state/version.h"
@@ -612,27 +613,20 @@ std::vector<uint8_t> mapBytesOfWords(const std::vector<CellWord>& words) {
 }
 
 int runMapWorkshop(int argc, const char* const* argv, FILE* out, FILE* err) {
-    for (int k = 1; k < argc; ++k) {
-        if (std::strcmp(argv[k], "--help") == 0 || std::strcmp(argv[k], "-h") == 0) {
-            std::fputs(usageText().c_str(), out);
-            return 0;
-        }
-        if (std::strcmp(argv[k], "--version") == 0) {
-            std::fprintf(out, "%s %s\n", PROGRAM, bw::VERSION);
-            return 0;
-        }
-    }
-    if (argc < 2) return usageError("no command: to-png, from-png or check", "", err);
-    const std::string command = argv[1];
+    int answered = bw::answerHelpOrVersion(argc, argv, PROGRAM, usageText() + bw::installedDocsText(PROGRAM, 1), out, err);
+    if (answered >= 0) return answered;
+    const std::vector<std::string> args = bw::splitOptionValues(argc, argv, {"--cells", "--aspect"});
+    if (args.empty()) return usageError("no command: to-png, from-png or check", "", err);
+    const std::string command = args[0];
     if (command.size() > 1 && command[0] == '-') return usageError("unknown option ", command.c_str(), err);
     std::vector<std::string> positional;
     std::string cellsPath, aspectPath;
     bool roadsWhite = false;
-    for (int k = 2; k < argc; ++k) {
-        const std::string arg = argv[k];
+    for (size_t k = 1; k < args.size(); ++k) {
+        const std::string& arg = args[k];
         if (command == "to-png" && (arg == "--cells" || arg == "--aspect")) {
-            if (k + 1 >= argc) return usageError("missing file name after ", arg.c_str(), err);
-            (arg == "--cells" ? cellsPath : aspectPath) = argv[++k];
+            if (k + 1 >= args.size() || args[k + 1].empty()) return usageError("missing file name after ", arg.c_str(), err);
+            (arg == "--cells" ? cellsPath : aspectPath) = args[++k];
         } else if (command == "to-png" && arg == "--roads") {
             roadsWhite = true;
         } else if (arg.size() > 1 && arg[0] == '-') {

@@ -4,7 +4,11 @@
 //   burnwatch-screenshots [--map FILE] OUTDIR
 //
 // The map is looked for as the game looks for it.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -139,6 +143,15 @@ int main(int argc, char** argv) {
         }
     }
     if (outDir.empty()) return usageError("no OUTDIR");
+    // Every screen goes into OUTDIR: one line when it is not a folder there,
+    // rather than one for each screen that cannot be written.
+    struct stat folder;
+    const bool found = ::stat(outDir.c_str(), &folder) == 0;
+    if (!found || !S_ISDIR(folder.st_mode)) {
+        const std::string why = found ? "not a folder" : errno == ENOENT ? "no such folder (make it first)" : std::strerror(errno);
+        std::fprintf(stderr, "burnwatch-screenshots: %s: %s\n", outDir.c_str(), why.c_str());
+        return 1;
+    }
     MapSearch map = findMap(options, currentMapPlaces());
     if (map.path.empty()) {
         std::fprintf(stderr, "burnwatch-screenshots: %s\n", mapNotFoundText(map.looked).c_str());

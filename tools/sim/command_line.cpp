@@ -22,6 +22,7 @@
 #include "replay.h"
 #include "scenario.h"
 #include "sim.h"
+#include "tools/common/tool_args.h"
 #include "tools/common/tool_files.h"
 
 #ifndef BURNWATCH_VERSION
@@ -751,19 +752,13 @@ int replayMain(const Options& o) {
 }  // namespace
 
 int simMain(int argc, const char* const* argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    int answered = answerHelpOrVersion(argc, argv, "burnwatch-sim", std::string(USAGE) + HELP + installedDocsText("burnwatch-sim", 1));
+    if (answered >= 0) return answered;
+    const std::vector<std::string> args = splitOptionValues(
+        argc, argv, {"--csv", "--png", "--timelapse", "--gif", "--gif-every", "--gif-scale", "--seed", "--runs", "--jobs",
+                     "--summary", "--stats", "--burn-map", "--burn-grid", "--structures", "--part", "--shard", "--replay",
+                     "--map"});
     try {
-        for (const std::string& a : args) {
-            if (a == "--help" || a == "-h") {
-                std::fputs(USAGE, stdout);
-                std::fputs(HELP, stdout);
-                return std::fflush(stdout) == 0 ? 0 : 1;
-            }
-            if (a == "--version") {
-                std::printf("burnwatch-sim %s\n", BURNWATCH_VERSION);
-                return std::fflush(stdout) == 0 ? 0 : 1;
-            }
-        }
         if (!args.empty() && args[0] == "merge") return mergeMain(std::vector<std::string>(args.begin() + 1, args.end()));
         Options o = parseOptions(args);
         if (!o.replay.empty()) return replayMain(o);

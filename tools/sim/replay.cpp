@@ -143,7 +143,7 @@ bool findReplayMap(const std::string& demoPath, const std::string& mapGiven, std
     std::vector<std::string> looked;
     std::vector<fs::path> folders = {places.workingDir.empty() ? fs::path(".") : fs::path(places.workingDir)};
     if (!places.programPath.empty())
-        folders.push_back(fs::path(places.programPath).parent_path() / ".." / "share" / "burnwatch");
+        folders.push_back(dataBesideProgram(places.programPath));
     if (!places.dataDir.empty()) folders.push_back(places.dataDir);
     // The reader takes only a plain file name into the header; "." and ".."
     // name folders, never a map.

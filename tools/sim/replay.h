@@ -63,7 +63,7 @@ struct ReplayResult {
 
 // The map a demo is replayed on: mapGiven when not empty (relative to the
 // working folder), otherwise the file the demo names, looked for where the
-// game looks for its map (the working folder, ../share/burnwatch beside the
+// game looks for its map (the working folder, the data folder beside the
 // program, the installed data folder). False with one line in error when
 // the demo cannot be read or no such map is found.
 bool findReplayMap(const std::string& demoPath, const std::string& mapGiven, std::string& mapPath, std::string& error);

@@ -40,7 +40,7 @@ bool finishRecorderAtEnd() {
     bool ok = recorder->ok();  // a failed write was said when it happened
     char error[PATH_MAX + 64];
     if (output != nullptr && !closeDemoOutput(*output, error, sizeof error) && ok) {
-        std::fprintf(stderr, "%s\n", error);
+        std::fprintf(stderr, "burnwatch: %s\n", error);
         ok = false;
     }
     return ok;

@@ -40,6 +40,7 @@
 #include "platform/surface_presenter.h"
 #include "platform/tick_clock.h"
 #include "platform/window_config.h"
+#include "platform/sdl/window_icon.h"
 
 namespace bw {
 
@@ -147,6 +148,7 @@ struct Xlib {
                              unsigned long*, unsigned char**) = nullptr;
     int (*free)(void*) = nullptr;
     Window (*defaultRootWindow)(Display*) = nullptr;
+    Bool (*queryPointer)(Display*, Window, Window*, Window*, int*, int*, int*, int*, unsigned int*) = nullptr;
 
     // Loads the same libX11 that SDL will use (kept loaded), so that our
     // handlers are in place before SDL's first connection.
@@ -160,6 +162,7 @@ struct Xlib {
         getWindowProperty = reinterpret_cast<decltype(getWindowProperty)>(dlsym(lib, "XGetWindowProperty"));
         free = reinterpret_cast<decltype(free)>(dlsym(lib, "XFree"));
         defaultRootWindow = reinterpret_cast<decltype(defaultRootWindow)>(dlsym(lib, "XDefaultRootWindow"));
+        queryPointer = reinterpret_cast<decltype(queryPointer)>(dlsym(lib, "XQueryPointer"));
         return setIOErrorHandler != nullptr && setErrorHandler != nullptr;
     }
 };
@@ -201,13 +204,13 @@ int onDisplayLost(Display*) {
         usleep(100000);
         execv("/proc/self/exe", selfArgv);
     }
-    writeLine("BURNWATCH: the display connection was lost\n");
+    writeLine("burnwatch: the display connection was lost\n");
     runProgramEndHook();  // a demo's end mark; nothing here touches the display
     _exit(1);
 }
 
 [[noreturn]] void windowDestroyed() {
-    writeLine("BURNWATCH: the window was destroyed by another program\n");
+    writeLine("burnwatch: the window was destroyed by another program\n");
     runProgramEndHook();
     _exit(1);
 }
@@ -534,6 +537,7 @@ private:
     }
     void handle(const SDL_Event& e);
     void relayout();
+    void pointerToMouse();
     int64_t slotAfter(int64_t nowNs) const {
         int64_t k = (nowNs - startMonoNs_) * FRAMES_PER_SECOND / NS_PER_S + 1;
         return startMonoNs_ + k * NS_PER_S / FRAMES_PER_SECOND;
@@ -578,6 +582,7 @@ private:
     bool windowTooLarge_ = false;    // sized back, nothing shown meanwhile
     bool fullscreenByHand_ = false;  // no window manager: we cover the display ourselves
     SDL_Rect windowedRect_{};        // where the window is when not fullscreen
+    int frameLeft_ = 0, frameTop_ = 0;  // the window manager's frame around it then
 
     // The window as the last game left it (rememberWindow), and where it is kept.
     const SdlOptions options_;
@@ -625,11 +630,18 @@ bool SdlPlatform::createWindow(int x, int y, int w, int h, bool forGl, char* err
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | (forGl ? SDL_WINDOW_OPENGL : 0);
     window_ = SDL_CreateWindow("BURNWATCH", x, y, w, h, flags);
     if (window_ == nullptr) {
-        std::snprintf(error, errorSize, "BURNWATCH: cannot open a window: %s", SDL_GetError());
+        std::snprintf(error, errorSize, "burnwatch: cannot open a window: %s", SDL_GetError());
         return false;
     }
     SDL_SetWindowMinimumSize(window_, 320, 240);
     SDL_SetWindowMaximumSize(window_, MAX_WINDOW_WIDTH, MAX_WINDOW_HEIGHT);
+    // The game's icon, for the window manager's title bar and task list.
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(WINDOW_ICON_RGBA), WINDOW_ICON_SIZE,
+                                                           WINDOW_ICON_SIZE, 32, WINDOW_ICON_SIZE * 4, SDL_PIXELFORMAT_RGBA32);
+    if (icon != nullptr) {
+        SDL_SetWindowIcon(window_, icon);
+        SDL_FreeSurface(icon);
+    }
     return true;
 }
 
@@ -646,7 +658,7 @@ bool SdlPlatform::open(char* error, size_t errorSize) {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     bool hasX11 = x11 != nullptr && *x11 != '\0', hasWayland = wayland != nullptr && *wayland != '\0';
     if (!hasX11 && !hasWayland) {
-        std::snprintf(error, errorSize, "BURNWATCH: cannot open a window: no display available");
+        std::snprintf(error, errorSize, "burnwatch: cannot open a window: no display available");
         return false;
     }
     // Only the display server that is named is tried.
@@ -703,16 +715,16 @@ bool SdlPlatform::openOnce(char* error, size_t errorSize) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         const char* reason = sdlReason();
         if (reason != nullptr)
-            std::snprintf(error, errorSize, "BURNWATCH: cannot open a window: %s (display %s)", reason, displayName_);
+            std::snprintf(error, errorSize, "burnwatch: cannot open a window: %s (display %s)", reason, displayName_);
         else
-            std::snprintf(error, errorSize, "BURNWATCH: cannot open a window: display %s does not answer",
+            std::snprintf(error, errorSize, "burnwatch: cannot open a window: display %s does not answer",
                           displayName_);
         return false;
     }
     // Without a reachable display SDL settles for a driver that shows nothing.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
-        std::snprintf(error, errorSize, "BURNWATCH: cannot open a window: no display available (SDL chose %s)",
+        std::snprintf(error, errorSize, "burnwatch: cannot open a window: no display available (SDL chose %s)",
                       driver ? driver : "no driver");
         return false;
     }
@@ -758,7 +770,7 @@ bool SdlPlatform::openOnce(char* error, size_t errorSize) {
         frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, SCREEN_WIDTH,
                                    SCREEN_HEIGHT);
         if (frame_ == nullptr) {
-            std::snprintf(error, errorSize, "BURNWATCH: cannot open a window: %s", SDL_GetError());
+            std::snprintf(error, errorSize, "burnwatch: cannot open a window: %s", SDL_GetError());
             return false;
         }
         SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
@@ -821,6 +833,10 @@ void SdlPlatform::noteWindowedRect() {
     if (window_ == nullptr || fullscreenNow()) return;
     SDL_GetWindowPosition(window_, &windowedRect_.x, &windowedRect_.y);
     SDL_GetWindowSize(window_, &windowedRect_.w, &windowedRect_.h);
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) != 0) top = left = 0;
+    frameLeft_ = left;
+    frameTop_ = top;
 }
 
 // The window as it is now, for the next game. A failure is one line.
@@ -833,8 +849,11 @@ void SdlPlatform::keepWindow() {
     SDL_PumpEvents();
     noteWindowedRect();
     WindowPlacement p;
-    p.x = std::clamp(windowedRect_.x, -MAX_REMEMBERED_OFFSET, MAX_REMEMBERED_OFFSET);
-    p.y = std::clamp(windowedRect_.y, -MAX_REMEMBERED_OFFSET, MAX_REMEMBERED_OFFSET);
+    // The position a new window is made at is where a window manager puts
+    // its frame: the frame's corner is kept, so that the picture comes back
+    // where it was instead of one frame further down each time.
+    p.x = std::clamp(windowedRect_.x - frameLeft_, -MAX_REMEMBERED_OFFSET, MAX_REMEMBERED_OFFSET);
+    p.y = std::clamp(windowedRect_.y - frameTop_, -MAX_REMEMBERED_OFFSET, MAX_REMEMBERED_OFFSET);
     p.width = std::clamp(windowedRect_.w, MIN_REMEMBERED_WIDTH, MAX_REMEMBERED_WIDTH);
     p.height = std::clamp(windowedRect_.h, MIN_REMEMBERED_HEIGHT, MAX_REMEMBERED_HEIGHT);
     p.fullscreen = fullscreenNow();
@@ -925,7 +944,20 @@ void SdlPlatform::relayout() {
         upscaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, upW_, upH_);
         if (upscaled_ != nullptr) SDL_SetTextureScaleMode(upscaled_, SDL_ScaleModeLinear);
     }
+    pointerToMouse();
     fullRedraw_ = true;
+}
+
+// The picture moved under the mouse (fullscreen, a resize): the arrow is put where the mouse is now, asked of the display
+// server, rather than left at its old surface pixel until the mouse next
+// moves.
+void SdlPlatform::pointerToMouse() {
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, mx = 0, my = 0;
+    unsigned int mask = 0;
+    if (display_ != nullptr && xlib.queryPointer != nullptr && SDL_GetMouseFocus() == window_ &&
+        xlib.queryPointer(display_, gameWindowId, &root, &child, &rootX, &rootY, &mx, &my, &mask))
+        mapToSurface(mx, my, pointer_.x, pointer_.y);
 }
 
 void SdlPlatform::mapToSurface(int wx, int wy, int16_t& sx, int16_t& sy) const {
