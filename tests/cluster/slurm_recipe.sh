@@ -101,7 +101,7 @@ first=$job
 # 1b. The same from the installed package: the examples folder and the map
 # copied from the data folder, burnwatch-sim on the PATH (no ./build here).
 cmake --install "$BUILD" --prefix "$CLUSTER/prefix" >/dev/null || fail "cmake --install"
-DATA=$CLUSTER/prefix/share/burnwatch
+DATA=$CLUSTER/prefix/share/games/burnwatch
 [ -x "$DATA/examples/burn-probability.sbatch" ] || fail "the package has no examples/burn-probability.sbatch"
 W=$CLUSTER/installed-copy && mkdir -p "$W" && cp -r "$DATA/examples" "$DATA/fmap.dat" "$W/" && cd "$W" || fail "set-up"
 PATH=$CLUSTER/prefix/bin:$PATH eval "$SLURM_RECIPE" >merge-job || fail "the recipe from the installed package"

@@ -84,7 +84,10 @@ for program in $PROGRAMS; do has -rwxr-xr-x "usr/$program"; done
 for program in burnwatch-screenshots burnwatch_tests burnwatch_bench burnwatch-icon burnwatch-replay /mapgen; do
     hasnt "$program"
 done
-[ "$(grep -c '^-rwx' "$WORK/contents")" -eq 4 ] || fail "programs other than the game and the three tools: $(grep '^-rwx' "$WORK/contents")"
+# The game, the three tools, and the Slurm example script beside the example
+# scenarios (it runs as it stands).
+has -rwxr-xr-x usr/share/games/burnwatch/examples/burn-probability.sbatch
+[ "$(grep -c '^-rwx' "$WORK/contents")" -eq 5 ] || fail "programs other than the game, the three tools and the Slurm example: $(grep '^-rwx' "$WORK/contents")"
 has -rw-r--r-- usr/share/games/burnwatch/fmap.dat
 cmp -s "$USR/share/games/burnwatch/fmap.dat" "$ROOT/fmap.dat" || fail "the packaged map is not the shipped fmap.dat"
 for scenario in "$ROOT"/examples/*.scn; do has -rw-r--r-- "usr/share/games/burnwatch/examples/$(basename "$scenario")"; done
