@@ -63,7 +63,7 @@ std::string findMapFile(const std::string& given, const std::string& folder, std
         if (p.has_filename()) {
             places.push_back(p.filename());
             if (!where.programPath.empty())
-                places.push_back(fs::path(where.programPath).parent_path() / ".." / "share" / "burnwatch" / p.filename());
+                places.push_back(fs::path(dataBesideProgram(where.programPath)) / p.filename());
             if (!where.dataDir.empty()) places.push_back(fs::path(where.dataDir) / p.filename());
         }
     }
