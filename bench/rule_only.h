@@ -16,6 +16,8 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <sstream>
+#include <string>
 
 #include "fire/spread.h"
 #include "game/game.h"
@@ -55,6 +57,9 @@ inline int band(int windSpeed) {
     if (windSpeed >= 50 && windSpeed <= 99) return 4;
     return 0;
 }
+
+// The status line's rows: the game draws there, the rule does not.
+constexpr int STATUS_ROWS = 11;
 
 struct Point {
     int16_t x, y;  // y < 0: free
@@ -230,6 +235,10 @@ struct Fire {
     void takeFrom(const Game& g, const HeadlessPlatform& hp, double secondsOfDay) {
         const SimState& s = g.s;
         std::memcpy(world, g.surface.worldPixels(), sizeof world);
+        // The status line's bar, whose bottom edge (LIGHTRED, never catching)
+        // holds the fire below it from its first redraw on, before any fire
+        // could have burned long enough to reach it.
+        std::memset(world[STATUS_ROWS - 1], LIGHTRED, W);
         std::memset(active, 0, sizeof active);
         burning = 0;
         for (int i = 1; i <= MAX_FIRE_POINTS; ++i) {
@@ -267,5 +276,44 @@ struct Fire {
         pendingBurnOut = s.pendingBurnOutColour;
     }
 };
+
+// What differs between a game and the rule-only fire, or "": the world below
+// the status line, the burning points, the cursor and the highest slot, the
+// counts, the last reading and the generator.
+inline std::string difference(const Game& g, const Fire& f) {
+    std::ostringstream out;
+    const uint8_t* px = g.surface.worldPixels();
+    for (int y = STATUS_ROWS; y < SCREEN_HEIGHT && out.tellp() == 0; ++y)
+        for (int x = 0; x < SCREEN_WIDTH; ++x)
+            if (px[y * SCREEN_WIDTH + x] != f.world[y][x]) {
+                out << "pixel " << x << "," << y << ": game " << int(px[y * SCREEN_WIDTH + x]) << ", rule "
+                    << int(f.world[y][x]);
+                break;
+            }
+    for (int i = 1; i <= MAX_FIRE_POINTS && out.tellp() == 0; ++i) {
+        const FirePoint& p = g.fire.slot[i];
+        const Point& q = f.point[i];
+        if (p.row != q.y || (p.row != FREE_SLOT && (p.column != q.x || p.ignitionTime != q.t0 ||
+                                                    g.fire.burnOutColour[i] != q.burnOut)))
+            out << "slot " << i << ": game " << p.column << "," << p.row << " t0 " << p.ignitionTime << ", rule " << q.x
+                << "," << q.y << " t0 " << q.t0;
+    }
+    const SimState& s = g.s;
+    if (s.currentFirePoint != f.cursor) out << " cursor " << s.currentFirePoint << " vs " << f.cursor;
+    if (s.highestFirePoint != f.highest) out << " highest " << s.highestFirePoint << " vs " << f.highest;
+    if (g.fire.activeCount != f.burning) out << " burning " << g.fire.activeCount << " vs " << f.burning;
+    if (s.acresBurned != f.acresBurned) out << " acres " << s.acresBurned << " vs " << f.acresBurned;
+    if (s.structuresLost != f.structuresLost) out << " structures " << s.structuresLost << " vs " << f.structuresLost;
+    if (s.fireOut != f.fireOut) out << " fire out " << s.fireOut << " vs " << f.fireOut;
+    if (s.lastSpreadTime != f.lastRead) out << " time " << s.lastSpreadTime << " vs " << f.lastRead;
+    if (g.rng.draws() != f.rng.draws()) out << " draws " << g.rng.draws() << " vs " << f.rng.draws();
+    Rng a = g.rng, b = f.rng;
+    for (int i = 0; i < 4; ++i)
+        if (a.random(1u << 30) != b.random(1u << 30)) {
+            out << " generator state";
+            break;
+        }
+    return out.str();
+}
 
 }  // namespace bw::ruleonly

@@ -18,12 +18,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "batch.h"
+#include "floor_fixtures.h"
 #include "ensemble.h"
 #include "scenario.h"
 #include "sim.h"
@@ -33,22 +33,11 @@ namespace {
 using namespace bw::sim;
 using Clock = std::chrono::steady_clock;
 
-bool largeFire(Scenario& sc) {
-    for (const char* path : {"fmap.dat", "../fmap.dat"}) {
-        if (!std::ifstream(path)) continue;
-        std::string text = std::string("map ") + path +
-                           "\n"
-                           "fires random 5\n"
-                           "options fire=fast\n"
-                           "wind manual SW 40\n"
-                           "stop minutes 60\n";
-        std::string error;
-        return parseScenario(text, "", sc, error);
-    }
-    return false;
-}
+bool largeFire(Scenario& sc) { return bw::floor::largeFireScenario(sc); }
 
-void BM_SimOneHourLargeFire(benchmark::State& state) {
+// One run of the large fire, with or without the burn tracking of
+// --burn-map, as a ratio to the rule-only run of the same hour.
+void oneHour(benchmark::State& state, bool burnMap) {
     Scenario sc;
     if (!largeFire(sc)) {
         state.SkipWithError("fmap.dat not found");
@@ -56,8 +45,11 @@ void BM_SimOneHourLargeFire(benchmark::State& state) {
     }
     RunSettings settings;
     settings.wantPng = false;
+    settings.wantCsv = !burnMap;
+    settings.wantBurned = burnMap;
     double virtualSeconds = 0;
     long acres = 0;
+    auto t0 = Clock::now();
     for (auto _ : state) {
         RunResult r = runScenario(sc, 1, settings);
         if (!r.ok) {
@@ -67,10 +59,17 @@ void BM_SimOneHourLargeFire(benchmark::State& state) {
         virtualSeconds += static_cast<double>(r.virtualUs) / 1e6;
         acres = r.acresBurned;
     }
+    const double ms = 1000 * std::chrono::duration<double>(Clock::now() - t0).count() / static_cast<double>(state.iterations());
     state.counters["x_real_time"] = benchmark::Counter(virtualSeconds, benchmark::Counter::kIsRate);
     state.counters["acres_burned"] = static_cast<double>(acres);
+    if (bw::floor::ruleRunMs > 0) state.counters["x_rule_run"] = ms / bw::floor::ruleRunMs;
 }
+
+void BM_SimOneHourLargeFire(benchmark::State& state) { oneHour(state, false); }
 BENCHMARK(BM_SimOneHourLargeFire)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SimOneHourLargeFireBurnMap(benchmark::State& state) { oneHour(state, true); }
+BENCHMARK(BM_SimOneHourLargeFireBurnMap)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---------------------------------------------------------------------------
 // Scaling.

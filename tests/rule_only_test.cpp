@@ -9,18 +9,17 @@
 
 #include <cstring>
 #include <memory>
-#include <sstream>
 
-#include "../bench/rule_only.h"
+#include "../bench/floor_fixtures.h"
 #include "fire_support.h"
 
 using namespace bw;
 using namespace bw::test;
+using bw::ruleonly::STATUS_ROWS;
 
 namespace {
 
 constexpr double START_OF_DAY = 10 * 3600.0 + 0.3;
-constexpr int STATUS_ROWS = 11;  // the status line's rows: the game draws there, the rule does not
 
 // Every colour, most of them fuel.
 void paintMixedWorld(Game& g, uint64_t seed) {
@@ -34,43 +33,6 @@ void paintMixedWorld(Game& g, uint64_t seed) {
             x = x * 6364136223846793005ull + 1442695040888963407ull;
             sf.putpixel(c, r, MIX[(x >> 33) % 32]);
         }
-}
-
-// What differs between the game and the rule-only fire, or "".
-std::string difference(const Game& g, const ruleonly::Fire& f) {
-    std::ostringstream out;
-    const uint8_t* px = g.surface.worldPixels();
-    for (int y = STATUS_ROWS; y < SCREEN_HEIGHT && out.tellp() == 0; ++y)
-        for (int x = 0; x < SCREEN_WIDTH; ++x)
-            if (px[y * SCREEN_WIDTH + x] != f.world[y][x]) {
-                out << "pixel " << x << "," << y << ": game " << int(px[y * SCREEN_WIDTH + x]) << ", rule "
-                    << int(f.world[y][x]);
-                break;
-            }
-    for (int i = 1; i <= MAX_FIRE_POINTS && out.tellp() == 0; ++i) {
-        const FirePoint& p = g.fire.slot[i];
-        const ruleonly::Point& q = f.point[i];
-        if (p.row != q.y || (p.row != FREE_SLOT && (p.column != q.x || p.ignitionTime != q.t0 ||
-                                                    g.fire.burnOutColour[i] != q.burnOut)))
-            out << "slot " << i << ": game " << p.column << "," << p.row << " t0 " << p.ignitionTime << ", rule " << q.x
-                << "," << q.y << " t0 " << q.t0;
-    }
-    const SimState& s = g.s;
-    if (s.currentFirePoint != f.cursor) out << " cursor " << s.currentFirePoint << " vs " << f.cursor;
-    if (s.highestFirePoint != f.highest) out << " highest " << s.highestFirePoint << " vs " << f.highest;
-    if (g.fire.activeCount != f.burning) out << " burning " << g.fire.activeCount << " vs " << f.burning;
-    if (s.acresBurned != f.acresBurned) out << " acres " << s.acresBurned << " vs " << f.acresBurned;
-    if (s.structuresLost != f.structuresLost) out << " structures " << s.structuresLost << " vs " << f.structuresLost;
-    if (s.fireOut != f.fireOut) out << " fire out " << s.fireOut << " vs " << f.fireOut;
-    if (s.lastSpreadTime != f.lastRead) out << " time " << s.lastSpreadTime << " vs " << f.lastRead;
-    if (g.rng.draws() != f.rng.draws()) out << " draws " << g.rng.draws() << " vs " << f.rng.draws();
-    Rng a = g.rng, b = f.rng;
-    for (int i = 0; i < 4; ++i)
-        if (a.random(1u << 30) != b.random(1u << 30)) {
-            out << " generator state";
-            break;
-        }
-    return out.str();
 }
 
 struct RuleCase {
@@ -111,7 +73,7 @@ TEST(RuleOnlyFire, FollowsTheGamesFireTickOverALongRun) {
 
         auto rule = std::make_unique<ruleonly::Fire>();
         rule->takeFrom(g, t.platform, c.startOfDay);
-        ASSERT_EQ(difference(g, *rule), "");
+        ASSERT_EQ(ruleonly::difference(g, *rule), "");
         // The world is laid again whenever its fire dies down, in both.
         const long stretch = 50000;
         int relights = 0;
@@ -120,7 +82,7 @@ TEST(RuleOnlyFire, FollowsTheGamesFireTickOverALongRun) {
                 fireTick(t);
                 rule->tick();
             }
-            ASSERT_EQ(difference(g, *rule), "") << "after " << done + stretch << " ticks";
+            ASSERT_EQ(ruleonly::difference(g, *rule), "") << "after " << done + stretch << " ticks";
             t.platform.clearTones();
             if (rule->burning < 200) {
                 paintMixedWorld(g, static_cast<uint64_t>(done + 2));
@@ -133,6 +95,30 @@ TEST(RuleOnlyFire, FollowsTheGamesFireTickOverALongRun) {
         EXPECT_NE(rule->structuresLost, 0);  // structures were lost (the count may have wrapped)
         EXPECT_EQ(t.platform.nowUs(), rule->nowUs);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The benchmarks' large fire on the shipped map (five fires, fast fire, 40
+// knots), its units taken off: a real map's colours, the status line drawn
+// above the fire, and a fire that burns into the top rows.
+TEST(RuleOnlyFire, FollowsTheGamesFireTickOnTheShippedMap) {
+    floor::LargeFireStart start("fmap.dat");
+    ASSERT_TRUE(start.ok);
+    auto rule = std::make_unique<ruleonly::Fire>();
+    rule->takeFrom(*start.game, start.platform, floor::LargeFireStart::SECONDS_OF_DAY);
+    ASSERT_EQ(ruleonly::difference(*start.game, *rule), "");
+    for (long done = 0; done < 200000; done += 20000) {
+        for (int i = 0; i < 20000; ++i) {
+            floor::fireTick(*start.game, start.platform);
+            rule->tick();
+        }
+        ASSERT_EQ(ruleonly::difference(*start.game, *rule), "") << "after " << done + 20000 << " ticks";
+    }
+    EXPECT_GT(rule->minutes, floor::LARGE_FIRE_MINUTES);
+    EXPECT_GT(rule->acresBurned, 5000);
 }
 
 }  // namespace
