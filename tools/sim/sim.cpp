@@ -4,6 +4,7 @@
 // player sees: the status line's counters and clock, the wind, the screen.
 #include "sim.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -213,7 +214,12 @@ private:
         if (g_.s.acresBurned == seenBurned_ && t.activeCount == seenActive_) return;
         seenBurned_ = g_.s.acresBurned;
         seenActive_ = t.activeCount;
-        for (int w = 0; w < FIRE_BIT_WORDS; ++w) {
+        // No slot above the highest one ever handed out in the run has been
+        // active: the words beyond it are empty in the table and in what the
+        // last look saw, so the look ends there.
+        const int highest = std::min<int>(g_.s.highestFirePoint, MAX_FIRE_POINTS);
+        seenWords_ = std::max(seenWords_, (highest + 63) / 64);
+        for (int w = 0; w < seenWords_; ++w) {
             const uint64_t active = t.activeBits[w];
             uint64_t fresh = active & ~seenSlots_[w];
             seenSlots_[w] = active;
@@ -523,6 +529,7 @@ private:
     uint64_t seenSlots_[FIRE_BIT_WORDS] = {};  // the active slots
     int32_t seenBurned_ = 0;                   // acresBurned
     int32_t seenActive_ = 0;                   // the active slots' number
+    int seenWords_ = 0;                        // the words up to the highest slot handed out so far
 };
 }  // namespace
 
