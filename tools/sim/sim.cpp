@@ -208,10 +208,27 @@ private:
     // the one its spread step started from, after that step's ignitions, so
     // a slot never changes hands within a pass. The slots active now that
     // were not at the last look are the pixels that caught fire since.
+    // The counts say how many there are: the step's point is let go of if it
+    // burned out, and the look ends once the rest are found, the words after
+    // that holding nothing new. Where the counts do not add up so (a new
+    // simulation), the look goes through every word.
     void noteBurning() {
         if (!settings_.wantBurned) return;
         const FirePointTable& t = g_.fire;
         if (g_.s.acresBurned == seenBurned_ && t.activeCount == seenActive_) return;
+        const int64_t caught = static_cast<int64_t>(g_.s.acresBurned) - seenBurned_;
+        int retired = 0;
+        const int stepPoint = g_.s.currentFirePoint;
+        if (stepPoint >= 1 && stepPoint <= MAX_FIRE_POINTS) {
+            const int k = stepPoint - 1;
+            const uint64_t bit = uint64_t{1} << (k % 64);
+            uint64_t& seen = seenSlots_[k / 64];
+            if ((seen & bit) != 0 && (t.activeBits[k / 64] & bit) == 0) {
+                seen &= ~bit;
+                retired = 1;
+            }
+        }
+        int64_t left = caught >= 0 && seenActive_ + caught - retired == t.activeCount ? caught : INT64_MAX;
         seenBurned_ = g_.s.acresBurned;
         seenActive_ = t.activeCount;
         // No slot above the highest one ever handed out in the run has been
@@ -219,13 +236,14 @@ private:
         // last look saw, so the look ends there.
         const int highest = std::min<int>(g_.s.highestFirePoint, MAX_FIRE_POINTS);
         seenWords_ = std::max(seenWords_, (highest + 63) / 64);
-        for (int w = 0; w < seenWords_; ++w) {
+        for (int w = 0; w < seenWords_ && left > 0; ++w) {
             const uint64_t active = t.activeBits[w];
             uint64_t fresh = active & ~seenSlots_[w];
             seenSlots_[w] = active;
             while (fresh != 0) {
                 int slot = w * 64 + __builtin_ctzll(fresh) + 1;
                 fresh &= fresh - 1;
+                --left;
                 const FirePoint& p = t.slot[slot];
                 uint32_t pixel = static_cast<uint32_t>(p.row) * SCREEN_WIDTH + static_cast<uint32_t>(p.column);
                 ++result_.ignitionsSeen;
