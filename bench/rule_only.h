@@ -166,13 +166,19 @@ struct Fire {
     // --- The spread step ---------------------------------------------------
     // The block around the point, in scan order: a pixel that can catch draws
     // its adjustments and catches once the point has burned long enough.
+    // The time is read once, and again after a tone: it moves on within a
+    // step only while one sounds.
     template <bool Inside>
     void spreadBlock(int x, int y, int32_t t0) {
+        int32_t now = read();
+        bool toned = false;
         for (int j = 0; j < 9; ++j) {
+            if (toned) {
+                now = read();
+                toned = false;
+            }
             const int nx = x + j % 3 - 1, ny = y + j / 3 - 1;
             const uint8_t c = Inside ? world[ny][nx] : (nx < 0 || ny < 0 || nx >= W || ny >= H ? OFF_SCREEN : world[ny][nx]);
-            const int32_t now = read();
-            lastRead = now;
             if (((catching >> (c & 15)) & 1u) == 0) continue;
             const Catch& k = CATCH[c & 15];
             pendingBurnOut = k.burnOut;
@@ -196,9 +202,14 @@ struct Fire {
             if (c == MAGENTA) {
                 structuresLost = static_cast<int16_t>(structuresLost + 1);
                 advance(TONE_US);
+                toned = true;
             }
-            if (c == RED || c == LIGHTCYAN) advance(TONE_US);
+            if (c == RED || c == LIGHTCYAN) {
+                advance(TONE_US);
+                toned = true;
+            }
         }
+        lastRead = now;
     }
     void spread(int p) {
         if (fireOut || p < 1 || p > MAX_FIRE_POINTS) return;
