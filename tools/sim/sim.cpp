@@ -226,9 +226,11 @@ private:
             if ((seen & bit) != 0 && (t.activeBits[k / 64] & bit) == 0) {
                 seen &= ~bit;
                 retired = 1;
+                seenFullBelow_ = std::min(seenFullBelow_, k / 64);
             }
         }
-        int64_t left = caught >= 0 && seenActive_ + caught - retired == t.activeCount ? caught : INT64_MAX;
+        const bool accounted = caught >= 0 && seenActive_ + caught - retired == t.activeCount;
+        int64_t left = accounted ? caught : INT64_MAX;
         seenBurned_ = g_.s.acresBurned;
         seenActive_ = t.activeCount;
         // No slot above the highest one ever handed out in the run has been
@@ -236,7 +238,9 @@ private:
         // last look saw, so the look ends there.
         const int highest = std::min<int>(g_.s.highestFirePoint, MAX_FIRE_POINTS);
         seenWords_ = std::max(seenWords_, (highest + 63) / 64);
-        for (int w = 0; w < seenWords_ && left > 0; ++w) {
+        // A word whose slots were all active at the last look holds none
+        // newly burning: the look starts at the first that had a free one.
+        for (int w = accounted ? seenFullBelow_ : 0; w < seenWords_ && left > 0; ++w) {
             const uint64_t active = t.activeBits[w];
             uint64_t fresh = active & ~seenSlots_[w];
             seenSlots_[w] = active;
@@ -254,6 +258,8 @@ private:
                 result_.burned.push_back(pixel);
             }
         }
+        if (!accounted) seenFullBelow_ = 0;
+        while (seenFullBelow_ < FIRE_BIT_WORDS && seenSlots_[seenFullBelow_] == ~uint64_t{0}) ++seenFullBelow_;
     }
 
     // Game minutes since GO, as the status line's clock shows them.
@@ -548,6 +554,7 @@ private:
     int32_t seenBurned_ = 0;                   // acresBurned
     int32_t seenActive_ = 0;                   // the active slots' number
     int seenWords_ = 0;                        // the words up to the highest slot handed out so far
+    int seenFullBelow_ = 0;                    // the words below it: every slot active
 };
 }  // namespace
 
