@@ -214,8 +214,12 @@ private:
     // simulation), the look goes through every word.
     void noteBurning() {
         if (!settings_.wantBurned) return;
+        if (g_.s.acresBurned == seenBurned_ && g_.fire.activeCount == seenActive_) return;
+        lookAtBurning();
+    }
+    // The look itself, out of the pass's way: most passes change nothing.
+    [[gnu::noinline]] void lookAtBurning() {
         const FirePointTable& t = g_.fire;
-        if (g_.s.acresBurned == seenBurned_ && t.activeCount == seenActive_) return;
         const int64_t caught = static_cast<int64_t>(g_.s.acresBurned) - seenBurned_;
         int retired = 0;
         const int stepPoint = g_.s.currentFirePoint;
@@ -267,24 +271,31 @@ private:
         const SimState& s = g_.s;
         return (static_cast<int>(s.gameDay) - 1) * 1440 + s.gameHour * 60 + s.gameMinute;
     }
+    // Asked after each pass and order: the minutes as the last pass left them.
     bool over() const {
-        return started_ && (g_.s.fireOut || (sc_.stopMinutes >= 0 && minutes() >= sc_.stopMinutes));
+        return started_ && (g_.s.fireOut || (sc_.stopMinutes >= 0 && minutesNow_ >= sc_.stopMinutes));
     }
 
     // One pass of the main loop and its pacing step, then what the runner
     // records of it.
+    // Only a pass moves the game's clock (its status line counts the
+    // minutes), so the minutes are worked out once after each.
     void step() {
         runPass(g_);
         platform_.endPass();
         noteBurning();
-        if (platform_.tones().size() > 1024) platform_.clearTones();
+        minutesNow_ = minutes();
         if (!g_.s.simStarted) return;
+        if (!started_ || lastMinute_ < minutesNow_) recordMinutes();
+    }
+    [[gnu::noinline]] void recordMinutes() {
+        // The tones played are not kept: a minute's fit in the record's room.
+        if (platform_.tones().size() > 1024) platform_.clearTones();
         if (!started_) {
             started_ = true;
             frames(0);
         }
-        int m = minutes();
-        while (lastMinute_ < m) {
+        while (lastMinute_ < minutesNow_) {
             ++lastMinute_;
             row(lastMinute_);
             frames(lastMinute_);
@@ -548,6 +559,7 @@ private:
     RunResult result_;
     bool started_ = false;
     int lastMinute_ = 0;
+    int minutesNow_ = 0;  // the minutes after the last pass
     // What the last look at the fire table found.
     std::vector<uint64_t> burnedBits_;  // one bit per screen pixel: caught fire
     uint64_t seenSlots_[FIRE_BIT_WORDS] = {};  // the active slots
