@@ -1,6 +1,8 @@
 // The scenario runner: one game hour of a large fire on the shipped map (five
 // fires, fast fire, 40 knots), single-threaded, with its speed as virtual
-// seconds per wall-clock second (x_real_time; 1 is the game's own pace); and
+// seconds per wall-clock second (x_real_time; 1 is the game's own pace) and
+// as a ratio to the rule-only run of such an hour (x_rule_run, from
+// fire_bench.cpp), without and with the burn tracking of --burn-map; and
 // a batch of such runs (with their burn counts, as --burn-map needs them) on
 // 1, 2, 4, 8 and all threads, each beside a reference batch of the same
 // shape: as many pieces of pure arithmetic, each as long as its run took on
