@@ -145,12 +145,12 @@ screenshots: build
 fuzz: fuzz-build
 	@bash tests/fuzz/run.sh $(BUILD)-fuzz $(BUILD)-fuzz-plain $(FUZZ_SECONDS) $(FUZZ_SPEED_SECONDS)
 
-# The window's benchmarks need a display: without one, a private Xvfb.
 # The figures go to docs/figures: Google Benchmark's JSON (bench.json) and
 # the instruction counts of the floor's fixed runs under callgrind
 # (instructions.json).
 BENCH_PACKAGES := valgrind
 BENCH_JSON := --benchmark_out=docs/figures/bench.json --benchmark_out_format=json
+# The window's benchmarks need a display: without one, a private Xvfb.
 bench: build-tests
 	$(call apt_install,$(BENCH_PACKAGES))
 	@mkdir -p docs/figures

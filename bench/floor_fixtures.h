@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "../bench/rule_only.h"
+#include "rule_only.h"
 #include "fire/fire_table.h"
 #include "fire/ignition.h"
 #include "fire/spread.h"
