@@ -84,31 +84,52 @@ void BM_RuleOnlyStep(benchmark::State& state) {
 }
 BENCHMARK(BM_RuleOnlyStep)->Iterations(3000000);
 
+// The fire tick in chunks, each followed by as many rule-only steps on a
+// copy of the same steady fire: the median ratio of the pairs is x_rule_step.
 void BM_FireTick(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    constexpr long CHUNK = 8192;
     SteadyFire& f = steadyFire();
+    std::unique_ptr<ruleonly::Fire> rule = ruleFromSteadyFire();
     long allocations = 0;
     long relights = 0;
     double activeSum = 0;
     long samples = 0;
-    auto t0 = std::chrono::steady_clock::now();
+    std::vector<double> ratios;
+    double gameSeconds = 0;
+    auto chunkStart = Clock::now();
+    long allocationsAtStart = g_allocations.load(std::memory_order_relaxed);
     for (auto _ : state) {
-        long before = g_allocations.load(std::memory_order_relaxed);
         f.tick();
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
-        if ((++samples & 1023) == 0) activeSum += f.game->fire.activeCount;
         if (f.game->fire.activeCount < MIN_ACTIVE) {
             state.PauseTiming();
+            const auto r0 = Clock::now();
             f.relight();
             ++relights;
+            chunkStart += Clock::now() - r0;
             state.ResumeTiming();
         }
+        if ((++samples & 1023) == 0) activeSum += f.game->fire.activeCount;
+        if (samples % CHUNK != 0) continue;
+        state.PauseTiming();
+        const auto now = Clock::now();
+        const double tickSeconds = std::chrono::duration<double>(now - chunkStart).count();
+        gameSeconds += tickSeconds;
+        allocations += g_allocations.load(std::memory_order_relaxed) - allocationsAtStart;
+        if (rule->burning < MIN_ACTIVE) rule = ruleFromSteadyFire();
+        const auto r0 = Clock::now();
+        for (long i = 0; i < CHUNK; ++i) rule->tick();
+        ratios.push_back(tickSeconds / std::chrono::duration<double>(Clock::now() - r0).count());
+        allocationsAtStart = g_allocations.load(std::memory_order_relaxed);
+        state.ResumeTiming();
+        chunkStart = Clock::now();
     }
-    const double ns = nsPerIteration(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     state.counters["active_points"] = activeSum / static_cast<double>(samples / 1024 > 0 ? samples / 1024 : 1);
     state.counters["allocations"] = static_cast<double>(allocations);
     state.counters["relights"] = static_cast<double>(relights);
-    if (ruleStepNs > 0) state.counters["x_rule_step"] = ns / ruleStepNs;
-    if (nineReadsNs > 0) state.counters["x_nine_reads"] = ns / nineReadsNs;
+    state.counters["x_rule_step"] = RuleRunTimer::median(ratios);
+    if (nineReadsNs > 0 && samples >= CHUNK)
+        state.counters["x_nine_reads"] = gameSeconds * 1e9 / static_cast<double>(samples / CHUNK * CHUNK) / nineReadsNs;
     if (allocations != 0) state.SkipWithError("the fire tick allocated memory");
 }
 BENCHMARK(BM_FireTick)->Iterations(3000000);
@@ -131,30 +152,29 @@ void BM_RuleOnlyRun(benchmark::State& state) {
     auto first = std::make_unique<ruleonly::Fire>();
     first->takeFrom(*start->game, start->platform, LargeFireStart::SECONDS_OF_DAY);
     auto rule = std::make_unique<ruleonly::Fire>();
-    auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
         *rule = *first;  // the start, as a run's new game and map are part of a run
         runRuleOnly(*rule);
         benchmark::DoNotOptimize(rule->acresBurned);
     }
-    ruleRunMs = nsPerIteration(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count()) / 1e6;
     state.counters["acres_burned"] = rule->acresBurned;
     state.counters["minutes"] = rule->minutes;
 }
 BENCHMARK(BM_RuleOnlyRun)->Unit(benchmark::kMillisecond);
 
-// The game's fire ticks over the same hour from the same start: it must end
-// as the rule-only run does.
+// The game's fire ticks over the same hour from the same start, each hour
+// paired with a rule-only one (x_rule_run: the median ratio): it must end as
+// the rule-only run does.
 void BM_FireTickRun(benchmark::State& state) {
     const char* map = mapPath();
-    if (largeStart() == nullptr) {
+    RuleRunTimer timer;
+    if (largeStart() == nullptr || !timer.ok()) {
         state.SkipWithError("fmap.dat not found or the fires not placed");
         return;
     }
     auto rule = std::make_unique<ruleonly::Fire>();
     rule->takeFrom(*largeStart()->game, largeStart()->platform, LargeFireStart::SECONDS_OF_DAY);
     runRuleOnly(*rule);
-    double seconds = 0;
     std::string difference;
     for (auto _ : state) {
         state.PauseTiming();
@@ -162,18 +182,18 @@ void BM_FireTickRun(benchmark::State& state) {
         state.ResumeTiming();
         auto t0 = std::chrono::steady_clock::now();
         start->runGameTicks();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.PauseTiming();
         difference = ruleonly::difference(*start->game, *rule);
+        timer.pairWith(seconds);
         state.ResumeTiming();
     }
     if (!difference.empty()) {
         state.SkipWithError(("the game's hour ended otherwise than the rule-only run's: " + difference).c_str());
         return;
     }
-    const double ms = nsPerIteration(state, seconds) / 1e6;
     state.counters["acres_burned"] = rule->acresBurned;
-    if (ruleRunMs > 0) state.counters["x_rule_run"] = ms / ruleRunMs;
+    state.counters["x_rule_run"] = timer.medianRatio();
 }
 BENCHMARK(BM_FireTickRun)->Unit(benchmark::kMillisecond);
 

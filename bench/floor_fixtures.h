@@ -4,9 +4,12 @@
 // step, a large fire's start on the shipped map for whole runs, and the
 // scenario of that large fire for the runner.
 #pragma once
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "rule_only.h"
 #include "fire/fire_table.h"
@@ -37,10 +40,6 @@ inline void fireTick(Game& g, HeadlessPlatform& platform) {
     updateStatusLine(g);
     platform.endPass();
 }
-
-// Milliseconds of the rule-only run, from its benchmark (it runs before the
-// game's and the runner's whole runs, which are given as ratios to it).
-inline double ruleRunMs = 0;
 
 constexpr int MIN_ACTIVE = 2000;  // below this the steady fire's fuel is laid again
 
@@ -144,6 +143,44 @@ struct LargeFireStart {
 inline void runRuleOnly(ruleonly::Fire& f) {
     while (f.minutes < LARGE_FIRE_MINUTES && !f.fireOut) f.tick();
 }
+
+// One rule-only hour of the large fire, timed: each whole run measured is
+// followed by one of these, so that the ratio of each pair is taken within
+// moments on a machine whose load changes (the median of the pairs is the
+// figure).
+struct RuleRunTimer {
+    std::unique_ptr<ruleonly::Fire> start, work;
+    std::vector<double> ratios;
+    long acres = 0;
+
+    RuleRunTimer() {
+        const char* map = mapPath();
+        if (map == nullptr) return;
+        LargeFireStart first(map);
+        if (!first.ok) return;
+        start = std::make_unique<ruleonly::Fire>();
+        start->takeFrom(*first.game, first.platform, LargeFireStart::SECONDS_OF_DAY);
+        work = std::make_unique<ruleonly::Fire>();
+    }
+    bool ok() const { return start != nullptr; }
+    // The rule-only hour's seconds, and the pair's ratio noted.
+    double pairWith(double runSeconds) {
+        const auto t0 = std::chrono::steady_clock::now();
+        *work = *start;  // the start, as a run's new game is part of a run
+        runRuleOnly(*work);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        acres = work->acresBurned;
+        ratios.push_back(runSeconds / seconds);
+        return seconds;
+    }
+    double medianRatio() const { return median(ratios); }
+
+    static double median(std::vector<double> v) {
+        if (v.empty()) return 0;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    }
+};
 
 // The same large fire as a scenario for the runner.
 inline bool largeFireScenario(sim::Scenario& sc) {

@@ -1,8 +1,9 @@
 // The scenario runner: one game hour of a large fire on the shipped map (five
 // fires, fast fire, 40 knots), single-threaded, with its speed as virtual
 // seconds per wall-clock second (x_real_time; 1 is the game's own pace) and
-// as a ratio to the rule-only run of such an hour (x_rule_run, from
-// fire_bench.cpp), without and with the burn tracking of --burn-map; and
+// as a ratio to the rule-only run of such an hour from the same fires' start
+// (x_rule_run: the median over pairs of runs), without and with the burn
+// tracking of --burn-map; and
 // a batch of such runs (with their burn counts, as --burn-map needs them) on
 // 1, 2, 4, 8 and all threads, each beside a reference batch of the same
 // shape: as many pieces of pure arithmetic, each as long as its run took on
@@ -49,22 +50,32 @@ void oneHour(benchmark::State& state, bool burnMap) {
     settings.wantPng = false;
     settings.wantCsv = !burnMap;
     settings.wantBurned = burnMap;
+    // Each run paired with a rule-only hour, outside the measured time.
+    bw::floor::RuleRunTimer rule;
     double virtualSeconds = 0;
     long acres = 0;
-    auto t0 = Clock::now();
     for (auto _ : state) {
+        const auto t0 = Clock::now();
         RunResult r = runScenario(sc, 1, settings);
+        const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
         if (!r.ok) {
             state.SkipWithError(r.error.c_str());
             return;
         }
         virtualSeconds += static_cast<double>(r.virtualUs) / 1e6;
         acres = r.acresBurned;
+        if (rule.ok()) {
+            state.PauseTiming();
+            rule.pairWith(seconds);
+            state.ResumeTiming();
+        }
     }
-    const double ms = 1000 * std::chrono::duration<double>(Clock::now() - t0).count() / static_cast<double>(state.iterations());
     state.counters["x_real_time"] = benchmark::Counter(virtualSeconds, benchmark::Counter::kIsRate);
     state.counters["acres_burned"] = static_cast<double>(acres);
-    if (bw::floor::ruleRunMs > 0) state.counters["x_rule_run"] = ms / bw::floor::ruleRunMs;
+    if (rule.ok()) {
+        state.counters["x_rule_run"] = rule.medianRatio();
+        state.counters["rule_acres_burned"] = static_cast<double>(rule.acres);
+    }
 }
 
 void BM_SimOneHourLargeFire(benchmark::State& state) { oneHour(state, false); }
