@@ -222,13 +222,21 @@ fuzz: fuzz-build
 	@cmake --build $(BUILD)-fuzz-plain -j $(JOBS) --target $(FUZZERS)
 	@bash tests/fuzz/run.sh open $(BUILD)-fuzz $(BUILD)-fuzz-plain $(FUZZ_SECONDS) $(FUZZ_SPEED_SECONDS)
 
+# The figures go to docs/figures: Google Benchmark's JSON (bench.json) and
+# the instruction counts of the floor's fixed runs under callgrind
+# (instructions.json).
+BENCH_PACKAGES := valgrind
+BENCH_JSON := --benchmark_out=docs/figures/bench.json --benchmark_out_format=json
 # The window's benchmarks need a display: without one, a private Xvfb.
 bench: build-tests
+	$(call apt_install,$(BENCH_PACKAGES))
+	@mkdir -p docs/figures
 	@if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then \
-		xvfb-run -a ./$(BUILD)/burnwatch_bench; \
+		xvfb-run -a ./$(BUILD)/burnwatch_bench $(BENCH_JSON); \
 	else \
-		./$(BUILD)/burnwatch_bench; \
+		./$(BUILD)/burnwatch_bench $(BENCH_JSON); \
 	fi
+	bench/instructions.sh $(BUILD) docs/figures/instructions.json
 
 # The browser build. build-web/ is the page, a folder any static web server
 # can serve; build-wasm/ is the emcmake tree that writes it and holds the

@@ -1,20 +1,22 @@
-// The cost of one fire tick (advanceFirePoint + spreadFromPoint +
-// updateStatusLine) on a large steady fire, beside a minimal loop that makes
-// the same nine pixel reads and colour compares per point on a plain
-// 640 x 350 array. Allocations are counted during the ticks: there must be none.
+// The fire's cost beside the rule alone. The rule-only step and run
+// (bench/rule_only.h: the rule on a byte grid and a list of points, nothing
+// drawn) are the floor: the game's fire tick (advanceFirePoint +
+// spreadFromPoint + updateStatusLine) on a large steady fire is given as a
+// ratio to the rule-only step, and the game's fire ticks over a whole large
+// fire's hour as a ratio to the rule-only run from the same start (which must
+// end the same: otherwise the benchmark fails). Beside them, a minimal loop
+// making the same nine pixel reads and colour compares per point on a plain
+// array. Allocations are counted during the ticks: there must be none.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <new>
 #include <vector>
 
-#include "fire/fire_table.h"
-#include "fire/spread.h"
-#include "fire/status_line.h"
-#include "platform/headless/headless_platform.h"
-#include "game/game.h"
+#include "floor_fixtures.h"
 
 namespace {
 
@@ -38,122 +40,161 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 
 using namespace bw;
+using namespace bw::floor;
 
-constexpr int MIN_ACTIVE = 2000;  // below this the fuel is laid again
+// Nanoseconds per step of the references, from the benchmarks that run
+// before the ones given as ratios to them.
+double nineReadsNs = 0, ruleStepNs = 0;
 
-// A 640 x 350 world of GREEN fuel below the status line, with the wind from W
-// at 15 knots, and fire fronts started along six columns: they run east as
-// bands of burning pixels.
-struct SteadyFire {
-    HeadlessPlatform platform{10 * 3600.0};
-    std::unique_ptr<Game> game = std::make_unique<Game>(platform);
-
-    SteadyFire() {
-        Game& g = *game;
-        g.rng.seed(42);
-        g.s.wind.windAuto = false;
-        g.s.wind.windDirection = 3;
-        g.s.wind.windSpeed = 15;
-        setFireSpeed(g, 7);
-        relight();
-        // Let the fronts settle into their steady depth.
-        for (int i = 0; i < 200000; ++i) tick();
-    }
-
-    void relight() {
-        Game& g = *game;
-        g.surface.setfillstyle(SOLID_FILL, GREEN);
-        g.surface.bar(0, 12, 639, 349);
-        resetFireState(g);
-        for (int x = 10; x < 640; x += 105)
-            for (int y = 14; y < 348; y += 1) {
-                int slot = findFreeSlot(g);
-                igniteFirePoint(g, x, y, slot, LIGHTRED, g.s.pendingBurnOutColour);
-            }
-    }
-
-    void tick() {
-        Game& g = *game;
-        advanceFirePoint(g);
-        spreadFromPoint(g, g.s.currentFirePoint);
-        updateStatusLine(g);
-        platform.endPass();
-    }
-};
-
-SteadyFire& steadyFire() {
-    static SteadyFire fire;
-    return fire;
+double nsPerIteration(const benchmark::State& state, double seconds) {
+    return seconds * 1e9 / static_cast<double>(state.iterations());
 }
 
-void BM_FireTick(benchmark::State& state) {
-    SteadyFire& f = steadyFire();
-    long allocations = 0;
-    long relights = 0;
-    double activeSum = 0;
-    long samples = 0;
+// The reference kernel: nine reads and compares per point, nothing else.
+void BM_MinimalNineReads(benchmark::State& state) {
+    auto k = std::make_unique<NineReads>();
+    auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        long before = g_allocations.load(std::memory_order_relaxed);
-        f.tick();
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
-        if ((++samples & 1023) == 0) activeSum += f.game->fire.activeCount;
-        if (f.game->fire.activeCount < MIN_ACTIVE) {
+        k->step();
+        benchmark::DoNotOptimize(k->catches);
+    }
+    nineReadsNs = nsPerIteration(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    state.counters["points"] = static_cast<double>(k->xs.size());
+}
+BENCHMARK(BM_MinimalNineReads)->Iterations(3000000);
+
+// The rule alone on the steady fire: the cursor, the spread step, the
+// minute's count, the pass's millisecond.
+void BM_RuleOnlyStep(benchmark::State& state) {
+    std::unique_ptr<ruleonly::Fire> rule = ruleFromSteadyFire();
+    long relights = 0;
+    auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        rule->tick();
+        if (rule->burning < MIN_ACTIVE) {
             state.PauseTiming();
-            f.relight();
+            rule = ruleFromSteadyFire();
             ++relights;
             state.ResumeTiming();
         }
     }
+    ruleStepNs = nsPerIteration(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    state.counters["relights"] = static_cast<double>(relights);
+    if (nineReadsNs > 0) state.counters["x_nine_reads"] = ruleStepNs / nineReadsNs;
+}
+BENCHMARK(BM_RuleOnlyStep)->Iterations(3000000);
+
+// The fire tick in chunks, each followed by as many rule-only steps on a
+// copy of the same steady fire: the median ratio of the pairs is x_rule_step.
+void BM_FireTick(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    constexpr long CHUNK = 8192;
+    SteadyFire& f = steadyFire();
+    std::unique_ptr<ruleonly::Fire> rule = ruleFromSteadyFire();
+    long allocations = 0;
+    long relights = 0;
+    double activeSum = 0;
+    long samples = 0;
+    std::vector<double> ratios;
+    double gameSeconds = 0;
+    auto chunkStart = Clock::now();
+    long allocationsAtStart = g_allocations.load(std::memory_order_relaxed);
+    for (auto _ : state) {
+        f.tick();
+        if (f.game->fire.activeCount < MIN_ACTIVE) {
+            state.PauseTiming();
+            const auto r0 = Clock::now();
+            f.relight();
+            ++relights;
+            chunkStart += Clock::now() - r0;
+            state.ResumeTiming();
+        }
+        if ((++samples & 1023) == 0) activeSum += f.game->fire.activeCount;
+        if (samples % CHUNK != 0) continue;
+        state.PauseTiming();
+        const auto now = Clock::now();
+        const double tickSeconds = std::chrono::duration<double>(now - chunkStart).count();
+        gameSeconds += tickSeconds;
+        allocations += g_allocations.load(std::memory_order_relaxed) - allocationsAtStart;
+        if (rule->burning < MIN_ACTIVE) rule = ruleFromSteadyFire();
+        const auto r0 = Clock::now();
+        for (long i = 0; i < CHUNK; ++i) rule->tick();
+        ratios.push_back(tickSeconds / std::chrono::duration<double>(Clock::now() - r0).count());
+        allocationsAtStart = g_allocations.load(std::memory_order_relaxed);
+        state.ResumeTiming();
+        chunkStart = Clock::now();
+    }
     state.counters["active_points"] = activeSum / static_cast<double>(samples / 1024 > 0 ? samples / 1024 : 1);
     state.counters["allocations"] = static_cast<double>(allocations);
     state.counters["relights"] = static_cast<double>(relights);
+    state.counters["x_rule_step"] = RuleRunTimer::median(ratios);
+    if (nineReadsNs > 0 && samples >= CHUNK)
+        state.counters["x_nine_reads"] = gameSeconds * 1e9 / static_cast<double>(samples / CHUNK * CHUNK) / nineReadsNs;
     if (allocations != 0) state.SkipWithError("the fire tick allocated memory");
 }
 BENCHMARK(BM_FireTick)->Iterations(3000000);
 
-// The reference: the same nine reads per point, each compared with the
-// colours that can catch, and a time compare, on a plain array holding a copy
-// of the steady fire's pixels, visiting its burning points in slot order.
-void BM_MinimalNineReads(benchmark::State& state) {
-    SteadyFire& f = steadyFire();
-    // One pixel of BLUE border all round, as reads off the surface give.
-    static uint8_t world[SCREEN_HEIGHT + 2][SCREEN_WIDTH + 2];
-    const uint8_t* px = f.game->surface.pixels();
-    for (int y = -1; y <= SCREEN_HEIGHT; ++y)
-        for (int x = -1; x <= SCREEN_WIDTH; ++x) {
-            bool inside = x >= 0 && y >= 0 && x < SCREEN_WIDTH && y < SCREEN_HEIGHT;
-            world[y + 1][x + 1] = inside ? px[y * SCREEN_WIDTH + x] : static_cast<uint8_t>(BLUE);
-        }
-    std::vector<int16_t> xs, ys;
-    std::vector<int32_t> t0s;
-    for (int i = 1; i <= MAX_FIRE_POINTS; ++i) {
-        const FirePoint& p = f.game->fire.slot[i];
-        if (p.row == FREE_SLOT) continue;
-        xs.push_back(p.column);
-        ys.push_back(p.row);
-        t0s.push_back(p.ignitionTime);
-    }
-    const size_t n = xs.size();
-    size_t i = 0;
-    int32_t now = 0;
-    long catches = 0;
-    for (auto _ : state) {
-        const int x = xs[i], y = ys[i];
-        const int32_t t0 = t0s[i];
-        for (int j = 0; j < 9; ++j) {
-            const uint8_t c = world[y + j / 3][x + j % 3];
-            const bool fuel = c == GREEN || c == CYAN || c == RED || c == LIGHTCYAN || c == LIGHTGREEN ||
-                              c == MAGENTA || c == BROWN || c == WHITE || c == LIGHTBLUE;
-            catches += fuel && now >= t0 + 7;
-        }
-        benchmark::DoNotOptimize(catches);
-        if (++i == n) {
-            i = 0;
-            ++now;
-        }
-    }
-    state.counters["points"] = static_cast<double>(n);
+// Whole runs: the large fire's hour from its start on the shipped map.
+const LargeFireStart* largeStart() {
+    static std::unique_ptr<LargeFireStart> start = [] {
+        const char* map = mapPath();
+        return map != nullptr ? std::make_unique<LargeFireStart>(map) : nullptr;
+    }();
+    return start && start->ok ? start.get() : nullptr;
 }
-BENCHMARK(BM_MinimalNineReads)->Iterations(3000000);
+
+void BM_RuleOnlyRun(benchmark::State& state) {
+    const LargeFireStart* start = largeStart();
+    if (start == nullptr) {
+        state.SkipWithError("fmap.dat not found or the fires not placed");
+        return;
+    }
+    auto first = std::make_unique<ruleonly::Fire>();
+    first->takeFrom(*start->game, start->platform, LargeFireStart::SECONDS_OF_DAY);
+    auto rule = std::make_unique<ruleonly::Fire>();
+    for (auto _ : state) {
+        *rule = *first;  // the start, as a run's new game and map are part of a run
+        runRuleOnly(*rule);
+        benchmark::DoNotOptimize(rule->acresBurned);
+    }
+    state.counters["acres_burned"] = rule->acresBurned;
+    state.counters["minutes"] = rule->minutes;
+}
+BENCHMARK(BM_RuleOnlyRun)->Unit(benchmark::kMillisecond);
+
+// The game's fire ticks over the same hour from the same start, each hour
+// paired with a rule-only one (x_rule_run: the median ratio): it must end as
+// the rule-only run does.
+void BM_FireTickRun(benchmark::State& state) {
+    const char* map = mapPath();
+    RuleRunTimer timer;
+    if (largeStart() == nullptr || !timer.ok()) {
+        state.SkipWithError("fmap.dat not found or the fires not placed");
+        return;
+    }
+    auto rule = std::make_unique<ruleonly::Fire>();
+    rule->takeFrom(*largeStart()->game, largeStart()->platform, LargeFireStart::SECONDS_OF_DAY);
+    runRuleOnly(*rule);
+    std::string difference;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto start = std::make_unique<LargeFireStart>(map);
+        state.ResumeTiming();
+        auto t0 = std::chrono::steady_clock::now();
+        start->runGameTicks();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.PauseTiming();
+        difference = ruleonly::difference(*start->game, *rule);
+        timer.pairWith(seconds);
+        state.ResumeTiming();
+    }
+    if (!difference.empty()) {
+        state.SkipWithError(("the game's hour ended otherwise than the rule-only run's: " + difference).c_str());
+        return;
+    }
+    state.counters["acres_burned"] = rule->acresBurned;
+    state.counters["x_rule_run"] = timer.medianRatio();
+}
+BENCHMARK(BM_FireTickRun)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The scenario runner: one game hour of a large fire on the shipped map (five
 // fires, fast fire, 40 knots), single-threaded, with its speed as virtual
-// seconds per wall-clock second (x_real_time; 1 is the game's own pace); and
+// seconds per wall-clock second (x_real_time; 1 is the game's own pace) and
+// as a ratio to the rule-only run of such an hour from the same fires' start
+// (x_rule_run: the median over pairs of runs), without and with the burn
+// tracking of --burn-map; and
 // a batch of such runs (with their burn counts, as --burn-map needs them) on
 // 1, 2, 4, 8 and all threads, each beside a reference batch of the same
 // shape: as many pieces of pure arithmetic, each as long as its run took on
@@ -18,12 +21,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "batch.h"
+#include "floor_fixtures.h"
 #include "ensemble.h"
 #include "scenario.h"
 #include "sim.h"
@@ -33,22 +36,11 @@ namespace {
 using namespace bw::sim;
 using Clock = std::chrono::steady_clock;
 
-bool largeFire(Scenario& sc) {
-    for (const char* path : {"fmap.dat", "../fmap.dat"}) {
-        if (!std::ifstream(path)) continue;
-        std::string text = std::string("map ") + path +
-                           "\n"
-                           "fires random 5\n"
-                           "options fire=fast\n"
-                           "wind manual SW 40\n"
-                           "stop minutes 60\n";
-        std::string error;
-        return parseScenario(text, "", sc, error);
-    }
-    return false;
-}
+bool largeFire(Scenario& sc) { return bw::floor::largeFireScenario(sc); }
 
-void BM_SimOneHourLargeFire(benchmark::State& state) {
+// One run of the large fire, with or without the burn tracking of
+// --burn-map, as a ratio to the rule-only run of the same hour.
+void oneHour(benchmark::State& state, bool burnMap) {
     Scenario sc;
     if (!largeFire(sc)) {
         state.SkipWithError("fmap.dat not found");
@@ -56,21 +48,41 @@ void BM_SimOneHourLargeFire(benchmark::State& state) {
     }
     RunSettings settings;
     settings.wantPng = false;
+    settings.wantCsv = !burnMap;
+    settings.wantBurned = burnMap;
+    // Each run paired with a rule-only hour, outside the measured time.
+    bw::floor::RuleRunTimer rule;
     double virtualSeconds = 0;
     long acres = 0;
     for (auto _ : state) {
+        const auto t0 = Clock::now();
         RunResult r = runScenario(sc, 1, settings);
+        const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
         if (!r.ok) {
             state.SkipWithError(r.error.c_str());
             return;
         }
         virtualSeconds += static_cast<double>(r.virtualUs) / 1e6;
         acres = r.acresBurned;
+        if (rule.ok()) {
+            state.PauseTiming();
+            rule.pairWith(seconds);
+            state.ResumeTiming();
+        }
     }
     state.counters["x_real_time"] = benchmark::Counter(virtualSeconds, benchmark::Counter::kIsRate);
     state.counters["acres_burned"] = static_cast<double>(acres);
+    if (rule.ok()) {
+        state.counters["x_rule_run"] = rule.medianRatio();
+        state.counters["rule_acres_burned"] = static_cast<double>(rule.acres);
+    }
 }
+
+void BM_SimOneHourLargeFire(benchmark::State& state) { oneHour(state, false); }
 BENCHMARK(BM_SimOneHourLargeFire)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SimOneHourLargeFireBurnMap(benchmark::State& state) { oneHour(state, true); }
+BENCHMARK(BM_SimOneHourLargeFireBurnMap)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---------------------------------------------------------------------------
 // Scaling.

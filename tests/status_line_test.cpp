@@ -3,6 +3,8 @@
 // countdown of landed air units.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "fire_support.h"
 #include "ui/widgets.h"
 
@@ -131,4 +133,60 @@ TEST(StatusLine, LandedAirUnitsCountDownTheirRefuellingOneMinutePerRedraw) {
     t.s.lastSpreadTime = 3;
     updateStatusLine(t.game);
     EXPECT_EQ(air1.refuelMinutes, 0);  // ready: no further countdown
+}
+
+// Redraw after redraw on one game, the status line's rows are what a single
+// redraw of the same minute draws on a fresh screen: through counters that
+// grow and shrink by a digit, the clock's rollovers, a clock that runs off
+// the screen's edge, counters long enough to reach the clock, FIRE OUT, and
+// something else drawn over the line between two redraws.
+TEST(StatusLine, EachRedrawLeavesTheRowsASingleRedrawDraws) {
+    struct Minute {
+        int16_t onFire;
+        int32_t burned;
+        int16_t lost;
+        uint16_t day;
+        uint8_t hour, minute;
+    };
+    const Minute minutes[] = {
+        {9, 9, 0, 1, 0, 0},           {10, 19, 0, 1, 0, 1},       {100, 119, 1, 1, 0, 2},
+        {99, 120, 1, 1, 0, 59},       {98, 121, 1, 1, 1, 0},      {5, 1000, 12, 9, 23, 59},
+        {5, 1001, 12, 10, 0, 0},      {0, 1001, 12, 10, 0, 1},    {3, 1004, 12, 1, 2, 3},
+        {3, 1004, 12, 1, 2, 4},       {12345, 1234567, 321, 1, 2, 5},
+        {12345, 1234567890, 32000, 1, 2, 6}, {7, 8, 9, 1, 2, 7},  {7, 9, 9, 1, 2, 8},
+        {7, 9, 9, 1, 2, 9},  // drawn over first (below)
+    };
+    auto setMinute = [](TestGame& t, const Minute& m) {
+        t.s.acresOnFire = m.onFire;
+        t.s.acresBurned = m.burned;
+        t.s.structuresLost = m.lost;
+        t.s.gameDay = m.day;
+        t.s.gameHour = m.hour;
+        t.s.gameMinute = m.minute;
+        t.s.fireOut = false;
+    };
+    TestGame t;
+    resetFire(t.game);
+    int32_t time = 0;
+    for (const Minute& m : minutes) {
+        SCOPED_TRACE(testing::Message() << m.onFire << " on fire, " << m.burned << " burned, day " << m.day << " "
+                                        << int(m.hour) << ":" << int(m.minute));
+        setMinute(t, m);
+        if (&m == &minutes[std::size(minutes) - 1]) t.paint(300, 5, GREEN);
+        t.s.lastSpreadTime = ++time;
+        updateStatusLine(t.game);
+
+        TestGame fresh;
+        resetFire(fresh.game);
+        setMinute(fresh, m);
+        fresh.s.lastSpreadTime = 1;
+        updateStatusLine(fresh.game);
+        for (int y = 0; y < 11; ++y)
+            for (int x = 0; x < SCREEN_WIDTH; ++x) {
+                ASSERT_EQ(t.px(x, y), fresh.px(x, y)) << "at " << x << "," << y;
+                ASSERT_EQ(t.sf.viewpixel(x, y), fresh.sf.viewpixel(x, y)) << "at " << x << "," << y;
+            }
+        EXPECT_EQ(t.s.gameMinute, fresh.s.gameMinute);
+        EXPECT_EQ(t.s.fireOut, fresh.s.fireOut);
+    }
 }

@@ -142,14 +142,29 @@ void spreadBlock(Game& g, int x, int y, int64_t t0) {
     uint16_t catching = catchingColours(s.wind.windSpeed);
     // Every position reads the time. After the first, and until an ignition
     // lets something happen, a reading follows the step's last one with
-    // nothing between.
+    // nothing between. On a machine that keeps a live count, which moves only
+    // during its calls, such a reading is the last one again: it is only
+    // counted, and the count is handed on before anything that could call
+    // the machine (an ignition) and at the step's end, so a recorder logs the
+    // same reads before the same calls.
+    const bool live = g.platform.ticksLive();
+    uint32_t repeats = 0;
+    auto read = [&](int j, bool afresh) {
+        if (j == 0 || afresh) {
+            s.lastSpreadTime = updateSimClock(g);
+        } else if (live) {
+            ++repeats;
+        } else {
+            s.lastSpreadTime = rereadSimClock(g, s.lastSpreadTime);
+        }
+    };
     bool ignited = false;
 #pragma GCC unroll 9
     for (int j = 0; j < 9; ++j) {
         const uint8_t c = Inside ? block[BLOCK_OFFSET[j]] : sf.getpixel(x + BLOCK_DX[j], y + BLOCK_DY[j]);
         if (((catching >> (c & 15)) & 1u) == 0) {
             // It cannot catch: only the time is read.
-            s.lastSpreadTime = j == 0 || ignited ? updateSimClock(g) : rereadSimClock(g, s.lastSpreadTime);
+            read(j, ignited);
             ignited = false;
             continue;
         }
@@ -161,7 +176,7 @@ void spreadBlock(Game& g, int x, int y, int64_t t0) {
         const uint8_t burnOut = k.burnOut;
         if (k.drawsAdjustment) a += static_cast<int>(g.rng.random(2));
         s.pendingBurnOutColour = burnOut;
-        s.lastSpreadTime = j == 0 || ignited ? updateSimClock(g) : rereadSimClock(g, s.lastSpreadTime);
+        read(j, ignited);
         ignited = false;
 
         const int w = s.spreadDelays[d][j];
@@ -177,6 +192,10 @@ void spreadBlock(Game& g, int x, int y, int64_t t0) {
 
         const int slot = findFreeSlot(g);
         if (slot == 0) continue;  // table full: the pixel can catch later
+        if (live) {
+            g.platform.countTickReads(repeats);
+            repeats = 0;
+        }
         igniteFirePoint(g, nx, ny, slot, fireColour, burnOut);
         ignited = true;
         if (c == MAGENTA) {
@@ -187,6 +206,7 @@ void spreadBlock(Game& g, int x, int y, int64_t t0) {
         if (c == UNIT_MARK_COLOUR) destroyUnitsAt(g, nx, ny);
         catching = catchingColours(s.wind.windSpeed);
     }
+    if (live) g.platform.countTickReads(repeats);
 }
 
 }  // namespace

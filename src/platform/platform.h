@@ -47,6 +47,12 @@ public:
         ++live_->reads;
         return live_->value;
     }
+    // Where the count is live it moves only during the platform's calls: a
+    // read with no call since the last one gives that read's value again.
+    // Such reads may be counted in one go (countTickReads) before the next
+    // call, as a recorder logs them there.
+    bool ticksLive() const { return live_ != nullptr; }
+    void countTickReads(uint32_t n) { live_->reads += n; }
 
     // Whether a pointing device is there at all.
     virtual bool mousePresent() = 0;

@@ -4,6 +4,7 @@
 // player sees: the status line's counters and clock, the wind, the screen.
 #include "sim.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -207,19 +208,50 @@ private:
     // the one its spread step started from, after that step's ignitions, so
     // a slot never changes hands within a pass. The slots active now that
     // were not at the last look are the pixels that caught fire since.
+    // The counts say how many there are: the step's point is let go of if it
+    // burned out, and the look ends once the rest are found, the words after
+    // that holding nothing new. Where the counts do not add up so (a new
+    // simulation), the look goes through every word.
     void noteBurning() {
         if (!settings_.wantBurned) return;
+        if (g_.s.acresBurned == seenBurned_ && g_.fire.activeCount == seenActive_) return;
+        lookAtBurning();
+    }
+    // The look itself, out of the pass's way: most passes change nothing.
+    [[gnu::noinline]] void lookAtBurning() {
         const FirePointTable& t = g_.fire;
-        if (g_.s.acresBurned == seenBurned_ && t.activeCount == seenActive_) return;
+        const int64_t caught = static_cast<int64_t>(g_.s.acresBurned) - seenBurned_;
+        int retired = 0;
+        const int stepPoint = g_.s.currentFirePoint;
+        if (stepPoint >= 1 && stepPoint <= MAX_FIRE_POINTS) {
+            const int k = stepPoint - 1;
+            const uint64_t bit = uint64_t{1} << (k % 64);
+            uint64_t& seen = seenSlots_[k / 64];
+            if ((seen & bit) != 0 && (t.activeBits[k / 64] & bit) == 0) {
+                seen &= ~bit;
+                retired = 1;
+                seenFullBelow_ = std::min(seenFullBelow_, k / 64);
+            }
+        }
+        const bool accounted = caught >= 0 && seenActive_ + caught - retired == t.activeCount;
+        int64_t left = accounted ? caught : INT64_MAX;
         seenBurned_ = g_.s.acresBurned;
         seenActive_ = t.activeCount;
-        for (int w = 0; w < FIRE_BIT_WORDS; ++w) {
+        // No slot above the highest one ever handed out in the run has been
+        // active: the words beyond it are empty in the table and in what the
+        // last look saw, so the look ends there.
+        const int highest = std::min<int>(g_.s.highestFirePoint, MAX_FIRE_POINTS);
+        seenWords_ = std::max(seenWords_, (highest + 63) / 64);
+        // A word whose slots were all active at the last look holds none
+        // newly burning: the look starts at the first that had a free one.
+        for (int w = accounted ? seenFullBelow_ : 0; w < seenWords_ && left > 0; ++w) {
             const uint64_t active = t.activeBits[w];
             uint64_t fresh = active & ~seenSlots_[w];
             seenSlots_[w] = active;
             while (fresh != 0) {
                 int slot = w * 64 + __builtin_ctzll(fresh) + 1;
                 fresh &= fresh - 1;
+                --left;
                 const FirePoint& p = t.slot[slot];
                 uint32_t pixel = static_cast<uint32_t>(p.row) * SCREEN_WIDTH + static_cast<uint32_t>(p.column);
                 ++result_.ignitionsSeen;
@@ -230,6 +262,8 @@ private:
                 result_.burned.push_back(pixel);
             }
         }
+        if (!accounted) seenFullBelow_ = 0;
+        while (seenFullBelow_ < FIRE_BIT_WORDS && seenSlots_[seenFullBelow_] == ~uint64_t{0}) ++seenFullBelow_;
     }
 
     // Game minutes since GO, as the status line's clock shows them.
@@ -237,24 +271,31 @@ private:
         const SimState& s = g_.s;
         return (static_cast<int>(s.gameDay) - 1) * 1440 + s.gameHour * 60 + s.gameMinute;
     }
+    // Asked after each pass and order: the minutes as the last pass left them.
     bool over() const {
-        return started_ && (g_.s.fireOut || (sc_.stopMinutes >= 0 && minutes() >= sc_.stopMinutes));
+        return started_ && (g_.s.fireOut || (sc_.stopMinutes >= 0 && minutesNow_ >= sc_.stopMinutes));
     }
 
     // One pass of the main loop and its pacing step, then what the runner
     // records of it.
+    // Only a pass moves the game's clock (its status line counts the
+    // minutes), so the minutes are worked out once after each.
     void step() {
         runPass(g_);
         platform_.endPass();
         noteBurning();
-        if (platform_.tones().size() > 1024) platform_.clearTones();
+        minutesNow_ = minutes();
         if (!g_.s.simStarted) return;
+        if (!started_ || lastMinute_ < minutesNow_) recordMinutes();
+    }
+    [[gnu::noinline]] void recordMinutes() {
+        // The tones played are not kept: a minute's fit in the record's room.
+        if (platform_.tones().size() > 1024) platform_.clearTones();
         if (!started_) {
             started_ = true;
             frames(0);
         }
-        int m = minutes();
-        while (lastMinute_ < m) {
+        while (lastMinute_ < minutesNow_) {
             ++lastMinute_;
             row(lastMinute_);
             frames(lastMinute_);
@@ -518,11 +559,14 @@ private:
     RunResult result_;
     bool started_ = false;
     int lastMinute_ = 0;
+    int minutesNow_ = 0;  // the minutes after the last pass
     // What the last look at the fire table found.
     std::vector<uint64_t> burnedBits_;  // one bit per screen pixel: caught fire
     uint64_t seenSlots_[FIRE_BIT_WORDS] = {};  // the active slots
     int32_t seenBurned_ = 0;                   // acresBurned
     int32_t seenActive_ = 0;                   // the active slots' number
+    int seenWords_ = 0;                        // the words up to the highest slot handed out so far
+    int seenFullBelow_ = 0;                    // the words below it: every slot active
 };
 }  // namespace
 

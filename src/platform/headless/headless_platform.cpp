@@ -86,9 +86,22 @@ void HeadlessPlatform::applyDueEvents() {
     if (nextEvent_ == events_.size() && nextEvent_ > 0) clearScript();
 }
 
+// A poll that finds the pointer settled (where it was last reported, no
+// press latched beyond the buttons held) gives the same answer again, and
+// changes nothing, for as long as nothing reaches the pointer: no event due
+// and the latch as that poll left it. The runner polls every pass.
 PointerInput HeadlessPlatform::pollInput() {
+    if (settled_ && !(nextEvent_ < events_.size() && events_[nextEvent_].atUs <= nowUs_) &&
+        std::memcmp(&pointer_, &settledLatch_, sizeof pointer_) == 0)
+        return settledInput_;
     applyDueEvents();
-    return pointer_.poll();
+    const PointerInput in = pointer_.poll();
+    settled_ = !in.moved && in.x == pointer_.x && in.y == pointer_.y && in.buttons == pointer_.buttonsDown;
+    if (settled_) {
+        settledInput_ = in;
+        std::memcpy(&settledLatch_, &pointer_, sizeof pointer_);
+    }
+    return in;
 }
 
 void HeadlessPlatform::warpPointer(int16_t x, int16_t y) { pointer_.warp(x, y); }

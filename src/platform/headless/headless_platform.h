@@ -118,6 +118,10 @@ private:
     std::vector<Event> events_;
     size_t nextEvent_ = 0;
     PointerLatch pointer_;
+    // The last poll's answer while the pointer is settled (pollInput).
+    bool settled_ = false;
+    PointerInput settledInput_;
+    PointerLatch settledLatch_;
     bool keyPending_ = false;
 
     int16_t pointerX_ = 0, pointerY_ = 0;
