@@ -1,6 +1,7 @@
 // The headless machine's polls against a plain pointer latch driven by the
 // same script: a long random run of moves, presses, releases, warps, the
-// pointer leaving and coming back and stretches without input, between polls
+// pointer leaving and coming back, presses dropped with a screen that went
+// and stretches without input, between polls
 // that come one after another as the runner's passes do. Every poll answers
 // what the latch's own poll answers.
 #include <gtest/gtest.h>
@@ -67,13 +68,10 @@ TEST(HeadlessPoll, EveryPollAnswersAsThePointerLatchDoes) {
             hp.warpPointer(x, y);
             shadow.warp(x, y);
         } else if (r < 35) {
-            const bool blocked = roll(2) == 0;
-            hp.blockInput(blocked);
+            // A wait that ended on another screen.
+            hp.dropPressesSincePoll();
             take();
-            if (blocked)
-                shadow.beginBlock();
-            else
-                shadow.endBlock();
+            shadow.dropSincePoll();
         } else if (r < 36) {
             hp.leaveWindowAt(hp.nowUs());
             pending.push_back({Op::Leave, 0, 0});

@@ -28,9 +28,9 @@ struct ReadWatch : ForwardingPlatform {
         base = liveTicksOf(inner)->reads;
         readsAtCalls.clear();
     }
-    void blockInput(bool blocked) override {
+    void dropPressesSincePoll() override {
         readsAtCalls.push_back(reads());
-        inner.blockInput(blocked);
+        inner.dropPressesSincePoll();
     }
     void speaker(uint16_t hz) override {
         readsAtCalls.push_back(reads());

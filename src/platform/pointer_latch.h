@@ -89,6 +89,14 @@ struct PointerLatch {
         return in;
     }
 
+    // A poll now, with nothing new, would read just what the last one read:
+    // no press waiting, no release pending behind the hold it read, the
+    // pointer where it was reported.
+    bool steady() const {
+        const uint8_t held = static_cast<uint8_t>(buttonsDown & ~dropped_);
+        return pending_ == 0 && !releasedSinceShown_ && shown_ == held && x == reportedX_ && y == reportedY_;
+    }
+
 private:
     uint8_t shown_ = 0;              // buttons the last poll read
     bool releasedSinceShown_ = false;  // every button went up since

@@ -96,7 +96,7 @@ PointerInput HeadlessPlatform::pollInput() {
         return settledInput_;
     applyDueEvents();
     const PointerInput in = pointer_.poll();
-    settled_ = !in.moved && in.x == pointer_.x && in.y == pointer_.y && in.buttons == pointer_.buttonsDown;
+    settled_ = !in.moved && pointer_.steady();
     if (settled_) {
         settledInput_ = in;
         std::memcpy(&settledLatch_, &pointer_, sizeof pointer_);
