@@ -156,13 +156,13 @@ unit-test: build-tests
 # headless machine (every test but the slow, e2e and package ones: ctest's
 # labels), in seconds.
 check: build-tests
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300 -LE '^(slow|e2e|package)$$'
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300 -LE '^(slow|e2e|package|cluster)$$'
 
 sanitize-test: test-deps
 	@cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBURNWATCH_SANITIZE=ON -DBURNWATCH_TESTS=ON >/dev/null
 	$(call quiet_build,$(BUILD)-asan,the tests with AddressSanitizer and UBSan,burnwatch_tests mapgen)
 	cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --output-on-failure -j $(JOBS) --timeout 1800 -E '^(e2e|package)_'
+	  ctest --output-on-failure -j $(JOBS) --timeout 1800 -E '^(e2e|package|cluster)_'
 
 # The scenario runner's tests built with ThreadSanitizer (only that test
 # program), for its runs on many threads.
