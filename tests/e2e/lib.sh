@@ -77,7 +77,10 @@ e2e_start() {
     # scripts that run side by side never share one.
     local fifo="$E2E_DIR/displayfd" n=""
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$fifo" >"$E2E_DIR/xvfb.log" 2>&1 &
+    # -noreset: the server does not start over when its last client goes
+    # (between two starts of the game), so the next client never meets it
+    # half reset.
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$fifo" >"$E2E_DIR/xvfb.log" 2>&1 &
     E2E_XVFB_PID=$!
     read -r -t "$E2E_TIMEOUT" n <"$fifo" || true
     if [ -n "$n" ]; then
