@@ -27,7 +27,7 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  bw_js_init__deps: ['$BW'],
+  bw_js_init__deps: ['$BW', 'bw_js_audio_unlock'],
   bw_js_init: function () {
     var canvas = Module['canvas'];
     BW.ctx = canvas.getContext('2d', { alpha: false });
@@ -37,6 +37,66 @@ mergeInto(LibraryManager.library, {
     }
     // Right and middle presses are game clicks, not menus or scrolling.
     canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+    // The pointer: pointer events for a mouse, a finger and a pen alike, at
+    // the times they happen. A press counts only on the picture; the
+    // picture keeps the pointer (capture) until it is let go, so that a
+    // release beside it is still heard. One finger at a time plays.
+    var pointerId = -1;
+    function pointer(phase, e) {
+      var r = canvas.getBoundingClientRect();
+      var touch = e.pointerType !== 'mouse';
+      Module['_bw_web_pointer'](phase, e.clientX - r.left - canvas.clientLeft, e.clientY - r.top - canvas.clientTop,
+                                touch ? (phase === 2 || phase === 3 ? 0 : 1) : e.buttons, touch ? 1 : 0);
+    }
+    canvas.addEventListener('pointerdown', function (e) {
+      if (!e.isPrimary) return;
+      // A press is the gesture that browsers ask for before sound.
+      _bw_js_audio_unlock();
+      pointerId = e.pointerId;
+      try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* a pointer already gone */ }
+      // No stand-in mouse events, text selection or dragging of the picture.
+      e.preventDefault();
+      pointer(1, e);
+    });
+    window.addEventListener('pointermove', function (e) {
+      if (!e.isPrimary) return;
+      // A mouse's further buttons come and go in moves.
+      if (e.pointerType === 'mouse' || e.pointerId === pointerId) pointer(0, e);
+    });
+    window.addEventListener('pointerup', function (e) {
+      if (e.pointerType !== 'mouse' && e.pointerId !== pointerId) return;
+      if (e.pointerType !== 'mouse' || e.buttons === 0) pointerId = -1;
+      pointer(2, e);
+    });
+    window.addEventListener('pointercancel', function (e) {
+      if (e.pointerId !== pointerId) return;
+      pointerId = -1;
+      pointer(3, e);
+    });
+    // A hidden page stands (the program looks at document.hidden in its
+    // waits); its tones stop at once and go on when it is shown again.
+    document.addEventListener('visibilitychange', function () {
+      var a = BW.audio;
+      if (!a) return;
+      if (document.hidden) {
+        if (a.state === 'running') a.suspend();
+      } else if (BW.oscillator) {
+        a.resume();
+      }
+    });
+    // A window moved to a screen of another pixel density: the canvas takes
+    // the new density's pixels, and the picture is drawn again crisply.
+    function watchDensity() {
+      if (!window.matchMedia) return;
+      var query = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+      var changed = function () {
+        query.removeEventListener('change', changed);
+        Module['_bw_web_relayout']();
+        watchDensity();
+      };
+      query.addEventListener('change', changed);
+    }
+    watchDensity();
     // What the page's tests and measurements read.
     Module['bwStats'] = function () {
       return {
@@ -90,6 +150,10 @@ mergeInto(LibraryManager.library, {
 
   bw_js_request_frame: function () {
     requestAnimationFrame(function () { Module['_bw_web_present'](); });
+  },
+
+  bw_js_hidden: function () {
+    return document.hidden ? 1 : 0;
   },
 
   bw_js_cursor_hidden: function (hidden) {
