@@ -73,6 +73,8 @@
 
   var Module = {
     canvas: canvas,
+    // The main loop paced by timers, or by the display's frames (?pace=frames).
+    bwPace: /[?&]pace=frames(&|$)/.test(location.search) ? 'frames' : 'timer',
     preRun: [],
     onRuntimeInitialized: function () {
       say('');

@@ -50,13 +50,15 @@ if (!CHROMIUM) skip('chromium is not installed (make web-test installs it)');
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 // withoutMap: 'missing' answers fmap.dat with 404, 'page' with the page
 // itself, as hosts that send a page for every missing file do.
-function serve(root, { withoutMap = '' } = {}) {
+// withoutWasm: burnwatch.wasm answered with 404.
+function serve(root, { withoutMap = '', withoutWasm = false } = {}) {
   const base = path.resolve(root);
   const server = http.createServer((req, res) => {
     let name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     if (name === '/' || (withoutMap === 'page' && name === '/fmap.dat')) name = '/index.html';
     const file = path.resolve(base, '.' + name);
-    const hidden = withoutMap === 'missing' && path.basename(file) === 'fmap.dat';
+    const hidden = (withoutMap === 'missing' && path.basename(file) === 'fmap.dat') ||
+                   (withoutWasm && path.basename(file) === 'burnwatch.wasm');
     if (!file.startsWith(base + path.sep) || hidden) {
       res.writeHead(404);
       res.end();
@@ -156,7 +158,7 @@ const SEED = Number(process.env.WEB_TEST_SEED || Date.now() % 100000);
 let holdState = SEED;
 function holdMs() {
   holdState = (holdState * 1103515245 + 12345) % 2147483648;
-  return 50 + (holdState % 71);
+  return process.env.WEB_TEST_LONG ? 400 : 50 + (holdState % 71);
 }
 
 // A click as a player makes it: the pointer moves there, the button is held
@@ -693,13 +695,79 @@ async function startFiresByTaps(page) {
   await waitPixels(page, 'upright, GO by a quick tap: running', RUNNING);
 }
 
+// The page where it cannot play: opened from the disk, and a server without
+// the program's code. Each says what is wrong in plain words.
+async function cannotLoad(browser, url) {
+  const fromDisk = await newPage(browser, 'file://' + path.resolve(SITE, 'index.html'));
+  await waitFor(fromDisk.page, 'from file://: it needs a web server, and how to start one',
+                () => /needs a web server/.test(document.getElementById('notice').textContent) &&
+                      /python3 -m http\.server/.test(document.getElementById('notice').textContent));
+  await fromDisk.context.close();
+  const noWasm = await newPage(browser, url);
+  await waitFor(noWasm.page, 'without burnwatch.wasm: what failed, and the server\'s answer',
+                () => /could not load its program \(burnwatch\.wasm\): the server answered 404/
+                        .test(document.getElementById('notice').textContent));
+  await noWasm.context.close();
+}
+
+// A hidden page stands: no passes, the game's clock still; shown, it goes on.
+async function hiddenStands(browser, url) {
+  const { page, errors, context } = await newPage(browser, url, { viewport: { width: 800, height: 650 } });
+  await waitPixels(page, 'the title screen', TITLE);
+  await clickSurface(page, 320, 280);
+  await waitPixels(page, 'the main screen', MAIN_WITH_START);
+  await startFires(page, 1);
+  const setHidden = (hidden) => page.evaluate((hidden) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  // Once the loop has reached its next look at the page, nothing moves.
+  await page.waitForTimeout(300);
+  const clockPoints = [];
+  for (let x = 560; x <= 636; x += 2) for (let y = 2; y <= 8; y += 2) clockPoints.push([x, y]);
+  const p0 = (await page.evaluate(() => Module.bwStats())).passes, clock0 = (await pixels(page, clockPoints)).join();
+  await page.waitForTimeout(2500);  // a game minute is a little under a second
+  const p1 = (await page.evaluate(() => Module.bwStats())).passes;
+  if (p1 !== p0) fail(`a hidden page kept passing: ${p0} -> ${p1}`);
+  // Drawn once shown (a hidden page draws nothing): the time of day as it
+  // stood, then moving on.
+  await setHidden(false);
+  const clock1 = (await pixels(page, clockPoints)).join();
+  if (clock1 !== clock0) fail('the game\'s clock moved on while the page was hidden');
+  await waitFor(page, 'shown again, the game goes on', (p) => Module.bwStats().passes > p + 100, p1);
+  log(`hidden, the page stood at pass ${p0}, its clock with it`);
+  if (errors.length) fail(`console errors: ${errors.join(' | ')}`);
+  await context.close();
+}
+
+// Installed: a second visit plays with the network gone.
+async function offline(browser, url) {
+  const { page, context } = await newPage(browser, url, { viewport: { width: 800, height: 650 } });
+  await waitPixels(page, 'first visit: the title screen', TITLE);
+  await waitFor(page, 'the service worker has the page', () => navigator.serviceWorker.controller !== null ||
+                navigator.serviceWorker.ready.then(() => { location.reload(); return false; }));
+  await waitFor(page, 'and controls it', () => navigator.serviceWorker.controller !== null);
+  await waitPixels(page, 'the title screen again', TITLE);
+  await context.setOffline(true);
+  await page.reload();
+  await waitPixels(page, 'offline: the title screen', TITLE);
+  await clickSurface(page, 320, 280);
+  await waitPixels(page, 'offline: the main screen', MAIN_WITH_START);
+  await context.close();
+}
+
 (async () => {
   const site = await serve(SITE);
+  const noWasm = await serve(SITE, { withoutWasm: true });
   const bare = await serve(SITE, { withoutMap: 'missing' });
   const fallback = await serve(SITE, { withoutMap: 'page' });
   const browser = await launch();
   log(`chromium ${browser.version()} from ${CHROMIUM}; holds from seed ${SEED} (WEB_TEST_SEED)`);
   try {
+    await cannotLoad(browser, noWasm.url);
+    await hiddenStands(browser, site.url);
+    await offline(browser, site.url);
     await touchGame(browser, site.url);
     await touchUpright(browser, site.url);
     await wholeGame(browser, site.url);
@@ -709,6 +777,7 @@ async function startFiresByTaps(page) {
   } finally {
     await browser.close();
     site.server.close();
+    noWasm.server.close();
     bare.server.close();
     fallback.server.close();
   }

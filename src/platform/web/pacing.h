@@ -24,6 +24,11 @@ struct PassPacer {
 
     int64_t nextPassNs = 0;
     uint64_t passes = 0;
+    // Paced by the display's frames instead: the loop yields after any pass
+    // that is ahead of its schedule and is woken by the browser's next
+    // animation frame, then runs the passes that came due meanwhile (about
+    // 16 a frame at 60 Hz), as the desktop's loop does at its vsync.
+    bool onFrames = false;
 
     // After a blocking wait: the next pass is due now, none is made up.
     void restart(int64_t nowNs) { nextPassNs = nowNs; }
@@ -34,7 +39,7 @@ struct PassPacer {
         ++passes;
         nextPassNs += PASS_NS;
         if (nextPassNs < nowNs - MAX_LAG_NS) nextPassNs = nowNs;
-        if (passes % PASSES_PER_WAKE == 0 && nextPassNs > nowNs) return nextPassNs - nowNs;
+        if ((onFrames || passes % PASSES_PER_WAKE == 0) && nextPassNs > nowNs) return nextPassNs - nowNs;
         return 0;
     }
 };

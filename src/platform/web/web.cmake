@@ -30,7 +30,7 @@ set_target_properties(burnwatch PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY
 target_link_options(burnwatch PRIVATE
   -sENVIRONMENT=web
   # The game's waits pause its C++ stack and hand control to the browser.
-  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 "-sASYNCIFY_IMPORTS=[bw_js_wait_frame]"
   -sFORCE_FILESYSTEM=1
   # The canvas's pixels grow with the page: 33 MB for a 3840 x 2160 canvas.
   -sINITIAL_MEMORY=64MB -sALLOW_MEMORY_GROWTH=1

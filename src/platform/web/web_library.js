@@ -14,6 +14,8 @@ mergeInto(LibraryManager.library, {
     anchorMs: 0,
     anchorAudio: 0,
     tones: 0,
+    uploads: 0,        // putImageData calls
+    uploadedPixels: 0, // and the pixels they sent
     laid: [],  // the last speaker changes: [hz, audio time]
     audioRuns: 0,  // times the context started or woke
     restTimer: 0,
@@ -103,6 +105,8 @@ mergeInto(LibraryManager.library, {
         passes: Module['_bw_web_passes'](),
         presents: Module['_bw_web_presents'](),
         tones: BW.tones,
+        uploads: BW.uploads,
+        uploadedPixels: BW.uploadedPixels,
         audio: BW.audio ? BW.audio.state : 'none',
         audioRuns: BW.audioRuns,
         laid: BW.laid.slice(),
@@ -145,11 +149,27 @@ mergeInto(LibraryManager.library, {
     for (var i = 0; i < rectCount; i++) {
       var r = (rects >> 2) + 4 * i;
       BW.ctx.putImageData(image, 0, 0, HEAP32[r], HEAP32[r + 1], HEAP32[r + 2], HEAP32[r + 3]);
+      BW.uploads++;
+      BW.uploadedPixels += HEAP32[r + 2] * HEAP32[r + 3];
     }
   },
 
   bw_js_request_frame: function () {
     requestAnimationFrame(function () { Module['_bw_web_present'](); });
+  },
+
+  // How the main loop is paced: by the display's frames where the page asks
+  // for it (Module.bwPace = 'frames'), else by timers.
+  bw_js_pace_on_frames: function () {
+    return Module['bwPace'] === 'frames' ? 1 : 0;
+  },
+
+  // Yields to the browser until its next animation frame (a hidden page
+  // has none: it stands until shown).
+  bw_js_wait_frame: function () {
+    return Asyncify.handleSleep(function (wakeUp) {
+      requestAnimationFrame(function () { wakeUp(); });
+    });
   },
 
   bw_js_hidden: function () {

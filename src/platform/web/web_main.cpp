@@ -82,7 +82,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bw_web_check_map(int serial) {
 // Whether a game is under way (GO has been clicked): the page asks before it
 // starts another one on a new map.
 extern "C" EMSCRIPTEN_KEEPALIVE int bw_web_game_running() {
-    return theGame != nullptr && theGame->s.running ? 1 : 0;
+    return theGame != nullptr && theGame->s.simStarted && !theGame->s.exitConfirmed ? 1 : 0;
 }
 
 int main() {

@@ -30,6 +30,8 @@ void bw_js_speaker(int hz, double atMs);
 void bw_js_console(const char* line);
 void bw_js_ended(int exitCode);
 int bw_js_hidden();
+int bw_js_pace_on_frames();
+void bw_js_wait_frame();
 }
 
 namespace bw {
@@ -102,6 +104,7 @@ WebPlatform::WebPlatform() {
     startUsOfDay_ = localMicrosecondsOfDay();
     startNs_ = rawNowNs();
     pace_.start(startNs_);
+    pace_.passes.onFrames = bw_js_pace_on_frames() != 0;
     keepTicksLive(&live_);
     readClock();
     bw_js_init();
@@ -275,7 +278,11 @@ void WebPlatform::waitMs(uint32_t ms) {
 void WebPlatform::endPass() {
     if (passHook_ != nullptr) passHook_(passContext_);
     requestPresent();
-    sleepNs(pace_.endPass(nowNs()));
+    int64_t ahead = pace_.endPass(nowNs());
+    if (ahead > 0 && pace_.passes.onFrames)
+        bw_js_wait_frame();
+    else
+        sleepNs(ahead);
     standWhileHidden();
     readClock();
 }
