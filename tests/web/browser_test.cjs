@@ -745,10 +745,7 @@ async function hiddenStands(browser, url) {
 async function offline(browser, url) {
   const { page, context } = await newPage(browser, url, { viewport: { width: 800, height: 650 } });
   await waitPixels(page, 'first visit: the title screen', TITLE);
-  await waitFor(page, 'the service worker has the page', () => navigator.serviceWorker.controller !== null ||
-                navigator.serviceWorker.ready.then(() => { location.reload(); return false; }));
-  await waitFor(page, 'and controls it', () => navigator.serviceWorker.controller !== null);
-  await waitPixels(page, 'the title screen again', TITLE);
+  await waitFor(page, 'the service worker is installed and has the page', () => navigator.serviceWorker.controller !== null);
   await context.setOffline(true);
   await page.reload();
   await waitPixels(page, 'offline: the title screen', TITLE);
@@ -765,15 +762,18 @@ async function offline(browser, url) {
   const browser = await launch();
   log(`chromium ${browser.version()} from ${CHROMIUM}; holds from seed ${SEED} (WEB_TEST_SEED)`);
   try {
-    await cannotLoad(browser, noWasm.url);
-    await hiddenStands(browser, site.url);
-    await offline(browser, site.url);
-    await touchGame(browser, site.url);
-    await touchUpright(browser, site.url);
-    await wholeGame(browser, site.url);
-    await highDensity(browser, site.url);
-    await mapMissing(browser, bare.url, 'not found');
-    await mapMissing(browser, fallback.url, 'a page sent instead');
+    // WEB_TEST_ONLY=name,name runs only those.
+    const only = (process.env.WEB_TEST_ONLY || '').split(',').filter(Boolean);
+    const run = async (name, fn) => { if (!only.length || only.includes(name)) await fn(); };
+    await run('cannotLoad', () => cannotLoad(browser, noWasm.url));
+    await run('hiddenStands', () => hiddenStands(browser, site.url));
+    await run('offline', () => offline(browser, site.url));
+    await run('touchGame', () => touchGame(browser, site.url));
+    await run('touchUpright', () => touchUpright(browser, site.url));
+    await run('wholeGame', () => wholeGame(browser, site.url));
+    await run('highDensity', () => highDensity(browser, site.url));
+    await run('mapMissing', () => mapMissing(browser, bare.url, 'not found'));
+    await run('mapMissing', () => mapMissing(browser, fallback.url, 'a page sent instead'));
   } finally {
     await browser.close();
     site.server.close();
