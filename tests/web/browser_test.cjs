@@ -158,7 +158,7 @@ const SEED = Number(process.env.WEB_TEST_SEED || Date.now() % 100000);
 let holdState = SEED;
 function holdMs() {
   holdState = (holdState * 1103515245 + 12345) % 2147483648;
-  return process.env.WEB_TEST_LONG ? 400 : 50 + (holdState % 71);
+  return 50 + (holdState % 71);
 }
 
 // A click as a player makes it: the pointer moves there, the button is held
