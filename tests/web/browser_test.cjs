@@ -125,6 +125,7 @@ async function waitPixels(page, what, expected, timeout = TIMEOUT) {
     if (Date.now() > end) {
       const detail = expected.map(([x, y, c], i) => `(${x},${y}) ${hex(seen[i])} want ${hex(c)}`).join('; ');
       fail(`${what}: ${detail}`);
+      return new Promise(() => {});  // stands until the failure has ended the run
     }
     await page.waitForTimeout(100);
   }
@@ -135,7 +136,13 @@ async function waitFor(page, what, fn, arg) {
   try {
     await page.waitForFunction(fn, arg, { timeout: TIMEOUT, polling: 100 });
   } catch (e) {
-    fail(`${what || 'the main loop passing'}: ${e.message.split('\n')[0]}`);
+    const state = await page.evaluate(() => JSON.stringify({
+      stats: window.Module && Module.bwStats ? Module.bwStats() : null,
+      notice: document.getElementById('notice').textContent,
+      message: document.getElementById('message').textContent,
+    })).catch(() => '');
+    fail(`${what || 'the main loop passing'}: ${e.message.split('\n')[0]} ${state}`);
+    return new Promise(() => {});  // stands until the failure has ended the run
   }
   if (what) log(what);
 }

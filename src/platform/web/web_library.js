@@ -60,6 +60,11 @@ mergeInto(LibraryManager.library, {
       e.preventDefault();
       pointer(1, e);
     });
+    // Nor the click a browser makes of a tap, which would land on whatever
+    // the page shows there by the time the finger lifts (the end's notice).
+    var noDefault = function (e) { if (e.cancelable) e.preventDefault(); };
+    canvas.addEventListener('touchstart', noDefault, { passive: false });
+    canvas.addEventListener('touchend', noDefault, { passive: false });
     window.addEventListener('pointermove', function (e) {
       if (!e.isPrimary) return;
       // A mouse's further buttons come and go in moves.

@@ -203,14 +203,17 @@ void WebPlatform::pointerEvent(int phase, double canvasX, double canvasY, int bu
     toSurface(canvasX, canvasY, sx, sy);
     if (touch) {
         switch (phase) {
-            case POINTER_DOWN: touch_.start(pointer_, sx, sy); break;
-            case POINTER_MOVE: touch_.move(pointer_, sx, sy); break;
-            case POINTER_UP:
-                touch_.lift(pointer_, sx, sy);
-                // A phone has no keys: a tap does what a key does where the
-                // game waits for one (the end screen).
+            case POINTER_DOWN:
+                touch_.start(pointer_, sx, sy);
+                // A phone has no keys: a touch does what a key does where
+                // the game waits for one (the end screen). Struck as it
+                // touches, as a key is as it goes down, so that the lift
+                // of the tap on YES does not also leave the end screen that
+                // YES brought up.
                 keyDown();
                 break;
+            case POINTER_MOVE: touch_.move(pointer_, sx, sy); break;
+            case POINTER_UP: touch_.lift(pointer_, sx, sy); break;
             default: touch_.cancel(pointer_); break;
         }
         return;
