@@ -13,10 +13,13 @@ namespace bw::web {
 // Passes run in bursts: the loop yields only on every PASSES_PER_WAKE-th
 // pass and only when it is ahead of its schedule, then runs the passes that
 // came due while it slept back to back. The rate stays PASSES_PER_SECOND
-// while the page wakes about 125 times a second.
+// while the page wakes about 62 times a second, about as often as a 60 Hz
+// display shows a frame (each wake costs the page an unwind and a rewind of
+// the program's stack; at 8 passes a wake the idle page cost twice as much
+// of its main thread).
 struct PassPacer {
     static constexpr int64_t PASS_NS = 1000000000 / PASSES_PER_SECOND;
-    static constexpr int PASSES_PER_WAKE = 8;
+    static constexpr int PASSES_PER_WAKE = 16;
     // A wake later than this (a page in the background, whose timers the
     // browser slows to one a second) starts the schedule afresh from now:
     // the passes missed meanwhile are not made up.
