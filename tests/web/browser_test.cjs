@@ -547,6 +547,15 @@ async function highDensity(browser, url) {
   await waitFor(page, 'the canvas follows the page', () => document.getElementById('canvas').width === 1200);
   await waitPixels(page, 'the picture fills the new width, bars above and below', [[84, 295, CYAN], [84, 250, RED]]);
   await keep(page, 'narrow');
+  // The window moved to a screen of another density, its size the same:
+  // the canvas takes that density's pixels and the picture is drawn again.
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Emulation.setDeviceMetricsOverride', { width: 600, height: 700, deviceScaleFactor: 1, mobile: false });
+  // Where the browser says nothing of it, the next picture finds it out.
+  const over = await pagePoint(page, 300, 150);
+  await page.mouse.move(over.x, over.y);
+  await waitFor(page, 'a new pixel density: the canvas takes its pixels', () => document.getElementById('canvas').width === 600);
+  await waitPixels(page, 'and the picture is drawn again', [[84, 295, CYAN], [84, 250, RED]]);
   if (errors.length) fail(`console errors: ${errors.join(' | ')}`);
   await context.close();
 }

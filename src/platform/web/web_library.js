@@ -14,6 +14,7 @@ mergeInto(LibraryManager.library, {
     anchorMs: 0,
     anchorAudio: 0,
     tones: 0,
+    ratio: 0,          // the pixel density the canvas was laid out for
     uploads: 0,        // putImageData calls
     uploadedPixels: 0, // and the pixels they sent
     laid: [],  // the last speaker changes: [hz, audio time]
@@ -122,6 +123,7 @@ mergeInto(LibraryManager.library, {
   bw_js_measure__deps: ['$BW'],
   bw_js_measure: function (out) {
     var canvas = Module['canvas'];
+    BW.ratio = window.devicePixelRatio || 1;
     HEAPF64[(out >> 3)] = canvas.clientWidth;
     HEAPF64[(out >> 3) + 1] = canvas.clientHeight;
     HEAPF64[(out >> 3) + 2] = window.devicePixelRatio || 1;
@@ -159,8 +161,14 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  // The picture at the next frame; a density changed meanwhile unheard (not
+  // every browser tells a page of it) lays the canvas out afresh first.
+  bw_js_request_frame__deps: ['$BW'],
   bw_js_request_frame: function () {
-    requestAnimationFrame(function () { Module['_bw_web_present'](); });
+    requestAnimationFrame(function () {
+      if ((window.devicePixelRatio || 1) !== BW.ratio) Module['_bw_web_relayout']();
+      else Module['_bw_web_present']();
+    });
   },
 
   // How the main loop is paced: by the display's frames where the page asks
