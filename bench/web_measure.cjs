@@ -230,18 +230,21 @@ async function measureDesktop() {
 (async () => {
   const server = await serve(SITE, { '/blank.html': '<!doctype html><title>blank</title>' });
   const asRoot = process.getuid() === 0;
-  const browser = await chromium.launch({
+  const launch = () => chromium.launch({
     executablePath: CHROMIUM, headless: true, chromiumSandbox: !asRoot,
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
            '--disable-component-update', '--disable-sync'],
   });
+  let browser = await launch();
   let rows;
   try {
     const url = `http://127.0.0.1:${server.address().port}/`;
-    // The blank page after the others: chromium's own start-up is over.
-    rows = (await measurePage(browser, url, 'timer'))
-      .concat(await measurePage(browser, url, 'frames'))
-      .concat(await measureBlank(browser, url));
+    rows = (await measurePage(browser, url, 'timer')).concat(await measurePage(browser, url, 'frames'));
+    await browser.close();
+    // The blank page in a chromium of its own, once its start-up is over.
+    browser = await launch();
+    await sleep(5000);
+    rows = rows.concat(await measureBlank(browser, url));
   } finally {
     await browser.close();
     server.close();
