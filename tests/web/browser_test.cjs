@@ -600,8 +600,11 @@ async function touchGame(browser, url) {
   // CREW 1, GO SECTOR, then a finger on the map: the readout follows it
   // before the order, which is given where it lifts.
   const [hx, hy] = [470, 165];
-  await tap(page, 40, 24);
-  await waitPixels(page, 'a tap on CREW 1: its panel', [[84, 250, RED]]);
+  // A finger beside the button, left of it, is taken by the button.
+  const startPanel = (await pixels(page, [[84, 295], [40, 230], [40, 260]])).join();
+  await tap(page, 4, 24);
+  await waitPixels(page, 'a tap beside CREW 1: its panel', [[84, 295, CYAN], [84, 250, RED]]);
+  if ((await pixels(page, [[84, 295], [40, 230], [40, 260]])).join() === startPanel) fail('the start panel is still up');
   await tap(page, 40, 294);
   const home = (await pixels(page, [[hx, hy]]))[0];
   const promptPoints = [];

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "game/panel_layout.h"
 #include "platform/web/touch.h"
 
 using namespace bw;
@@ -68,6 +69,64 @@ TEST(TouchTap, PressesWhereTheGameShouldSeeThem) {
             EXPECT_EQ(seen[i].y, c.polls[i].y);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The command panel as the program describes it to the page.
+TouchTargets panelTargets() {
+    using namespace layout;
+    TouchTargets t;
+    for (int u = 1; u <= 6; ++u) t.buttonTop[t.buttons++] = unitButtonY(u);
+    for (int16_t top : {WIND_BUTTON_Y, OPTION_BUTTON_Y, START_BUTTON_Y}) t.buttonTop[t.buttons++] = top;
+    t.buttonHeight = BUTTON_HEIGHT;
+    t.buttonLeft = BUTTON_X;
+    t.buttonRight = buttonRect(0).x2;
+    t.columnTop = HOLD_IN_PANEL.y1;
+    t.panelTop = PANEL_AREA.y1;
+    t.panelBottom = PANEL_AREA.y2;
+    t.panelLastColumn = 82;
+    return t;
+}
+
+TEST(TouchTap, ATouchBesideAButtonTakesTheNearestButton) {
+    const TouchTargets t = panelTargets();
+    struct {
+        const char* name;
+        int16_t x, y, wantX, wantY;
+    } cases[] = {
+        {"left of CREW 1", 4, 24, 12, 24},
+        {"right of CREW 1", 80, 24, 68, 24},
+        {"above CREW 1, under the status line", 40, 11, 40, 15},
+        {"between CREW 1 and CREW 2, nearer CREW 1", 40, 34, 40, 33},
+        {"between CREW 1 and CREW 2, nearer CREW 2", 40, 36, 40, 37},
+        {"between OPTION and START, beside them", 2, 188, 12, 187},
+        {"right of a panel's box", 85, 294, 82, 294},
+        {"on a box: where it lands", 40, 294, 40, 294},
+        {"on the compass's E label: where it lands", 80, 250, 80, 250},
+        {"on the map: where it lands", 300, 100, 300, 100},
+        {"the status line: where it lands", 40, 5, 40, 5},
+        {"the SECTOR readout: where it lands", 40, 340, 40, 340},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int16_t x = c.x, y = c.y;
+        t.enlarge(x, y);
+        EXPECT_EQ(x, c.wantX);
+        EXPECT_EQ(y, c.wantY);
+    }
+    // Through a tap: the press is made on the button.
+    PointerLatch latch;
+    TouchTap touch;
+    touch.targets = &t;
+    touch.start(latch, 4, 24);
+    touch.lift(latch, 4, 24);
+    PointerInput in = latch.poll();
+    EXPECT_EQ(in.buttons, 1);
+    EXPECT_EQ(in.x, 12);
+    EXPECT_EQ(in.y, 24);
 }
 
 }  // namespace

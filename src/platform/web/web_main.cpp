@@ -13,6 +13,7 @@
 #include "shell/game_loop.h"
 #include "shell/reset.h"
 #include "game/game.h"
+#include "game/panel_layout.h"
 #include "map/terrain.h"
 #include "tools/common/map_check.h"
 
@@ -85,8 +86,27 @@ extern "C" EMSCRIPTEN_KEEPALIVE int bw_web_game_running() {
     return theGame != nullptr && theGame->s.simStarted && !theGame->s.exitConfirmed ? 1 : 0;
 }
 
+// The command panel's buttons and boxes, for the touches beside them.
+static bw::web::TouchTargets panelTouchTargets() {
+    using namespace bw::layout;
+    bw::web::TouchTargets t;
+    const int16_t tops[] = {unitButtonY(1), unitButtonY(2), unitButtonY(3), unitButtonY(4), unitButtonY(5),
+                            unitButtonY(6), WIND_BUTTON_Y, OPTION_BUTTON_Y, START_BUTTON_Y};
+    for (int16_t top : tops) t.buttonTop[t.buttons++] = top;
+    t.buttonHeight = BUTTON_HEIGHT;
+    t.buttonLeft = BUTTON_X;
+    t.buttonRight = buttonRect(0).x2;
+    t.columnTop = HOLD_IN_PANEL.y1;
+    t.panelTop = PANEL_AREA.y1;
+    t.panelBottom = PANEL_AREA.y2;
+    // The boxes take x 1..81; the compass's E and SE labels reach 82.
+    t.panelLastColumn = 82;
+    return t;
+}
+
 int main() {
     static bw::WebPlatform platform;
+    platform.setTouchTargets(panelTouchTargets());
     // The game context is large and lives for the whole run.
     static std::unique_ptr<bw::Game> game = std::make_unique<bw::Game>(platform);
     theGame = game.get();

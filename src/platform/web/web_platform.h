@@ -52,6 +52,11 @@ public:
         passContext_ = context;
     }
     uint64_t passes() const { return pace_.passCount(); }
+    // Where the command panel's buttons are, for touches beside them.
+    void setTouchTargets(const web::TouchTargets& targets) {
+        touchTargets_ = targets;
+        touch_.targets = &touchTargets_;
+    }
     uint64_t presents() const { return presents_; }
 
     // The program has ended with this exit code: the page says so.
@@ -105,6 +110,7 @@ private:
 
     PointerLatch pointer_;
     web::TouchTap touch_;
+    web::TouchTargets touchTargets_;
     uint8_t mouseButtons_ = 0;
     bool keyPending_ = false;
     int64_t hiddenNs_ = 0;  // the time the page spent hidden, all told
