@@ -250,9 +250,11 @@ WEB_ENV := NODE_PATH=/usr/share/nodejs
 web-deps:
 	$(call apt_install,$(WEB_APT_PACKAGES) $(if $(shell command -v npm),,npm))
 
-web: web-deps
+web: web-deps configure
+	@cmake --build $(BUILD) --target burnwatch_icon -j $(JOBS) >/dev/null
 	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	  -DBURNWATCH_WEB_SITE=$(CURDIR)/$(WEB_SITE) \
+	  -DBURNWATCH_ICON_DIR=$(CURDIR)/$(BUILD)/icons \
 	  -DBURNWATCH_NATIVE_REPLAY=$(CURDIR)/$(BUILD)/burnwatch-replay \
 	  -DBURNWATCH_NPM_DIR=$(CURDIR)/$(WEB_BUILD)/npm >/dev/null
 	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)

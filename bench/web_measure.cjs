@@ -11,7 +11,10 @@
 // for the desktop, the program and, apart, the Xvfb that shows it. The
 // page counts its passes itself; the desktop reports its own once a second
 // (BURNWATCH_STATS). GO is held down a moment, as a player's click is: a
-// click inside the markers' blink is not taken.
+// click inside the markers' blink is not taken. The page is measured with
+// its main loop paced by timers (as it ships) and by the display's frames
+// (?pace=frames), with the canvas uploads it makes (putImageData calls and
+// their pixels), and beside them a blank page: chromium's own cost.
 'use strict';
 
 const { spawn, execFileSync } = require('child_process');
@@ -66,11 +69,12 @@ function browserPid() {
   throw new Error('chromium process not found');
 }
 
-function serve(root) {
+function serve(root, extra) {
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
   const base = path.resolve(root);
   const server = http.createServer((req, res) => {
     let name = new URL(req.url, 'http://x').pathname;
+    if (extra[name]) { res.writeHead(200, { 'content-type': 'text/html' }); res.end(extra[name]); return; }
     if (name === '/') name = '/index.html';
     const file = path.resolve(base, '.' + name);
     if (!file.startsWith(base + path.sep)) { res.writeHead(404); res.end(); return; }
@@ -94,11 +98,24 @@ const TO_FIRE = [[40, 199], [40, 315], [40, 315], [40, 315], [40, 315], [40, 315
 const GO = [40, 279];
 const GO_HOLD_MS = 1500;  // longer than a blink of the markers
 
-async function measurePage(browser, url) {
+// A page with nothing on it: what chromium costs by itself.
+async function measureBlank(browser, url) {
+  const page = await browser.newPage({ viewport: { width: 1152, height: 900 } });
+  await page.goto(url + 'blank.html');
+  const pid = browserPid();
+  const t0 = Date.now(), c0 = treeTicks(pid);
+  await sleep(SECONDS * 1000);
+  const secs = (Date.now() - t0) / 1000;
+  const row = { name: 'blank page', passesPerSecond: 0, cpu: ((treeTicks(pid) - c0) * TICK) / secs };
+  await page.close();
+  return [row];
+}
+
+async function measurePage(browser, url, pace) {
   const page = await browser.newPage({ viewport: { width: 1152, height: 900 } });
   const cdp = await page.context().newCDPSession(page);
   await cdp.send('Performance.enable');
-  await page.goto(url);
+  await page.goto(url + (pace === 'frames' ? '?pace=frames' : ''));
   await page.waitForFunction(() => window.Module && Module.bwStats && Module.bwStats().presents > 0);
   const canvas = await page.evaluate(() => ({ w: document.getElementById('canvas').width, h: document.getElementById('canvas').height }));
   const r = pictureRect(canvas.w, canvas.h);
@@ -121,9 +138,11 @@ async function measurePage(browser, url) {
     const t1 = Date.now(), c1 = treeTicks(pid), m1 = await taskTime();
     const secs = (t1 - t0) / 1000;
     return {
-      name,
+      name: `${name}, ${pace}`,
       passesPerSecond: (s1.passes - s0.passes) / secs,
       presentsPerSecond: (s1.presents - s0.presents) / secs,
+      uploadsPerSecond: (s1.uploads - s0.uploads) / secs,
+      megapixelsPerSecond: (s1.uploadedPixels - s0.uploadedPixels) / secs / 1e6,
       cpu: ((c1 - c0) * TICK) / secs,
       mainThread: ((m1 - m0) * 100) / secs,
     };
@@ -138,6 +157,7 @@ async function measurePage(browser, url) {
   await sleep(3000);
   const burning = await phase('page, burning');
   await page.screenshot({ path: path.join(os.tmpdir(), 'burnwatch-measure-page.png') });
+  await page.close();
   return [idle, burning];
 }
 
@@ -208,16 +228,23 @@ async function measureDesktop() {
 }
 
 (async () => {
-  const server = await serve(SITE);
+  const server = await serve(SITE, { '/blank.html': '<!doctype html><title>blank</title>' });
   const asRoot = process.getuid() === 0;
-  const browser = await chromium.launch({
+  const launch = () => chromium.launch({
     executablePath: CHROMIUM, headless: true, chromiumSandbox: !asRoot,
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
            '--disable-component-update', '--disable-sync'],
   });
+  let browser = await launch();
   let rows;
   try {
-    rows = await measurePage(browser, `http://127.0.0.1:${server.address().port}/`);
+    const url = `http://127.0.0.1:${server.address().port}/`;
+    rows = (await measurePage(browser, url, 'timer')).concat(await measurePage(browser, url, 'frames'));
+    await browser.close();
+    // The blank page in a chromium of its own, once its start-up is over.
+    browser = await launch();
+    await sleep(5000);
+    rows = rows.concat(await measureBlank(browser, url));
   } finally {
     await browser.close();
     server.close();
@@ -225,12 +252,13 @@ async function measureDesktop() {
   rows = rows.concat(await measureDesktop());
   const pad = (s, n) => String(s).padEnd(n);
   console.log(`${SECONDS} s a phase, 1152 x 864 picture, ${os.cpus().length} cores (${os.cpus()[0].model})`);
-  console.log(pad('', 18) + pad('passes/s', 10) + pad('CPU %', 8) + 'apart');
+  console.log(pad('', 24) + pad('passes/s', 10) + pad('CPU %', 8) + 'apart');
   for (const r of rows) {
     const apart = r.mainThread !== undefined
-      ? `page main thread ${r.mainThread.toFixed(1)}%, ${r.presentsPerSecond.toFixed(0)} frames/s`
-      : `Xvfb ${r.xvfb.toFixed(1)}%`;
-    console.log(pad(r.name, 18) + pad(r.passesPerSecond.toFixed(0), 10) + pad(r.cpu.toFixed(1), 8) + apart);
+      ? `page main thread ${r.mainThread.toFixed(1)}%, ${r.presentsPerSecond.toFixed(0)} frames/s, ` +
+        `${r.uploadsPerSecond.toFixed(0)} canvas uploads/s of ${r.megapixelsPerSecond.toFixed(2)} Mpixel/s`
+      : r.xvfb !== undefined ? `Xvfb ${r.xvfb.toFixed(1)}%` : 'all of chromium, nothing loaded';
+    console.log(pad(r.name, 24) + pad(r.passesPerSecond.toFixed(0), 10) + pad(r.cpu.toFixed(1), 8) + apart);
   }
   console.log(`screens: ${path.join(os.tmpdir(), 'burnwatch-measure-page.png')}, ${path.join(os.tmpdir(), 'burnwatch-measure-desktop.png')}`);
 })().catch((e) => { console.error(e); process.exit(1); });

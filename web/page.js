@@ -1,9 +1,12 @@
-// The page around the game: it fetches the shipped map into the program's
-// file system and starts the program, takes another map file from its picker
-// or from a drop on the page, and shows the game's console lines and its end.
+// The page around the game: it fetches the program and the shipped map at
+// once and starts the program, takes another map file from its picker or
+// from a drop on the page, and shows the game's console lines, its end and
+// its help.
 (function () {
   'use strict';
 
+  // The build's version, on the names of the files fetched.
+  var VERSION = '@BW_VERSION@';
   // 116 rows x 160 columns of 16-bit cells: every map the map workshop writes.
   var MAP_BYTES = 37120;
 
@@ -11,6 +14,8 @@
   var notice = document.getElementById('notice');
   var message = document.getElementById('message');
   var picker = document.getElementById('map-file');
+  var help = document.getElementById('help');
+  var helpButton = document.getElementById('help-button');
   var ended = false;
   var mapSerial = 0;
   var runtimeReady;
@@ -21,20 +26,55 @@
     message.className = isError ? 'error' : '';
   }
 
-  function showNotice(lines) {
+  // lines: strings, or [text, code] for a line with a command in it.
+  function showNotice(lines, withPlayAgain) {
     notice.textContent = '';
     lines.forEach(function (line) {
       var p = document.createElement('p');
-      p.textContent = line;
+      if (typeof line === 'string') {
+        p.textContent = line;
+      } else {
+        p.appendChild(document.createTextNode(line[0]));
+        var code = document.createElement('code');
+        code.textContent = line[1];
+        p.appendChild(code);
+      }
       notice.appendChild(p);
     });
+    if (withPlayAgain) {
+      var again = document.createElement('button');
+      again.type = 'button';
+      again.id = 'play-again';
+      again.textContent = 'Play again';
+      again.addEventListener('click', function () { location.reload(); });
+      notice.appendChild(again);
+    }
+    notice.setAttribute('role', 'alert');
     notice.hidden = false;
+    if (withPlayAgain) again.focus();
+  }
+
+  function endPage() {
+    ended = true;
+    document.body.classList.add('ended');
+    picker.disabled = true;
+  }
+
+  // Opened from the disk, the page cannot fetch its parts: say so plainly.
+  if (location.protocol === 'file:') {
+    say('');
+    showNotice(['BURNWATCH needs a web server: a page opened from a file cannot load its program.',
+                ['In this folder, run ', 'python3 -m http.server 8000'],
+                ['then open ', 'http://127.0.0.1:8000/']]);
+    return;
   }
 
   var lastConsoleLine = '';
 
   var Module = {
     canvas: canvas,
+    // The main loop paced by timers, or by the display's frames (?pace=frames).
+    bwPace: /[?&]pace=frames(&|$)/.test(location.search) ? 'frames' : 'timer',
     preRun: [],
     onRuntimeInitialized: function () {
       say('');
@@ -47,35 +87,38 @@
     },
     // The program ended: nothing closes, the page says so.
     onEnded: function (code) {
-      ended = true;
-      document.body.classList.add('ended');
-      picker.disabled = true;
+      endPage();
       var lines = [];
       if (code !== 0 && lastConsoleLine) lines.push(lastConsoleLine);
-      lines.push('game over, reload to play again');
-      showNotice(lines);
+      lines.push('Game over.');
+      showNotice(lines, true);
       if (code === 0) say('');
     },
     onAbort: function (what) {
-      ended = true;
-      document.body.classList.add('ended');
-      picker.disabled = true;
-      showNotice(['BURNWATCH stopped: ' + what, 'reload to play again']);
+      endPage();
+      showNotice(['BURNWATCH stopped: ' + what], true);
     },
   };
   window.Module = Module;
 
-  // A map file from the picker or a drop: checked here, then written into
-  // the program's file system under a number of ours, and a new game starts
-  // on it between two passes. A file that is not a map leaves the game on
-  // screen as it is.
+  // A map file from the picker or a drop: its size checked before it is
+  // read, then written into the program's file system under a number of
+  // ours and checked as the map tools check a map; a new game starts on it
+  // between two passes. A file that is not a map leaves the game on screen
+  // as it is.
   function chooseMap(file) {
     if (ended || !file) return;
     var name = file.name;
+    if (file.size !== MAP_BYTES) {
+      say(name + ' has ' + file.size + ' bytes, not ' + MAP_BYTES + ': not a map file', true);
+      return;
+    }
     ready.then(function () {
+      if (Module._bw_web_game_running() &&
+          !window.confirm('Start a new game on ' + name + '? The game on screen ends.')) return null;
       return file.arrayBuffer();
     }).then(function (buffer) {
-      if (ended) return;
+      if (ended || !buffer) return;
       if (buffer.byteLength !== MAP_BYTES) {
         say(name + ' has ' + buffer.byteLength + ' bytes, not ' + MAP_BYTES + ': not a map file', true);
         return;
@@ -84,6 +127,11 @@
       var FS = Module.FS;
       if (!FS.analyzePath('/maps').exists) FS.mkdir('/maps');
       FS.writeFile('/maps/' + serial + '.dat', new Uint8Array(buffer));
+      var problem = Module.UTF8ToString(Module._bw_web_check_map(serial));
+      if (problem) {
+        say(name + ' is not a map the game can play: ' + problem, true);
+        return;
+      }
       if (Module._bw_web_choose_map(serial)) say('New game on ' + name);
     }, function (error) {
       say('Error reading ' + name + ': ' + (error && error.message ? error.message : error), true);
@@ -95,9 +143,9 @@
     picker.value = '';
     picker.blur();
   });
-  // Keys belong to the game once the picture is clicked: a key must not
-  // also open the picker that had the focus.
-  canvas.addEventListener('mousedown', function () {
+  // Keys belong to the game once the picture is touched: a key must not
+  // also press the button that had the focus.
+  canvas.addEventListener('pointerdown', function () {
     if (document.activeElement && document.activeElement !== document.body) document.activeElement.blur();
   });
 
@@ -125,21 +173,77 @@
     if (e.dataTransfer && e.dataTransfer.files.length > 0) chooseMap(e.dataTransfer.files[0]);
   });
 
-  // The shipped map beside the page; where it is missing the program finds
-  // no map file and says so, as the desktop program does. A web page sent
-  // in its place (some hosts answer every missing file with one) is no map.
-  fetch('fmap.dat').then(function (response) {
+  // Help, over the picture; the game goes on under it.
+  function showHelp(shown) {
+    help.hidden = !shown;
+    helpButton.setAttribute('aria-expanded', shown ? 'true' : 'false');
+    if (shown) document.getElementById('help-close').focus();
+  }
+  helpButton.addEventListener('click', function () { showHelp(help.hidden); });
+  document.getElementById('help-close').addEventListener('click', function () { showHelp(false); });
+
+  // The whole screen for the picture, where the browser allows it.
+  var fullscreen = document.getElementById('fullscreen');
+  var stage = document.documentElement;
+  if (!stage.requestFullscreen && !stage.webkitRequestFullscreen) {
+    fullscreen.hidden = true;
+  } else {
+    fullscreen.addEventListener('click', function () {
+      if (document.fullscreenElement || document.webkitFullscreenElement) {
+        (document.exitFullscreen || document.webkitExitFullscreen).call(document);
+      } else {
+        var p = (stage.requestFullscreen || stage.webkitRequestFullscreen).call(stage);
+        if (p && p.catch) p.catch(function () { say('The browser did not allow the full screen', true); });
+      }
+      fullscreen.blur();
+    });
+  }
+
+  // Installed, the page plays without a network after its first visit.
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    navigator.serviceWorker.register('service-worker.js').catch(function () { /* plays online only */ });
+  }
+
+  // The program, its code and the shipped map fetched at once. The code is
+  // handed to the program when it asks; a part that cannot be fetched is
+  // named with the reason. Where the map is missing the program finds no
+  // map file and says so, as the desktop program does; a web page sent in
+  // its place (some hosts answer every missing file with one) is no map.
+  function failed(what, reason) {
+    endPage();
+    say('');
+    showNotice(['BURNWATCH could not load ' + what + ': ' + reason + '.',
+                'Check that the file is beside this page on the server, then reload.']);
+  }
+  var wasm = fetch('burnwatch.wasm?v=' + VERSION, { credentials: 'same-origin' }).then(function (response) {
+    if (!response.ok) throw new Error('the server answered ' + response.status + ' ' + response.statusText);
+    return response.arrayBuffer();
+  });
+  Module.instantiateWasm = function (imports, done) {
+    wasm.then(function (bytes) {
+      return WebAssembly.instantiate(bytes, imports);
+    }).then(function (result) {
+      done(result.instance, result.module);
+    }, function (error) {
+      failed('its program (burnwatch.wasm)', error && error.message ? error.message : String(error));
+    });
+    return {};
+  };
+  var map = fetch('fmap.dat', { credentials: 'same-origin' }).then(function (response) {
     var type = response.headers.get('content-type') || '';
     return response.ok && !/^text\/html/i.test(type) ? response.arrayBuffer() : null;
   }).catch(function () {
     return null;
-  }).then(function (buffer) {
-    Module.preRun.push(function () {
-      if (buffer) Module.FS.writeFile('/fmap.dat', new Uint8Array(buffer));
-    });
-    var script = document.createElement('script');
-    script.src = 'burnwatch.js';
-    script.onerror = function () { say('burnwatch.js could not be loaded', true); };
-    document.body.appendChild(script);
   });
+  Module.preRun.push(function () {
+    Module.addRunDependency('fmap.dat');
+    map.then(function (buffer) {
+      if (buffer) Module.FS.writeFile('/fmap.dat', new Uint8Array(buffer));
+      Module.removeRunDependency('fmap.dat');
+    });
+  });
+  var script = document.createElement('script');
+  script.src = 'burnwatch.js?v=' + VERSION;
+  script.onerror = function () { failed('its program (burnwatch.js)', 'the file could not be fetched'); };
+  document.body.appendChild(script);
 })();

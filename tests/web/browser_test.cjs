@@ -50,13 +50,15 @@ if (!CHROMIUM) skip('chromium is not installed (make web-test installs it)');
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 // withoutMap: 'missing' answers fmap.dat with 404, 'page' with the page
 // itself, as hosts that send a page for every missing file do.
-function serve(root, { withoutMap = '' } = {}) {
+// withoutWasm: burnwatch.wasm answered with 404.
+function serve(root, { withoutMap = '', withoutWasm = false } = {}) {
   const base = path.resolve(root);
   const server = http.createServer((req, res) => {
     let name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     if (name === '/' || (withoutMap === 'page' && name === '/fmap.dat')) name = '/index.html';
     const file = path.resolve(base, '.' + name);
-    const hidden = withoutMap === 'missing' && path.basename(file) === 'fmap.dat';
+    const hidden = (withoutMap === 'missing' && path.basename(file) === 'fmap.dat') ||
+                   (withoutWasm && path.basename(file) === 'burnwatch.wasm');
     if (!file.startsWith(base + path.sep) || hidden) {
       res.writeHead(404);
       res.end();
@@ -123,6 +125,7 @@ async function waitPixels(page, what, expected, timeout = TIMEOUT) {
     if (Date.now() > end) {
       const detail = expected.map(([x, y, c], i) => `(${x},${y}) ${hex(seen[i])} want ${hex(c)}`).join('; ');
       fail(`${what}: ${detail}`);
+      return new Promise(() => {});  // stands until the failure has ended the run
     }
     await page.waitForTimeout(100);
   }
@@ -133,7 +136,13 @@ async function waitFor(page, what, fn, arg) {
   try {
     await page.waitForFunction(fn, arg, { timeout: TIMEOUT, polling: 100 });
   } catch (e) {
-    fail(`${what || 'the main loop passing'}: ${e.message.split('\n')[0]}`);
+    const state = await page.evaluate(() => JSON.stringify({
+      stats: window.Module && Module.bwStats ? Module.bwStats() : null,
+      notice: document.getElementById('notice').textContent,
+      message: document.getElementById('message').textContent,
+    })).catch(() => '');
+    fail(`${what || 'the main loop passing'}: ${e.message.split('\n')[0]} ${state}`);
+    return new Promise(() => {});  // stands until the failure has ended the run
   }
   if (what) log(what);
 }
@@ -150,29 +159,59 @@ async function pagePoint(page, sx, sy) {
   }, [sx, sy, pictureOn.toString()]);
 }
 
-// A click once the main loop is passing again: a click that falls inside the
-// last click's own blocking action (a placement's pauses, a cue) is taken by
-// the game as part of that click's hold, on the desktop as here. Before the
-// loop starts (the title screen) there is nothing to wait for.
-// holdMs keeps the button down that long: GO is awaited while the markers
-// blink, and a click pressed and released inside a blink is not taken; STOP
-// on a burning map is held too, so that a click on a loaded machine is not
-// lost inside one of the game's short waits.
-async function clickSurface(page, sx, sy, holdMs = 0) {
+// Holds of 50 to 120 ms, as players click and tap, from a generator whose
+// seed is logged (WEB_TEST_SEED=N plays the same holds again).
+const SEED = Number(process.env.WEB_TEST_SEED || Date.now() % 100000);
+let holdState = SEED;
+function holdMs() {
+  holdState = (holdState * 1103515245 + 12345) % 2147483648;
+  return 50 + (holdState % 71);
+}
+
+// A click as a player makes it: the pointer moves there, the button is held
+// 50-120 ms, whatever the game is doing (a blink, a tone). The pointer moves
+// there first: a new game puts the logical pointer back in the middle (as
+// the mouse driver's reset did), and only a move of the real pointer takes
+// it away from there.
+//
+// The click waits for the main loop to pass again, as a player waits for
+// the screen to answer the last click: a click that falls inside the last
+// click's own blocking action (a placement's pauses, a cue) is taken by the
+// game as part of that click's hold, on the desktop as here.
+async function loopPassing(page) {
   const passes = (await page.evaluate(() => Module.bwStats())).passes;
-  if (passes > 0) {
-    await waitFor(page, null, (p) => Module.bwStats().passes >= p + 16, passes);
-  }
-  // The pointer moves there: a new game puts the logical pointer back in
-  // the middle (as the mouse driver's reset did), and only a move of the
-  // real pointer takes it away from there.
+  if (passes > 0) await waitFor(page, null, (p) => Module.bwStats().passes >= p + 2, passes);
+}
+
+async function clickSurface(page, sx, sy) {
+  await loopPassing(page);
   const p = await pagePoint(page, sx, sy);
   await page.mouse.move(p.x + 4, p.y + 4);
   await page.mouse.move(p.x, p.y);
   await page.mouse.down();
-  if (holdMs > 0) await page.waitForTimeout(holdMs);
+  await page.waitForTimeout(holdMs());
   await page.mouse.up();
 }
+
+// A finger on the touch screen (chromium's touch input, as a phone sends
+// it): down at a surface pixel, held 50-120 ms, up; or moved through more
+// points before it lifts at the last.
+// inLoop: the main loop is passing (not so on the end screen).
+async function touchPath(page, points, inLoop = true) {
+  if (!page.bwTouch) page.bwTouch = await page.context().newCDPSession(page);
+  const cdp = page.bwTouch;
+  if (inLoop) await loopPassing(page);
+  const at = [];
+  for (const [sx, sy] of points) at.push(await pagePoint(page, sx, sy));
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: at[0].x, y: at[0].y }] });
+  await page.waitForTimeout(holdMs());
+  for (let i = 1; i < at.length; i++) {
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: at[i].x, y: at[i].y }] });
+    await page.waitForTimeout(30);
+  }
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+const tap = (page, sx, sy, inLoop = true) => touchPath(page, [[sx, sy]], inLoop);
 
 // The fire's footprint: map pixels whose colour differs from a reading taken
 // at GO (burning and burnt ground alike; nothing else on the map changes
@@ -198,11 +237,32 @@ async function changedSince(page, takeBase) {
   }, [pictureOn.toString(), takeBase]);
 }
 
-function mapOf(word) {
-  const bytes = Buffer.alloc(MAP_BYTES);
-  for (let i = 0; i < MAP_BYTES; i += 2) bytes.writeUInt16BE(word, i);
+// Maps the game can play: the shipped map with its plain forest cells
+// (terrain code 2, no edge or road) turned to another terrain code, and
+// points over such cells, spread over the map clear of the panel and the
+// status lines, to see which map is on screen.
+const SHIPPED_MAP = fs.readFileSync(path.join(SITE, 'fmap.dat'));
+const cellAt = (col, row) => SHIPPED_MAP.readUInt16BE(2 * (row * 160 + col));
+function mapWithForestAs(code) {
+  const bytes = Buffer.from(SHIPPED_MAP);
+  for (let i = 0; i < MAP_BYTES; i += 2) if (bytes.readUInt16BE(i) === 2) bytes.writeUInt16BE(code, i);
   return bytes;
 }
+const FOREST_POINTS = (() => {
+  const found = [];
+  for (const [col, row] of [[40, 30], [80, 60], [120, 90], [60, 90], [100, 30], [130, 50], [50, 60]]) {
+    // The nearest cell with plain forest all round, searched outwards.
+    search: for (let d = 0; d < 12; d++)
+      for (let c = col - d; c <= col + d; c++)
+        for (let r = row - d; r <= row + d; r++) {
+          let plain = c > 25 && c < 158 && r > 4 && r < 106;
+          for (let dc = -1; plain && dc <= 1; dc++) for (let dr = -1; plain && dr <= 1; dr++) plain = cellAt(c + dc, r + dr) === 2;
+          if (plain) { found.push([c * 4 + 2, r * 3 + 1]); break search; }
+        }
+  }
+  if (found.length < 3) throw new Error(`the shipped map has too few forest cells: ${JSON.stringify(found)}`);
+  return found.slice(0, 3);
+})();
 
 async function message(page) {
   return page.evaluate(() => document.getElementById('message').textContent);
@@ -226,6 +286,9 @@ const STOP_PANEL = [[16, 194, LIGHTRED], [84, 300, YELLOW], [84, 230, GREEN]];
 const EXIT_ASKED = [[84, 240, LIGHTRED], [37, 318, LIGHTGREEN], [77, 318, LIGHTRED]];
 const END_SCREEN = [[5, 5, CYAN], [320, 175, CYAN], [630, 345, CYAN], [100, 340, CYAN]];
 
+const GAME_OVER = () => !document.getElementById('notice').hidden &&
+  /Game over/.test(document.getElementById('notice').textContent) && document.getElementById('play-again') !== null;
+
 async function startFires(page, count, panelShown = false) {
   if (!panelShown) {
     await clickSurface(page, 40, 199);
@@ -235,7 +298,7 @@ async function startFires(page, count, panelShown = false) {
   await waitPixels(page, `# FIRES= ${count}: RANDOM offered`, RANDOM_OFFERED);
   await clickSurface(page, 40, 291);
   await waitPixels(page, 'RANDOM: the fires placed, GO offered', GO_OFFERED);
-  await clickSurface(page, 40, 279, 400);
+  await clickSurface(page, 40, 279);
   await waitPixels(page, 'GO: running, the STOP button', RUNNING);
 }
 
@@ -302,11 +365,26 @@ async function wholeGame(browser, url) {
   await waitFor(page, 'and with no tone to play it rests', () => Module.bwStats().audio === 'suspended');
 
   // A file that is not a map: the page says so, the game on screen stays.
+  // Its size is seen before a byte of it is read; a file of a map's size
+  // that the map check refuses is refused with the check's reason.
   const probe = [[320, 175], [200, 100], [500, 250], [16, 194], [150, 300]];
   const before = await pixels(page, probe);
+  await page.evaluate(() => {
+    window.testReads = 0;
+    const read = Blob.prototype.arrayBuffer;
+    Blob.prototype.arrayBuffer = function () { window.testReads++; return read.call(this); };
+  });
   await page.setInputFiles('#map-file', { name: 'photo.png', mimeType: 'image/png', buffer: Buffer.alloc(100, 7) });
   await waitFor(page, 'a 100-byte file is refused with a clear message',
                 () => /photo\.png has 100 bytes, not 37120/.test(document.getElementById('message').textContent));
+  if (await page.evaluate(() => window.testReads) !== 0) fail('the 100-byte file was read before its size was checked');
+  let noise = 12345;
+  const random = Buffer.alloc(MAP_BYTES);
+  for (let i = 0; i < MAP_BYTES; i++) random[i] = (noise = (noise * 1103515245 + 12345) % 2147483648) >> 16;
+  await page.setInputFiles('#map-file', { name: 'noise.dat', mimeType: 'application/octet-stream', buffer: random });
+  await waitFor(page, 'random bytes of a map\'s size are refused with the map check\'s reason',
+                () => /noise\.dat is not a map the game can play: ./.test(document.getElementById('message').textContent));
+  log(`  "${await message(page)}"`);
   await keep(page, 'not-a-map');
   const after = await pixels(page, probe);
   if (after.some((c, i) => c !== before[i])) fail(`the refused file changed the screen: ${before.map(hex)} -> ${after.map(hex)}`);
@@ -339,7 +417,7 @@ async function wholeGame(browser, url) {
 
   // The burning map was drawn in parts, only where it changed: stopped, it
   // shows exactly what a whole drawing of the picture shows.
-  await clickSurface(page, 40, 199, 400);
+  await clickSurface(page, 40, 199);
   await waitPixels(page, 'STOP: the stop panel', STOP_PANEL);
   await waitFor(page, 'the stopped picture has settled', () => new Promise((resolve) => {
     const before = Module.bwStats().presents;
@@ -358,10 +436,24 @@ async function wholeGame(browser, url) {
   if (seams !== 0) fail(`the picture drawn in parts differs from a whole drawing in ${seams} channel values`);
   log('drawn in parts, the picture is the same as drawn whole');
 
-  // A map from the picker: a new game on it, all DARKGRAY rock.
-  await page.setInputFiles('#map-file', { name: 'rock.dat', mimeType: 'application/octet-stream', buffer: mapOf(0x0008) });
-  await waitPixels(page, 'a map from the picker: a new game on it',
-                   [[320, 175, DARKGRAY], [200, 100, DARKGRAY], [500, 250, DARKGRAY], ...MAIN_WITH_START]);
+  // A map from the picker while a game is under way: asked first; no, then
+  // yes: a new game on it, its forest turned to DARKGRAY rock.
+  const questions = [];
+  page.on('dialog', (d) => { questions.push(d.message()); (questions.length === 1 ? d.dismiss() : d.accept()); });
+  await page.setInputFiles('#map-file', { name: 'rock.dat', mimeType: 'application/octet-stream', buffer: mapWithForestAs(8) });
+  const endAsk = Date.now() + TIMEOUT;
+  while (questions.length < 1 && Date.now() < endAsk) await page.waitForTimeout(100);
+  if (!/Start a new game on rock\.dat\?/.test(questions[0] || '')) fail(`no question before the new map: ${JSON.stringify(questions)}`);
+  log('a map picked while the game runs: asked first');
+  // A new game would start at the end of the next pass, and show at once.
+  const passesAtNo = (await page.evaluate(() => Module.bwStats())).passes;
+  await waitFor(page, null, (p) => Module.bwStats().passes >= p + 50, passesAtNo);
+  const kept = await pixels(page, FOREST_POINTS);
+  if (kept.some((c) => near(c, DARKGRAY))) fail(`NO to the new map, and it was played: ${kept.map(hex)}`);
+  await waitPixels(page, 'NO: the game stays as it was', STOP_PANEL);
+  await page.setInputFiles('#map-file', { name: 'rock.dat', mimeType: 'application/octet-stream', buffer: mapWithForestAs(8) });
+  await waitPixels(page, 'asked again, yes: a new game on the map from the picker',
+                   [...FOREST_POINTS.map(([x, y]) => [x, y, DARKGRAY]), ...MAIN_WITH_START]);
 
   // A click on the picture takes the keys back from the picker.
   await page.focus('#map-file');
@@ -374,15 +466,15 @@ async function wholeGame(browser, url) {
     const t = new DataTransfer();
     t.items.add(new File([new Uint8Array(bytes)], 'grass.dat'));
     return t;
-  }, [...mapOf(0x000a)]);
+  }, [...mapWithForestAs(10)]);
   await page.dispatchEvent('#stage', 'drop', { dataTransfer: transfer });
   await waitPixels(page, 'a map dropped on the page: a new game on it',
-                   [[320, 175, LIGHTGREEN], [200, 100, LIGHTGREEN], [500, 250, LIGHTGREEN], ...MAIN_WITH_START]);
+                   [...FOREST_POINTS.map(([x, y]) => [x, y, LIGHTGREEN]), ...MAIN_WITH_START]);
   if (!/New game on grass\.dat/.test(await message(page))) fail(`no word of the new map: '${await message(page)}'`);
 
   // To the end: GO, STOP, EXIT, YES, the end screen, a key.
   await startFires(page, 1);
-  await clickSurface(page, 40, 199, 400);
+  await clickSurface(page, 40, 199);
   await waitPixels(page, 'STOP: the stop panel', STOP_PANEL);
   await clickSurface(page, 40, 241);
   await waitPixels(page, 'EXIT: YES or NO asked', EXIT_ASKED);
@@ -390,11 +482,11 @@ async function wholeGame(browser, url) {
   await waitPixels(page, 'YES: the cyan end screen', END_SCREEN);
   if (await noticeText(page)) fail('the page says the game is over before the key');
   await page.keyboard.press('Space');
-  await waitFor(page, 'a key: game over, reload to play again',
-                () => /game over, reload to play again/.test(document.getElementById('notice').textContent) &&
-                      !document.getElementById('notice').hidden);
+  await waitFor(page, 'a key: game over, and a button to play again', GAME_OVER);
   await keep(page, 'game-over');
   if (!(await page.evaluate(() => document.getElementById('map-file').disabled))) fail('the picker is still offered after the end');
+  await page.click('#play-again');
+  await waitPixels(page, 'play again: the title screen', TITLE);
   if (errors.length) fail(`console errors: ${errors.join(' | ')}`);
   log('no console error');
 }
@@ -406,7 +498,8 @@ async function mapMissing(browser, url, how) {
   await clickSurface(page, 320, 280);
   await waitFor(page, 'the desktop\'s message on the page',
                 () => /Program terminated - Map file missing/.test(document.getElementById('notice').textContent) &&
-                      /game over, reload to play again/.test(document.getElementById('notice').textContent));
+                      /Game over/.test(document.getElementById('notice').textContent) &&
+                      document.getElementById('play-again') !== null);
   await keep(page, 'map-missing-' + how.split(' ')[0]);
   await context.close();
 }
@@ -454,24 +547,256 @@ async function highDensity(browser, url) {
   await waitFor(page, 'the canvas follows the page', () => document.getElementById('canvas').width === 1200);
   await waitPixels(page, 'the picture fills the new width, bars above and below', [[84, 295, CYAN], [84, 250, RED]]);
   await keep(page, 'narrow');
+  // The window moved to a screen of another density, its size the same:
+  // the canvas takes that density's pixels and the picture is drawn again.
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Emulation.setDeviceMetricsOverride', { width: 600, height: 700, deviceScaleFactor: 1, mobile: false });
+  // Where the browser says nothing of it, the next picture finds it out.
+  const over = await pagePoint(page, 300, 150);
+  await page.mouse.move(over.x, over.y);
+  await waitFor(page, 'a new pixel density: the canvas takes its pixels', () => document.getElementById('canvas').width === 600);
+  await waitPixels(page, 'and the picture is drawn again', [[84, 295, CYAN], [84, 250, RED]]);
   if (errors.length) fail(`console errors: ${errors.join(' | ')}`);
+  await context.close();
+}
+
+// The SECTOR readout's pixels under the panel, to see it follow a finger.
+async function readout(page) {
+  const points = [];
+  for (let x = 12; x <= 77; x++) for (let y = 340; y <= 348; y += 2) points.push([x, y]);
+  return (await pixels(page, points)).join(',');
+}
+
+// A whole game on a phone held sideways, by taps alone: the title, fires,
+// a crew's order and an air run given by a finger, STOP, EXIT, YES, the end
+// screen left by a tap. Then the same phone upright: the hint to turn it.
+async function touchGame(browser, url) {
+  const phone = { viewport: { width: 844, height: 390 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 };
+  const { page, errors, context } = await newPage(browser, url, phone);
+  await waitPixels(page, 'phone, sideways: the title screen', TITLE);
+  const layout = await page.evaluate(() => {
+    const c = document.getElementById('canvas').getBoundingClientRect();
+    const b = document.getElementById('bar').getBoundingClientRect();
+    return { canvas: [c.width, c.height], barLeft: b.left, canvasRight: c.right,
+             touchAction: getComputedStyle(document.getElementById('canvas')).touchAction,
+             turn: getComputedStyle(document.getElementById('turn')).display };
+  });
+  if (layout.barLeft < layout.canvasRight - 1 || layout.canvas[1] < 389) fail(`sideways, the bar is not beside the picture: ${JSON.stringify(layout)}`);
+  if (layout.touchAction !== 'none') fail(`the picture lets the browser take a finger: touch-action ${layout.touchAction}`);
+  if (layout.turn !== 'none') fail('sideways, the page still asks to turn the phone');
+  log(`sideways: the picture ${layout.canvas.join('x')} CSS px, the bar beside it`);
+
+  await tap(page, 320, 280);
+  await waitPixels(page, 'a tap dismisses the title', MAIN_WITH_START);
+  await tap(page, 40, 199);
+  await waitPixels(page, 'a tap on START: the start panel', START_PANEL);
+  await tap(page, 40, 315);
+  await waitPixels(page, 'a tap on # FIRES=: RANDOM offered', RANDOM_OFFERED);
+  await tap(page, 40, 291);
+  await waitPixels(page, 'a tap on RANDOM: the fires placed, GO offered', GO_OFFERED);
+  await tap(page, 40, 279);
+  await waitPixels(page, 'a quick tap on GO: running', RUNNING);
+
+  // CREW 1, GO SECTOR, then a finger on the map: the readout follows it
+  // before the order, which is given where it lifts.
+  const [hx, hy] = [470, 165];
+  // A finger beside the button, left of it, is taken by the button.
+  const startPanel = (await pixels(page, [[84, 295], [40, 230], [40, 260]])).join();
+  await tap(page, 4, 24);
+  await waitPixels(page, 'a tap beside CREW 1: its panel', [[84, 295, CYAN], [84, 250, RED]]);
+  if ((await pixels(page, [[84, 295], [40, 230], [40, 260]])).join() === startPanel) fail('the start panel is still up');
+  await tap(page, 40, 294);
+  const home = (await pixels(page, [[hx, hy]]))[0];
+  const promptPoints = [];
+  for (let x = 2; x <= 78; x += 3) for (let y = 226; y <= 320; y += 4) promptPoints.push([x, y]);
+  const r0 = await readout(page);
+  const cdp = page.bwTouch;
+  const a = await pagePoint(page, 300, 100), b = await pagePoint(page, 420, 140);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: a.x, y: a.y }] });
+  const end = Date.now() + TIMEOUT;
+  while ((await readout(page)) === r0) {
+    if (Date.now() > end) fail('the SECTOR readout did not follow the finger on the map');
+    await page.waitForTimeout(100);
+  }
+  const r1 = await readout(page);
+  // The prompt once the game's arrow has left it for the map.
+  const prompt = (await pixels(page, promptPoints)).join(',');
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: b.x, y: b.y }] });
+  while ((await readout(page)) === r1) {
+    if (Date.now() > end) fail('the SECTOR readout did not follow the finger as it moved');
+    await page.waitForTimeout(100);
+  }
+  log('a finger on the map: the SECTOR readout follows it before the order');
+  const promptNow = (await pixels(page, promptPoints)).join(',');
+  if (promptNow !== prompt) {
+    const was = prompt.split(','), now = promptNow.split(',');
+    fail('the order was given before the finger lifted: ' +
+         promptPoints.filter((_, i) => was[i] !== now[i]).slice(0, 8).map(([x, y], i) => `(${x},${y})`).join(' '));
+  }
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await waitFor(page, 'the finger lifts there: the order is given, the crew drives off its home',
+                ([x, y, was, src]) => {
+                  const c = document.getElementById('canvas');
+                  const r = eval('(' + src + ')')(c);
+                  const d = c.getContext('2d').getImageData(Math.floor(r.x + ((x + 0.5) * r.w) / 640),
+                                                            Math.floor(r.y + ((y + 0.5) * r.h) / 350), 1, 1).data;
+                  return ((d[0] << 16) | (d[1] << 8) | d[2]) !== was;
+                }, [hx, hy, home, pictureOn.toString()]);
+
+  // AIR 1, ENTER, the run's start and end by two taps: it takes off.
+  const [ax, ay] = [102, 309];
+  const crewPanel = (await pixels(page, promptPoints)).join(',');
+  await tap(page, 40, 112);
+  const endPanel = Date.now() + TIMEOUT;
+  while ((await pixels(page, promptPoints)).join(',') === crewPanel) {
+    if (Date.now() > endPanel) fail('a tap on AIR 1 did not open its panel');
+    await page.waitForTimeout(100);
+  }
+  log('a tap on AIR 1: its panel');
+  const airport = (await pixels(page, [[ax, ay]]))[0];
+  const airPanel = (await pixels(page, promptPoints)).join(',');
+  await tap(page, 40, 230);
+  while ((await pixels(page, promptPoints)).join(',') === airPanel) {
+    if (Date.now() > endPanel) fail('a tap on ENTER did not ask for the run');
+    await page.waitForTimeout(100);
+  }
+  log('a tap on ENTER: the run asked for');
+  await tap(page, 200, 250);
+  await tap(page, 260, 200);
+  const endAir = Date.now() + TIMEOUT;
+  while ((await pixels(page, [[ax, ay]]))[0] === airport) {
+    if (Date.now() > endAir) fail('AIR 1 did not take off after its run was given by taps');
+    await page.waitForTimeout(200);
+  }
+  log('two taps on the map: AIR 1 takes off for its run');
+  await keep(page, 'phone-orders');
+
+  await tap(page, 40, 199);
+  await waitPixels(page, 'a tap on STOP: the stop panel', STOP_PANEL);
+  await tap(page, 40, 241);
+  await waitPixels(page, 'a tap on EXIT: YES or NO asked', EXIT_ASKED);
+  await tap(page, 20, 317);
+  await waitPixels(page, 'a tap on YES: the end screen', END_SCREEN);
+  await tap(page, 320, 175, false);
+  await waitFor(page, 'a tap leaves the end screen: game over, play again', GAME_OVER);
+
+  // Upright: the hint to turn the phone, the bar on one line.
+  await page.setViewportSize({ width: 390, height: 844 });
+  await waitFor(page, 'upright: the hint to turn the phone',
+                () => getComputedStyle(document.getElementById('turn')).display !== 'none');
+  const bar = await page.evaluate(() => document.getElementById('bar').getBoundingClientRect().height);
+  if (bar > 48) fail(`upright, the bar takes ${bar} CSS px, more than one line`);
+  await keep(page, 'phone-upright');
+  if (errors.length) fail(`console errors: ${errors.join(' | ')}`);
+  await context.close();
+}
+
+// Upright from the start: a game begun by taps on a phone held upright.
+async function touchUpright(browser, url) {
+  const phone = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 };
+  const { page, errors, context } = await newPage(browser, url, phone);
+  await waitPixels(page, 'phone, upright: the title screen', TITLE);
+  await tap(page, 320, 280);
+  await waitPixels(page, 'upright, a tap dismisses the title', MAIN_WITH_START);
+  await startFiresByTaps(page);
+  if (errors.length) fail(`console errors: ${errors.join(' | ')}`);
+  await context.close();
+}
+
+async function startFiresByTaps(page) {
+  await tap(page, 40, 199);
+  await waitPixels(page, 'upright, START by a tap', START_PANEL);
+  await tap(page, 40, 315);
+  await waitPixels(page, 'upright, # FIRES= by a tap', RANDOM_OFFERED);
+  await tap(page, 40, 291);
+  await waitPixels(page, 'upright, RANDOM by a tap', GO_OFFERED);
+  await tap(page, 40, 279);
+  await waitPixels(page, 'upright, GO by a quick tap: running', RUNNING);
+}
+
+// The page where it cannot play: opened from the disk, and a server without
+// the program's code. Each says what is wrong in plain words.
+async function cannotLoad(browser, url) {
+  const fromDisk = await newPage(browser, 'file://' + path.resolve(SITE, 'index.html'));
+  await waitFor(fromDisk.page, 'from file://: it needs a web server, and how to start one',
+                () => /needs a web server/.test(document.getElementById('notice').textContent) &&
+                      /python3 -m http\.server/.test(document.getElementById('notice').textContent));
+  await fromDisk.context.close();
+  const noWasm = await newPage(browser, url);
+  await waitFor(noWasm.page, 'without burnwatch.wasm: what failed, and the server\'s answer',
+                () => /could not load its program \(burnwatch\.wasm\): the server answered 404/
+                        .test(document.getElementById('notice').textContent));
+  await noWasm.context.close();
+}
+
+// A hidden page stands: no passes, the game's clock still; shown, it goes on.
+async function hiddenStands(browser, url) {
+  const { page, errors, context } = await newPage(browser, url, { viewport: { width: 800, height: 650 } });
+  await waitPixels(page, 'the title screen', TITLE);
+  await clickSurface(page, 320, 280);
+  await waitPixels(page, 'the main screen', MAIN_WITH_START);
+  await startFires(page, 1);
+  const setHidden = (hidden) => page.evaluate((hidden) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  // Once the loop has reached its next look at the page, nothing moves.
+  await page.waitForTimeout(300);
+  const clockPoints = [];
+  for (let x = 560; x <= 636; x += 2) for (let y = 2; y <= 8; y += 2) clockPoints.push([x, y]);
+  const p0 = (await page.evaluate(() => Module.bwStats())).passes, clock0 = (await pixels(page, clockPoints)).join();
+  await page.waitForTimeout(2500);  // a game minute is a little under a second
+  const p1 = (await page.evaluate(() => Module.bwStats())).passes;
+  if (p1 !== p0) fail(`a hidden page kept passing: ${p0} -> ${p1}`);
+  // Drawn once shown (a hidden page draws nothing): the time of day as it
+  // stood, then moving on.
+  await setHidden(false);
+  const clock1 = (await pixels(page, clockPoints)).join();
+  if (clock1 !== clock0) fail('the game\'s clock moved on while the page was hidden');
+  await waitFor(page, 'shown again, the game goes on', (p) => Module.bwStats().passes > p + 100, p1);
+  log(`hidden, the page stood at pass ${p0}, its clock with it`);
+  if (errors.length) fail(`console errors: ${errors.join(' | ')}`);
+  await context.close();
+}
+
+// Installed: a second visit plays with the network gone.
+async function offline(browser, url) {
+  const { page, context } = await newPage(browser, url, { viewport: { width: 800, height: 650 } });
+  await waitPixels(page, 'first visit: the title screen', TITLE);
+  await waitFor(page, 'the service worker is installed and has the page', () => navigator.serviceWorker.controller !== null);
+  await context.setOffline(true);
+  await page.reload();
+  await waitPixels(page, 'offline: the title screen', TITLE);
+  await clickSurface(page, 320, 280);
+  await waitPixels(page, 'offline: the main screen', MAIN_WITH_START);
   await context.close();
 }
 
 (async () => {
   const site = await serve(SITE);
+  const noWasm = await serve(SITE, { withoutWasm: true });
   const bare = await serve(SITE, { withoutMap: 'missing' });
   const fallback = await serve(SITE, { withoutMap: 'page' });
   const browser = await launch();
-  log(`chromium ${browser.version()} from ${CHROMIUM}`);
+  log(`chromium ${browser.version()} from ${CHROMIUM}; holds from seed ${SEED} (WEB_TEST_SEED)`);
   try {
-    await wholeGame(browser, site.url);
-    await highDensity(browser, site.url);
-    await mapMissing(browser, bare.url, 'not found');
-    await mapMissing(browser, fallback.url, 'a page sent instead');
+    // WEB_TEST_ONLY=name,name runs only those.
+    const only = (process.env.WEB_TEST_ONLY || '').split(',').filter(Boolean);
+    const run = async (name, fn) => { if (!only.length || only.includes(name)) await fn(); };
+    await run('cannotLoad', () => cannotLoad(browser, noWasm.url));
+    await run('hiddenStands', () => hiddenStands(browser, site.url));
+    await run('offline', () => offline(browser, site.url));
+    await run('touchGame', () => touchGame(browser, site.url));
+    await run('touchUpright', () => touchUpright(browser, site.url));
+    await run('wholeGame', () => wholeGame(browser, site.url));
+    await run('highDensity', () => highDensity(browser, site.url));
+    await run('mapMissing', () => mapMissing(browser, bare.url, 'not found'));
+    await run('mapMissing', () => mapMissing(browser, fallback.url, 'a page sent instead'));
   } finally {
     await browser.close();
     site.server.close();
+    noWasm.server.close();
     bare.server.close();
     fallback.server.close();
   }

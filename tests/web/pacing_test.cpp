@@ -84,14 +84,16 @@ TEST(WebPacing, PassesMissedInABlockingWaitOrABackgroundTabAreNotMadeUp) {
     p.start(c.now);
     runPasses(c, p, 1.0);
 
-    // A tone and its silence (40 ms): the next passes run at the usual rate.
+    // A tone and its silence (40 ms): the next passes run at the usual rate
+    // (20 in 20 ms, give or take a burst), the 40 missed ones not made up.
+    constexpr uint64_t USUAL = 20 + PassPacer::PASSES_PER_WAKE;
     waitOn(c, p, 20);
     waitOn(c, p, 20);
-    EXPECT_LE(runPasses(c, p, 0.02), 30u);
+    EXPECT_LE(runPasses(c, p, 0.02), USUAL);
 
     // The timers of a page in the background fire once a second.
     c.now += 1000 * MS;
-    EXPECT_LE(runPasses(c, p, 0.02), 30u);
+    EXPECT_LE(runPasses(c, p, 0.02), USUAL);
     EXPECT_NEAR(static_cast<double>(runPasses(c, p, 1.0)), 1000.0, 20.0);
 }
 

@@ -13,10 +13,13 @@ namespace bw::web {
 // Passes run in bursts: the loop yields only on every PASSES_PER_WAKE-th
 // pass and only when it is ahead of its schedule, then runs the passes that
 // came due while it slept back to back. The rate stays PASSES_PER_SECOND
-// while the page wakes about 125 times a second.
+// while the page wakes about 62 times a second, about as often as a 60 Hz
+// display shows a frame (each wake costs the page an unwind and a rewind of
+// the program's stack; at 8 passes a wake the idle page cost twice as much
+// of its main thread).
 struct PassPacer {
     static constexpr int64_t PASS_NS = 1000000000 / PASSES_PER_SECOND;
-    static constexpr int PASSES_PER_WAKE = 8;
+    static constexpr int PASSES_PER_WAKE = 16;
     // A wake later than this (a page in the background, whose timers the
     // browser slows to one a second) starts the schedule afresh from now:
     // the passes missed meanwhile are not made up.
@@ -24,6 +27,11 @@ struct PassPacer {
 
     int64_t nextPassNs = 0;
     uint64_t passes = 0;
+    // Paced by the display's frames instead: the loop yields after any pass
+    // that is ahead of its schedule and is woken by the browser's next
+    // animation frame, then runs the passes that came due meanwhile (about
+    // 16 a frame at 60 Hz), as the desktop's loop does at its vsync.
+    bool onFrames = false;
 
     // After a blocking wait: the next pass is due now, none is made up.
     void restart(int64_t nowNs) { nextPassNs = nowNs; }
@@ -34,7 +42,7 @@ struct PassPacer {
         ++passes;
         nextPassNs += PASS_NS;
         if (nextPassNs < nowNs - MAX_LAG_NS) nextPassNs = nowNs;
-        if (passes % PASSES_PER_WAKE == 0 && nextPassNs > nowNs) return nextPassNs - nowNs;
+        if ((onFrames || passes % PASSES_PER_WAKE == 0) && nextPassNs > nowNs) return nextPassNs - nowNs;
         return 0;
     }
 };

@@ -17,31 +17,41 @@ add_library(burnwatch_web STATIC ${WEB_DIR}/web_platform.cpp)
 bw_layer(burnwatch_web FOLDERS src/platform/web)
 target_link_libraries(burnwatch_web PUBLIC burnwatch_platform)
 
+# The map check of the map tools, for the files the page is given (the rest
+# of the tools' common library needs libpng, which the page does not).
+add_library(burnwatch_web_map_check STATIC ${CMAKE_CURRENT_SOURCE_DIR}/tools/common/map_check.cpp)
+bw_layer(burnwatch_web_map_check HEADERS tools/common/map_check.h)
+target_link_libraries(burnwatch_web_map_check PUBLIC burnwatch_game)
+
 # The game. emcc writes only the .js and the .wasm; the page is ours.
 add_executable(burnwatch ${WEB_DIR}/web_main.cpp)
-target_link_libraries(burnwatch PRIVATE burnwatch_shell burnwatch_web)
+target_link_libraries(burnwatch PRIVATE burnwatch_shell burnwatch_web burnwatch_web_map_check)
 set_target_properties(burnwatch PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${BURNWATCH_WEB_SITE}")
 target_link_options(burnwatch PRIVATE
   -sENVIRONMENT=web
   # The game's waits pause its C++ stack and hand control to the browser.
-  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 "-sASYNCIFY_IMPORTS=[bw_js_wait_frame]"
   -sFORCE_FILESYSTEM=1
   # The canvas's pixels grow with the page: 33 MB for a 3840 x 2160 canvas.
   -sINITIAL_MEMORY=64MB -sALLOW_MEMORY_GROWTH=1
-  "-sEXPORTED_FUNCTIONS=_main,_bw_web_present,_bw_web_relayout,_bw_web_choose_map,_bw_web_passes,_bw_web_presents"
-  "-sEXPORTED_RUNTIME_METHODS=FS"
+  "-sEXPORTED_FUNCTIONS=_main,_bw_web_present,_bw_web_relayout,_bw_web_choose_map,_bw_web_check_map,_bw_web_game_running,_bw_web_pointer,_bw_web_passes,_bw_web_presents"
+  "-sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,addRunDependency,removeRunDependency"
   --js-library ${WEB_DIR}/web_library.js)
 set_property(TARGET burnwatch APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/web_library.js)
 
-# The page and the shipped map beside the program.
-set(SITE_FILES)
-foreach(src ${PAGE_DIR}/index.html ${PAGE_DIR}/page.js ${CMAKE_CURRENT_SOURCE_DIR}/fmap.dat)
-  get_filename_component(name ${src} NAME)
-  add_custom_command(OUTPUT ${BURNWATCH_WEB_SITE}/${name}
-                     COMMAND ${CMAKE_COMMAND} -E copy ${src} ${BURNWATCH_WEB_SITE}/${name}
-                     DEPENDS ${src})
-  list(APPEND SITE_FILES ${BURNWATCH_WEB_SITE}/${name})
-endforeach()
+# The page, stamped with the build's version, its icon and the shipped map
+# beside the program.
+set(BURNWATCH_ICON_DIR "" CACHE PATH "Where the desktop build drew the game's icon")
+set(PAGE_FILES ${PAGE_DIR}/index.html ${PAGE_DIR}/page.js ${PAGE_DIR}/service-worker.js ${PAGE_DIR}/manifest.webmanifest)
+add_custom_command(OUTPUT ${BURNWATCH_WEB_SITE}/index.html ${BURNWATCH_WEB_SITE}/page.js
+                          ${BURNWATCH_WEB_SITE}/service-worker.js ${BURNWATCH_WEB_SITE}/manifest.webmanifest
+                   COMMAND ${CMAKE_COMMAND} -DSITE=${BURNWATCH_WEB_SITE} -DPAGE_DIR=${PAGE_DIR}
+                           -DICON_DIR=${BURNWATCH_ICON_DIR} -P ${WEB_DIR}/site_stamp.cmake
+                   DEPENDS ${PAGE_FILES} ${WEB_DIR}/site_stamp.cmake burnwatch)
+add_custom_command(OUTPUT ${BURNWATCH_WEB_SITE}/fmap.dat
+                   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/fmap.dat ${BURNWATCH_WEB_SITE}/fmap.dat
+                   DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fmap.dat)
+set(SITE_FILES ${BURNWATCH_WEB_SITE}/index.html ${BURNWATCH_WEB_SITE}/fmap.dat)
 add_custom_target(web_page ALL DEPENDS ${SITE_FILES})
 
 # The game core on the headless machine, run by node with the real file

@@ -14,6 +14,9 @@ mergeInto(LibraryManager.library, {
     anchorMs: 0,
     anchorAudio: 0,
     tones: 0,
+    ratio: 0,          // the pixel density the canvas was laid out for
+    uploads: 0,        // putImageData calls
+    uploadedPixels: 0, // and the pixels they sent
     laid: [],  // the last speaker changes: [hz, audio time]
     audioRuns: 0,  // times the context started or woke
     restTimer: 0,
@@ -27,7 +30,7 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  bw_js_init__deps: ['$BW'],
+  bw_js_init__deps: ['$BW', 'bw_js_audio_unlock'],
   bw_js_init: function () {
     var canvas = Module['canvas'];
     BW.ctx = canvas.getContext('2d', { alpha: false });
@@ -37,12 +40,79 @@ mergeInto(LibraryManager.library, {
     }
     // Right and middle presses are game clicks, not menus or scrolling.
     canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+    // The pointer: pointer events for a mouse, a finger and a pen alike, at
+    // the times they happen. A press counts only on the picture; the
+    // picture keeps the pointer (capture) until it is let go, so that a
+    // release beside it is still heard. One finger at a time plays.
+    var pointerId = -1;
+    function pointer(phase, e) {
+      var r = canvas.getBoundingClientRect();
+      var touch = e.pointerType !== 'mouse';
+      Module['_bw_web_pointer'](phase, e.clientX - r.left - canvas.clientLeft, e.clientY - r.top - canvas.clientTop,
+                                touch ? (phase === 2 || phase === 3 ? 0 : 1) : e.buttons, touch ? 1 : 0);
+    }
+    canvas.addEventListener('pointerdown', function (e) {
+      if (!e.isPrimary) return;
+      // A press is the gesture that browsers ask for before sound.
+      _bw_js_audio_unlock();
+      pointerId = e.pointerId;
+      try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* a pointer already gone */ }
+      // No stand-in mouse events, text selection or dragging of the picture.
+      e.preventDefault();
+      pointer(1, e);
+    });
+    // Nor the click a browser makes of a tap, which would land on whatever
+    // the page shows there by the time the finger lifts (the end's notice).
+    var noDefault = function (e) { if (e.cancelable) e.preventDefault(); };
+    canvas.addEventListener('touchstart', noDefault, { passive: false });
+    canvas.addEventListener('touchend', noDefault, { passive: false });
+    window.addEventListener('pointermove', function (e) {
+      if (!e.isPrimary) return;
+      // A mouse's further buttons come and go in moves.
+      if (e.pointerType === 'mouse' || e.pointerId === pointerId) pointer(0, e);
+    });
+    window.addEventListener('pointerup', function (e) {
+      if (e.pointerType !== 'mouse' && e.pointerId !== pointerId) return;
+      if (e.pointerType !== 'mouse' || e.buttons === 0) pointerId = -1;
+      pointer(2, e);
+    });
+    window.addEventListener('pointercancel', function (e) {
+      if (e.pointerId !== pointerId) return;
+      pointerId = -1;
+      pointer(3, e);
+    });
+    // A hidden page stands (the program looks at document.hidden in its
+    // waits); its tones stop at once and go on when it is shown again.
+    document.addEventListener('visibilitychange', function () {
+      var a = BW.audio;
+      if (!a) return;
+      if (document.hidden) {
+        if (a.state === 'running') a.suspend();
+      } else if (BW.oscillator) {
+        a.resume();
+      }
+    });
+    // A window moved to a screen of another pixel density: the canvas takes
+    // the new density's pixels, and the picture is drawn again crisply.
+    function watchDensity() {
+      if (!window.matchMedia) return;
+      var query = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+      var changed = function () {
+        query.removeEventListener('change', changed);
+        Module['_bw_web_relayout']();
+        watchDensity();
+      };
+      query.addEventListener('change', changed);
+    }
+    watchDensity();
     // What the page's tests and measurements read.
     Module['bwStats'] = function () {
       return {
         passes: Module['_bw_web_passes'](),
         presents: Module['_bw_web_presents'](),
         tones: BW.tones,
+        uploads: BW.uploads,
+        uploadedPixels: BW.uploadedPixels,
         audio: BW.audio ? BW.audio.state : 'none',
         audioRuns: BW.audioRuns,
         laid: BW.laid.slice(),
@@ -53,6 +123,7 @@ mergeInto(LibraryManager.library, {
   bw_js_measure__deps: ['$BW'],
   bw_js_measure: function (out) {
     var canvas = Module['canvas'];
+    BW.ratio = window.devicePixelRatio || 1;
     HEAPF64[(out >> 3)] = canvas.clientWidth;
     HEAPF64[(out >> 3) + 1] = canvas.clientHeight;
     HEAPF64[(out >> 3) + 2] = window.devicePixelRatio || 1;
@@ -85,11 +156,37 @@ mergeInto(LibraryManager.library, {
     for (var i = 0; i < rectCount; i++) {
       var r = (rects >> 2) + 4 * i;
       BW.ctx.putImageData(image, 0, 0, HEAP32[r], HEAP32[r + 1], HEAP32[r + 2], HEAP32[r + 3]);
+      BW.uploads++;
+      BW.uploadedPixels += HEAP32[r + 2] * HEAP32[r + 3];
     }
   },
 
+  // The picture at the next frame; a density changed meanwhile unheard (not
+  // every browser tells a page of it) lays the canvas out afresh first.
+  bw_js_request_frame__deps: ['$BW'],
   bw_js_request_frame: function () {
-    requestAnimationFrame(function () { Module['_bw_web_present'](); });
+    requestAnimationFrame(function () {
+      if ((window.devicePixelRatio || 1) !== BW.ratio) Module['_bw_web_relayout']();
+      else Module['_bw_web_present']();
+    });
+  },
+
+  // How the main loop is paced: by the display's frames where the page asks
+  // for it (Module.bwPace = 'frames'), else by timers.
+  bw_js_pace_on_frames: function () {
+    return Module['bwPace'] === 'frames' ? 1 : 0;
+  },
+
+  // Yields to the browser until its next animation frame (a hidden page
+  // has none: it stands until shown).
+  bw_js_wait_frame: function () {
+    return Asyncify.handleSleep(function (wakeUp) {
+      requestAnimationFrame(function () { wakeUp(); });
+    });
+  },
+
+  bw_js_hidden: function () {
+    return document.hidden ? 1 : 0;
   },
 
   bw_js_cursor_hidden: function (hidden) {

@@ -29,6 +29,9 @@ void bw_js_audio_unlock();
 void bw_js_speaker(int hz, double atMs);
 void bw_js_console(const char* line);
 void bw_js_ended(int exitCode);
+int bw_js_hidden();
+int bw_js_pace_on_frames();
+void bw_js_wait_frame();
 }
 
 namespace bw {
@@ -48,7 +51,7 @@ constexpr uint32_t canvasPixel(uint32_t rgb) {
 WebPlatform* thePlatform = nullptr;
 
 // The page's clock (performance.now), in nanoseconds.
-int64_t nowNs() { return static_cast<int64_t>(emscripten_get_now() * 1e6); }
+int64_t rawNowNs() { return static_cast<int64_t>(emscripten_get_now() * 1e6); }
 
 // Microseconds since local midnight, now (the page's local time zone).
 uint64_t localMicrosecondsOfDay() {
@@ -77,37 +80,6 @@ bool isModifierKey(const char* key) {
     return false;
 }
 
-uint8_t buttonBit(int domButton) {
-    switch (domButton) {
-        case 0: return 1;  // left
-        case 2: return 2;  // right
-        case 1: return 4;  // middle
-        default: return 0;
-    }
-}
-
-EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* self) {
-    auto* p = static_cast<WebPlatform*>(self);
-    double origin[2] = {0, 0};
-    bw_js_canvas_origin(origin);
-    double cx = e->clientX - origin[0], cy = e->clientY - origin[1];
-    switch (type) {
-        case EMSCRIPTEN_EVENT_MOUSEMOVE:
-            p->pointerMoved(cx, cy);
-            return EM_FALSE;
-        case EMSCRIPTEN_EVENT_MOUSEDOWN:
-            // A press is the gesture that browsers ask for before sound.
-            bw_js_audio_unlock();
-            p->buttonChanged(e->button, true, cx, cy);
-            return EM_TRUE;  // no text selection or dragging of the picture
-        case EMSCRIPTEN_EVENT_MOUSEUP:
-            p->buttonChanged(e->button, false, cx, cy);
-            return EM_FALSE;
-        default:
-            return EM_FALSE;
-    }
-}
-
 EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* e, void* self) {
     bw_js_audio_unlock();
     if (!e->repeat && !isModifierKey(e->key)) static_cast<WebPlatform*>(self)->keyDown();
@@ -130,16 +102,14 @@ EM_BOOL onResize(int, const EmscriptenUiEvent*, void* self) {
 WebPlatform::WebPlatform() {
     thePlatform = this;
     startUsOfDay_ = localMicrosecondsOfDay();
-    startNs_ = nowNs();
+    startNs_ = rawNowNs();
     pace_.start(startNs_);
+    pace_.passes.onFrames = bw_js_pace_on_frames() != 0;
     keepTicksLive(&live_);
     readClock();
     bw_js_init();
-    // Presses count only on the picture; moves and releases anywhere on the
-    // page, so that a button let go beside the picture is still released.
-    emscripten_set_mousedown_callback("#canvas", this, EM_FALSE, onMouse);
-    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onMouse);
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onMouse);
+    // The pointer's events come from web_library.js (pointer events, for a
+    // mouse, a finger and a pen alike) through bw_web_pointer.
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onKeyDown);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onBlur);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onResize);
@@ -218,9 +188,7 @@ void WebPlatform::toSurface(double canvasX, double canvasY, int16_t& sx, int16_t
     sy = static_cast<int16_t>(std::clamp(y, -32768, 32767));
 }
 
-void WebPlatform::pointerMoved(double canvasX, double canvasY) {
-    int16_t sx = 0, sy = 0;
-    toSurface(canvasX, canvasY, sx, sy);
+void WebPlatform::pointerMoved(int16_t sx, int16_t sy) {
     pointer_.moveTo(sx, sy);
     // The system cursor is hidden over the picture, where our arrow stands.
     bool inside = sx >= 0 && sx < SCREEN_WIDTH && sy >= 0 && sy < SCREEN_HEIGHT;
@@ -230,14 +198,37 @@ void WebPlatform::pointerMoved(double canvasX, double canvasY) {
     }
 }
 
-void WebPlatform::buttonChanged(int domButton, bool down, double canvasX, double canvasY) {
-    uint8_t bit = buttonBit(domButton);
-    if (bit == 0) return;
-    pointerMoved(canvasX, canvasY);
-    if (down)
-        pointer_.press(bit);
-    else
-        pointer_.release(bit);
+void WebPlatform::pointerEvent(int phase, double canvasX, double canvasY, int buttons, bool touch) {
+    int16_t sx = 0, sy = 0;
+    toSurface(canvasX, canvasY, sx, sy);
+    if (touch) {
+        switch (phase) {
+            case POINTER_DOWN:
+                touch_.start(pointer_, sx, sy);
+                // A phone has no keys: a touch does what a key does where
+                // the game waits for one (the end screen). Struck as it
+                // touches, as a key is as it goes down, so that the lift
+                // of the tap on YES does not also leave the end screen that
+                // YES brought up.
+                keyDown();
+                break;
+            case POINTER_MOVE: touch_.move(pointer_, sx, sy); break;
+            case POINTER_UP: touch_.lift(pointer_, sx, sy); break;
+            default: touch_.cancel(pointer_); break;
+        }
+        return;
+    }
+    pointerMoved(sx, sy);
+    if (phase == POINTER_CANCEL) buttons = 0;
+    // Presses count only on the picture (the page sends a down only from
+    // there), releases anywhere.
+    uint8_t now = static_cast<uint8_t>(buttons & 7);
+    uint8_t pressed = static_cast<uint8_t>(now & ~mouseButtons_);
+    uint8_t released = static_cast<uint8_t>(mouseButtons_ & ~now);
+    if (phase != POINTER_DOWN && phase != POINTER_MOVE) pressed = 0;
+    mouseButtons_ = static_cast<uint8_t>((mouseButtons_ | pressed) & ~released);
+    if (pressed != 0) pointer_.press(pressed);
+    if (released != 0) pointer_.release(released);
 }
 
 PointerInput WebPlatform::pollInput() {
@@ -249,15 +240,30 @@ PointerInput WebPlatform::pollInput() {
 // stays until the real one moves again.
 void WebPlatform::warpPointer(int16_t x, int16_t y) { pointer_.warp(x, y); }
 
+int64_t WebPlatform::nowNs() const { return rawNowNs() - hiddenNs_; }
+
+void WebPlatform::standWhileHidden() {
+    if (!bw_js_hidden()) return;
+    int64_t from = rawNowNs();
+    // Timers of a hidden page wake about once a second anyway.
+    while (bw_js_hidden()) emscripten_sleep(250);
+    hiddenNs_ += rawNowNs() - from;
+}
+
 void WebPlatform::readClock() {
     uint64_t elapsedUs = static_cast<uint64_t>((nowNs() - startNs_) / 1000);
     uint64_t tod = (startUsOfDay_ + elapsedUs) % US_PER_DAY;
     live_.value = static_cast<uint32_t>(tod * 1193182ull / 65536000000ull);
 }
 
-void WebPlatform::speaker(uint16_t hz) { bw_js_speaker(hz, static_cast<double>(pace_.speakerChange(nowNs())) / 1e6); }
+// The audio clock is matched to the page's own clock, hidden time and all.
+void WebPlatform::speaker(uint16_t hz) {
+    bw_js_speaker(hz, static_cast<double>(pace_.speakerChange(nowNs()) + hiddenNs_) / 1e6);
+}
 
-void WebPlatform::speakerOff() { bw_js_speaker(0, static_cast<double>(pace_.speakerChange(nowNs())) / 1e6); }
+void WebPlatform::speakerOff() {
+    bw_js_speaker(0, static_cast<double>(pace_.speakerChange(nowNs()) + hiddenNs_) / 1e6);
+}
 
 // The page's events reach the latch as they come, also during waits: those
 // that came so far happened before the screen changed.
@@ -267,6 +273,7 @@ void WebPlatform::waitMs(uint32_t ms) {
     int64_t deadline = pace_.beginWait(nowNs(), ms);
     for (;;) {
         requestPresent();
+        standWhileHidden();
         int64_t now = nowNs();
         if (now >= deadline) break;
         sleepNs(deadline - now);
@@ -278,7 +285,12 @@ void WebPlatform::waitMs(uint32_t ms) {
 void WebPlatform::endPass() {
     if (passHook_ != nullptr) passHook_(passContext_);
     requestPresent();
-    sleepNs(pace_.endPass(nowNs()));
+    int64_t ahead = pace_.endPass(nowNs());
+    if (ahead > 0 && pace_.passes.onFrames)
+        bw_js_wait_frame();
+    else
+        sleepNs(ahead);
+    standWhileHidden();
     readClock();
 }
 
@@ -296,6 +308,10 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void bw_web_present() {
     if (bw::thePlatform != nullptr) bw::thePlatform->present();
+}
+
+EMSCRIPTEN_KEEPALIVE void bw_web_pointer(int phase, double canvasX, double canvasY, int buttons, int touch) {
+    if (bw::thePlatform != nullptr) bw::thePlatform->pointerEvent(phase, canvasX, canvasY, buttons, touch != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void bw_web_relayout() {

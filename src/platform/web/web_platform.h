@@ -12,6 +12,7 @@
 #include "platform/letterbox.h"
 #include "platform/surface_presenter.h"
 #include "platform/web/pacing.h"
+#include "platform/web/touch.h"
 
 namespace bw {
 
@@ -45,6 +46,11 @@ public:
         passContext_ = context;
     }
     uint64_t passes() const { return pace_.passCount(); }
+    // Where the command panel's buttons are, for touches beside them.
+    void setTouchTargets(const web::TouchTargets& targets) {
+        touchTargets_ = targets;
+        touch_.targets = &touchTargets_;
+    }
     uint64_t presents() const { return presents_; }
 
     // The program has ended with this exit code: the page says so.
@@ -53,15 +59,29 @@ public:
     // From the page's events and timers.
     void present();
     void relayout();
-    void pointerMoved(double canvasX, double canvasY);
-    void buttonChanged(int domButton, bool down, double canvasX, double canvasY);
+    // A pointer event of the page (phase: POINTER_MOVE, _DOWN, _UP or
+    // _CANCEL) at a point of the canvas in CSS pixels. buttons: the DOM's
+    // mask of the buttons held after it (1 left, 2 right, 4 middle), which
+    // is also ours; touch: a finger or a pen, which has no hover.
+    enum { POINTER_MOVE = 0, POINTER_DOWN = 1, POINTER_UP = 2, POINTER_CANCEL = 3 };
+    void pointerEvent(int phase, double canvasX, double canvasY, int buttons, bool touch);
     void keyDown() { keyPending_ = true; }
-    void buttonsLost() { pointer_.release(0xFF); }
+    void buttonsLost() {
+        touch_.cancel(pointer_);
+        pointer_.release(0xFF);
+        mouseButtons_ = 0;
+    }
 
 private:
     bool frameChanged() const;
     void requestPresent();
     void toSurface(double canvasX, double canvasY, int16_t& sx, int16_t& sy) const;
+    void pointerMoved(int16_t sx, int16_t sy);
+    // While the page is hidden the game stands: its clock and its waits
+    // stop, as they would for a machine switched off and on again.
+    void standWhileHidden();
+    // The page's clock without the time it was hidden, in nanoseconds.
+    int64_t nowNs() const;
     // The tick count from the local time now, into the live value.
     void readClock();
 
@@ -83,7 +103,11 @@ private:
     bool cursorHidden_ = false;
 
     PointerLatch pointer_;
+    web::TouchTap touch_;
+    web::TouchTargets touchTargets_;
+    uint8_t mouseButtons_ = 0;
     bool keyPending_ = false;
+    int64_t hiddenNs_ = 0;  // the time the page spent hidden, all told
 
     web::PagePace pace_;
     PassHook passHook_ = nullptr;
