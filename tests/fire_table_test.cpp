@@ -47,6 +47,8 @@ TEST(FireTable, IgnitionRecordsPaintsAndCounts) {
 }
 
 // The cursor visits the active slots in slot order and wraps at the highest.
+namespace {
+
 struct CursorRow {
     const char* name;
     std::vector<int> active;
@@ -77,6 +79,8 @@ TEST_P(Cursor, VisitsActiveSlotsInSlotOrderAndWrapsAtTheHighest) {
     EXPECT_EQ(t.s.currentFirePoint, c.expected);
 }
 INSTANTIATE_TEST_SUITE_P(FireTable, Cursor, ::testing::ValuesIn(CURSOR_ROWS), testrows::byName);
+
+}  // namespace
 
 // The bit index must give exactly what the plain walk over the slots gives,
 // through long random runs that fill, drain and refill the table.

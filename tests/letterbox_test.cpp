@@ -8,6 +8,8 @@
 using namespace bw;
 
 // The picture is the largest centred 4:3 rectangle of the window.
+namespace {
+
 struct PictureRow {
     const char* name;
     int w, h;
@@ -31,7 +33,11 @@ TEST_P(PictureRect, IsTheLargestCentredFourByThreeRectangle) {
 }
 INSTANTIATE_TEST_SUITE_P(Letterbox, PictureRect, ::testing::ValuesIn(PICTURE_ROWS), testrows::byName);
 
+}  // namespace
+
 // The window opens at about ninety percent of the desktop, in 4:3.
+namespace {
+
 struct WindowSizeRow {
     const char* name;
     int uw, uh, w, h;
@@ -52,6 +58,8 @@ TEST_P(InitialWindow, IsAboutNinetyPercentOfTheDesktopInFourByThree) {
     EXPECT_EQ(w * 3, h * 4);
 }
 INSTANTIATE_TEST_SUITE_P(Letterbox, InitialWindow, ::testing::ValuesIn(WINDOW_SIZE_ROWS), testrows::byName);
+
+}  // namespace
 
 TEST(Letterbox, SurfacePixelsRoundTripAndPointsBesideThePictureFallOutside) {
     for (Rect r : {pictureRect(1152, 864), pictureRect(1920, 1080), pictureRect(500, 700)}) {

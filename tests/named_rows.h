@@ -1,8 +1,9 @@
 // Tables of cases as tests of their own: every row is a test named after it,
-// so that a failure names its row and one row runs alone
-// (--gtest_filter='Letterbox/PictureRect.wide_window_pillars_left_and_right',
-// or ctest -R with that name). A row type has a `const char* name`; the
-// table is instantiated with
+// so that a failure names its row and one row runs alone, by GoogleTest's
+// filter or by ctest -R:
+//     Letterbox/PictureRect.IsTheLargestCentredFourByThreeRectangle/wide_window_pillars_left_and_right
+// A row type has a `const char* name`; the rows, the fixture and its TEST_P
+// stand in an anonymous namespace, and the table is instantiated with
 //     INSTANTIATE_TEST_SUITE_P(Suite, Fixture, ::testing::ValuesIn(ROWS), testrows::byName);
 // Names in a table must differ: GoogleTest stops at a repeated one.
 #pragma once

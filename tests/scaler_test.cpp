@@ -137,6 +137,8 @@ TEST(Scaler, RedrawingTheAffectedRectangleEqualsAFullRedraw) {
 }
 
 // The blend weighs each byte lane on its own.
+namespace {
+
 struct BlendRow {
     const char* name;
     uint32_t p, q, w, want;
@@ -154,6 +156,8 @@ TEST_P(Blend, WeighsEachByteLaneOnItsOwn) {
     EXPECT_EQ(blendPixels(c.p, c.q, c.w), c.want) << std::hex << c.p << " " << c.q;
 }
 INSTANTIATE_TEST_SUITE_P(Scaler, Blend, ::testing::ValuesIn(BLEND_ROWS), testrows::byName);
+
+}  // namespace
 
 TEST(Scaler, ChangedBandsHoldEveryChangedPixel) {
     std::vector<uint8_t> shown(SCREEN_WIDTH * SCREEN_HEIGHT, 2), now = shown;
@@ -186,6 +190,8 @@ TEST(Scaler, ChangedBandsHoldEveryChangedPixel) {
 
 // Rows at most the merge distance apart make one band, as wide as the
 // changes in it; past the most bands asked for, the rest joins the last.
+namespace {
+
 constexpr int BAND_GAP = CHANGED_BAND_MERGE_ROWS;
 constexpr int RIGHT = SCREEN_WIDTH - 1, BOTTOM = SCREEN_HEIGHT - 1;
 struct BandRow {
@@ -218,6 +224,8 @@ TEST_P(ChangedBands, TakeNearRowsTogether) {
     }
 }
 INSTANTIATE_TEST_SUITE_P(Scaler, ChangedBands, ::testing::ValuesIn(BAND_ROWS), testrows::byName);
+
+}  // namespace
 
 namespace {
 
