@@ -16,7 +16,6 @@
 # (platform/sdl/window_icon.h declares it), written by the same program.
 add_executable(burnwatch-icon tools/icon/main.cpp)
 target_link_libraries(burnwatch-icon PRIVATE burnwatch_icon_art burnwatch_headless)
-target_include_directories(burnwatch-icon PRIVATE ${BW_INCLUDE_ROOTS}/burnwatch_sdl)
 set(BURNWATCH_ICON_DIR ${CMAKE_CURRENT_BINARY_DIR}/icons)
 set(BURNWATCH_WINDOW_ICON ${CMAKE_CURRENT_BINARY_DIR}/window_icon.cpp)
 add_custom_command(OUTPUT ${BURNWATCH_ICON_DIR}/drawn ${BURNWATCH_WINDOW_ICON}

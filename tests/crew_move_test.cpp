@@ -5,6 +5,7 @@
 
 #include "crew_test_support.h"
 #include "fire_support.h"
+#include "named_rows.h"
 
 namespace bw::test {
 namespace {
@@ -18,39 +19,48 @@ std::string dirs(const Unit& c) {
     return d;
 }
 
-TEST(CrewPath, StepPointsAndArrival) {
-    struct Case {
-        const char* name;
-        Point16 from, to;
-        std::vector<Point16> steps;
-    };
-    const Case cases[] = {
-        {"x major, ratio 1/4", pt(100, 100), pt(108, 102),
-         {pt(101, 100), pt(102, 100), pt(103, 100), pt(104, 101), pt(105, 101), pt(106, 101), pt(107, 101)}},
-        {"diagonal", pt(100, 100), pt(95, 105), {pt(99, 101), pt(98, 102), pt(97, 103), pt(96, 104)}},
-        {"y major, upward", pt(200, 100), pt(201, 90),
-         {pt(200, 99), pt(200, 98), pt(200, 97), pt(200, 96), pt(200, 95), pt(200, 94), pt(200, 93),
-          pt(200, 92), pt(200, 91)}},
-        {"length zero", pt(100, 100), pt(100, 100), {pt(100, 99)}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        CrewWorld w;
-        w.placeCrew(1, c.from.x, c.from.y);
-        w.sendCrew(1, c.to.x, c.to.y);
-        w.s.selectedPanel = PANEL_WIND;
-        std::vector<Point16> steps = runPath(w, 1);
-        ASSERT_EQ(steps.size(), c.steps.size());
-        for (size_t i = 0; i < steps.size(); ++i) EXPECT_EQ(steps[i], c.steps[i]) << "step " << i + 1;
-        EXPECT_FALSE(w.unit(1).moving);
-        EXPECT_EQ(w.unit(1).position, c.to);
-        EXPECT_EQ(w.px(c.to.x, c.to.y), CYAN);  // the sprite's centre stands on the goal
-        // No trace: with the sprite off, the map is plain GREEN again (below
-        // y 327 the panel redraws put the wind status box).
-        eraseUnit(w.game, 1);
-        EXPECT_TRUE(allColour(w.sf, 87, 11, 639, 327, GREEN));
-    }
+namespace {
+
+struct StepPointsAndArrivalRow {
+    const char* name;
+    Point16 from, to;
+    std::vector<Point16> steps;
+};
+const StepPointsAndArrivalRow StepPointsAndArrivalRows[] = {
+    {"x major, ratio 1/4",
+     pt(100, 100),
+     pt(108, 102),
+     {pt(101, 100), pt(102, 100), pt(103, 100), pt(104, 101), pt(105, 101), pt(106, 101), pt(107, 101)}},
+    {"diagonal", pt(100, 100), pt(95, 105), {pt(99, 101), pt(98, 102), pt(97, 103), pt(96, 104)}},
+    {"y major, upward",
+     pt(200, 100),
+     pt(201, 90),
+     {pt(200, 99), pt(200, 98), pt(200, 97), pt(200, 96), pt(200, 95), pt(200, 94), pt(200, 93), pt(200, 92),
+      pt(200, 91)}},
+    {"length zero", pt(100, 100), pt(100, 100), {pt(100, 99)}},
+};
+class StepPointsAndArrival : public ::testing::TestWithParam<StepPointsAndArrivalRow> {};
+TEST_P(StepPointsAndArrival, Row) {
+    const StepPointsAndArrivalRow& c = GetParam();
+    CrewWorld w;
+    w.placeCrew(1, c.from.x, c.from.y);
+    w.sendCrew(1, c.to.x, c.to.y);
+    w.s.selectedPanel = PANEL_WIND;
+    std::vector<Point16> steps = runPath(w, 1);
+    ASSERT_EQ(steps.size(), c.steps.size());
+    for (size_t i = 0; i < steps.size(); ++i) EXPECT_EQ(steps[i], c.steps[i]) << "step " << i + 1;
+    EXPECT_FALSE(w.unit(1).moving);
+    EXPECT_EQ(w.unit(1).position, c.to);
+    EXPECT_EQ(w.px(c.to.x, c.to.y), CYAN);  // the sprite's centre stands on the goal
+    // No trace: with the sprite off, the map is plain GREEN again (below
+    // y 327 the panel redraws put the wind status box).
+    eraseUnit(w.game, 1);
+    EXPECT_TRUE(allColour(w.sf, 87, 11, 639, 327, GREEN));
 }
+INSTANTIATE_TEST_SUITE_P(CrewPath, StepPointsAndArrival, ::testing::ValuesIn(StepPointsAndArrivalRows),
+                         testrows::byName);
+
+}  // namespace
 
 TEST(CrewPath, PassesOnlyWhenTheCrewClockChanges) {
     CrewWorld w;
@@ -64,36 +74,41 @@ TEST(CrewPath, PassesOnlyWhenTheCrewClockChanges) {
     EXPECT_EQ(w.unit(1).position, pt(102, 100));
 }
 
-TEST(CrewPath, WhatStopsACrewAndWhatItCrosses) {
-    struct Case {
-        const char* name;
-        uint8_t colour;
-        Point16 end;
-    };
-    const Case cases[] = {
-        {"water halts the crew where it stands", BLUE, pt(103, 100)},
-        {"an edge line is crossed", LIGHTBLUE, pt(110, 100)},
-        {"a road is crossed without RETURN", WHITE, pt(110, 100)},
-        {"a burning pixel is crossed", YELLOW, pt(110, 100)},
-        {"a structure is crossed", MAGENTA, pt(110, 100)},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        CrewWorld w;
-        w.paint(104, 100, c.colour);
-        w.placeCrew(1, 100, 100);
-        w.sendCrew(1, 110, 100);
-        runPath(w, 1);
-        EXPECT_FALSE(w.unit(1).moving);
-        EXPECT_EQ(w.unit(1).position, c.end);
-        w.movePasses(8);  // the arrival redraws the panel
-        if (c.colour == BLUE) {
-            EXPECT_TRUE(messageShows(w.sf, {{225, " STOPPED"}, {235, "AT SECTOR"}, {245, " 103-100"}}));
-            eraseUnit(w.game, 1);
-            EXPECT_EQ(w.px(104, 100), BLUE);
-        }
+namespace {
+
+struct WhatStopsACrewAndWhatItCrossesRow {
+    const char* name;
+    uint8_t colour;
+    Point16 end;
+};
+const WhatStopsACrewAndWhatItCrossesRow WhatStopsACrewAndWhatItCrossesRows[] = {
+    {"water halts the crew where it stands", BLUE, pt(103, 100)},
+    {"an edge line is crossed", LIGHTBLUE, pt(110, 100)},
+    {"a road is crossed without RETURN", WHITE, pt(110, 100)},
+    {"a burning pixel is crossed", YELLOW, pt(110, 100)},
+    {"a structure is crossed", MAGENTA, pt(110, 100)},
+};
+class WhatStopsACrewAndWhatItCrosses : public ::testing::TestWithParam<WhatStopsACrewAndWhatItCrossesRow> {};
+TEST_P(WhatStopsACrewAndWhatItCrosses, Row) {
+    const WhatStopsACrewAndWhatItCrossesRow& c = GetParam();
+    CrewWorld w;
+    w.paint(104, 100, c.colour);
+    w.placeCrew(1, 100, 100);
+    w.sendCrew(1, 110, 100);
+    runPath(w, 1);
+    EXPECT_FALSE(w.unit(1).moving);
+    EXPECT_EQ(w.unit(1).position, c.end);
+    w.movePasses(8);  // the arrival redraws the panel
+    if (c.colour == BLUE) {
+        EXPECT_TRUE(messageShows(w.sf, {{225, " STOPPED"}, {235, "AT SECTOR"}, {245, " 103-100"}}));
+        eraseUnit(w.game, 1);
+        EXPECT_EQ(w.px(104, 100), BLUE);
     }
 }
+INSTANTIATE_TEST_SUITE_P(CrewPath, WhatStopsACrewAndWhatItCrosses,
+                         ::testing::ValuesIn(WhatStopsACrewAndWhatItCrossesRows), testrows::byName);
+
+}  // namespace
 
 TEST(CrewPath, ReturnStopsOnTheFirstRoadPixel) {
     for (uint8_t road : {WHITE, BLACK}) {
@@ -259,35 +274,43 @@ TEST(CrewRoad, DrivingNorthFromHome) {
 // junction too: the crew stops on it, with the road's directions offered.
 // A stop still pending from an earlier CREW STOP does not end a new drive:
 // the drive's first step clears it.
-TEST(CrewRoad, DrivingEastOrWestHaltsAtACrossroadsAndAnOldStopIsForgotten) {
-    struct Case {
-        const char* name;
-        int x, from, arrowX;
-        uint8_t drive;
-        bool oldStop;
-        Point16 stop;
-    };
-    const Case cases[] = {
+namespace {
+
+struct DrivingEastOrWestHaltsAtACrossroadsAndAnOldStopIsForgottenRow {
+    const char* name;
+    int x, from, arrowX;
+    uint8_t drive;
+    bool oldStop;
+    Point16 stop;
+};
+const DrivingEastOrWestHaltsAtACrossroadsAndAnOldStopIsForgottenRow
+    DrivingEastOrWestHaltsAtACrossroadsAndAnOldStopIsForgottenRows[] = {
         {"east", 200, 199, 62, ROAD_EAST, false, pt(230, 200)},
         {"west", 260, 261, 18, ROAD_WEST, false, pt(230, 200)},
         {"east after an earlier stop", 200, 199, 62, ROAD_EAST, true, pt(230, 200)},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        CrewWorld w;
-        w.fill(190, 200, 270, 200, WHITE);  // the road the crew drives
-        w.fill(230, 180, 230, 220, WHITE);  // a road across it
-        w.placeCrew(1, c.x, 200, c.from, 200);
-        w.unit(1).roadOpen[c.drive] = true;
-        w.unit(1).stopRequested = c.oldStop;
-        w.s.selectedPanel = 1;
-        w.s.running = true;
-        ASSERT_TRUE(w.panelClick(c.arrowX, 250));
-        runDrive(w, 1);
-        EXPECT_EQ(w.unit(1).position, c.stop);
-        EXPECT_EQ(dirs(w.unit(1)), "NSWE");
-    }
+};
+class DrivingEastOrWestHaltsAtACrossroadsAndAnOldStopIsForgotten
+    : public ::testing::TestWithParam<DrivingEastOrWestHaltsAtACrossroadsAndAnOldStopIsForgottenRow> {};
+TEST_P(DrivingEastOrWestHaltsAtACrossroadsAndAnOldStopIsForgotten, Row) {
+    const DrivingEastOrWestHaltsAtACrossroadsAndAnOldStopIsForgottenRow& c = GetParam();
+    CrewWorld w;
+    w.fill(190, 200, 270, 200, WHITE);  // the road the crew drives
+    w.fill(230, 180, 230, 220, WHITE);  // a road across it
+    w.placeCrew(1, c.x, 200, c.from, 200);
+    w.unit(1).roadOpen[c.drive] = true;
+    w.unit(1).stopRequested = c.oldStop;
+    w.s.selectedPanel = 1;
+    w.s.running = true;
+    ASSERT_TRUE(w.panelClick(c.arrowX, 250));
+    runDrive(w, 1);
+    EXPECT_EQ(w.unit(1).position, c.stop);
+    EXPECT_EQ(dirs(w.unit(1)), "NSWE");
 }
+INSTANTIATE_TEST_SUITE_P(CrewRoad, DrivingEastOrWestHaltsAtACrossroadsAndAnOldStopIsForgotten,
+                         ::testing::ValuesIn(DrivingEastOrWestHaltsAtACrossroadsAndAnOldStopIsForgottenRows),
+                         testrows::byName);
+
+}  // namespace
 
 TEST(CrewRoad, CrewStopWhileDrivingWaitsForASpotWithOneNeighbour) {
     CrewWorld w;
@@ -307,44 +330,79 @@ TEST(CrewRoad, CrewStopWhileDrivingWaitsForASpotWithOneNeighbour) {
     EXPECT_EQ(w.countTones(2000), 0);
 }
 
-TEST(CrewRoad, TheCommandPanelAndTheScreenEdgeAreDeadEnds) {
-    struct Case {
-        const char* name;
-        std::vector<std::array<int, 4>> roads;
-        Point16 at, from;
-        uint8_t drive;
-        bool firstStep;
-        Point16 stop;
-        std::string open;
-    };
-    const Case cases[] = {
-        {"a road running west into the panel", {{60, 150, 95, 150}}, pt(95, 150), pt(96, 150), ROAD_WEST,
-         true, pt(87, 150), "E"},
-        {"the first step would enter the panel", {{60, 150, 95, 150}}, pt(87, 150), pt(88, 150), ROAD_WEST,
-         true, pt(87, 150), "E"},
-        {"going straight on would enter the panel",
-         {{88, 149, 88, 149}, {86, 151, 88, 151}, {80, 152, 86, 160}}, pt(87, 150), pt(88, 149), ROAD_SOUTH,
-         false, pt(87, 150), "NSE"},
-        {"a road off the bottom of the screen", {{300, 330, 300, 349}}, pt(300, 340), pt(300, 339), ROAD_SOUTH,
-         false, pt(300, 349), "N"},
-        {"the first step would leave the screen", {{630, 200, 639, 200}}, pt(639, 200), pt(638, 200),
-         ROAD_EAST, true, pt(639, 200), "W"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        CrewWorld w;
-        for (auto& r : c.roads) w.fill(r[0], r[1], r[2], r[3], WHITE);
-        w.placeCrew(1, c.at.x, c.at.y, c.from.x, c.from.y);
-        w.unit(1).roadDrive = c.drive;
-        w.unit(1).roadFirstStep = c.firstStep;
-        runDrive(w, 1);
-        EXPECT_EQ(w.unit(1).roadDrive, 0);
-        EXPECT_EQ(w.unit(1).position, c.stop);
-        EXPECT_EQ(dirs(w.unit(1)), c.open);
-        eraseUnit(w.game, 1);
-        for (auto& r : c.roads) EXPECT_TRUE(allColour(w.sf, r[0], r[1], r[2], r[3], WHITE));
-    }
+namespace {
+
+struct TheCommandPanelAndTheScreenEdgeAreDeadEndsRow {
+    const char* name;
+    std::vector<std::array<int, 4>> roads;
+    Point16 at, from;
+    uint8_t drive;
+    bool firstStep;
+    Point16 stop;
+    std::string open;
+};
+const TheCommandPanelAndTheScreenEdgeAreDeadEndsRow TheCommandPanelAndTheScreenEdgeAreDeadEndsRows[] = {
+    {"a road running west into the panel",
+     {{60, 150, 95, 150}},
+     pt(95, 150),
+     pt(96, 150),
+     ROAD_WEST,
+     true,
+     pt(87, 150),
+     "E"},
+    {"the first step would enter the panel",
+     {{60, 150, 95, 150}},
+     pt(87, 150),
+     pt(88, 150),
+     ROAD_WEST,
+     true,
+     pt(87, 150),
+     "E"},
+    {"going straight on would enter the panel",
+     {{88, 149, 88, 149}, {86, 151, 88, 151}, {80, 152, 86, 160}},
+     pt(87, 150),
+     pt(88, 149),
+     ROAD_SOUTH,
+     false,
+     pt(87, 150),
+     "NSE"},
+    {"a road off the bottom of the screen",
+     {{300, 330, 300, 349}},
+     pt(300, 340),
+     pt(300, 339),
+     ROAD_SOUTH,
+     false,
+     pt(300, 349),
+     "N"},
+    {"the first step would leave the screen",
+     {{630, 200, 639, 200}},
+     pt(639, 200),
+     pt(638, 200),
+     ROAD_EAST,
+     true,
+     pt(639, 200),
+     "W"},
+};
+class TheCommandPanelAndTheScreenEdgeAreDeadEnds
+    : public ::testing::TestWithParam<TheCommandPanelAndTheScreenEdgeAreDeadEndsRow> {};
+TEST_P(TheCommandPanelAndTheScreenEdgeAreDeadEnds, Row) {
+    const TheCommandPanelAndTheScreenEdgeAreDeadEndsRow& c = GetParam();
+    CrewWorld w;
+    for (auto& r : c.roads) w.fill(r[0], r[1], r[2], r[3], WHITE);
+    w.placeCrew(1, c.at.x, c.at.y, c.from.x, c.from.y);
+    w.unit(1).roadDrive = c.drive;
+    w.unit(1).roadFirstStep = c.firstStep;
+    runDrive(w, 1);
+    EXPECT_EQ(w.unit(1).roadDrive, 0);
+    EXPECT_EQ(w.unit(1).position, c.stop);
+    EXPECT_EQ(dirs(w.unit(1)), c.open);
+    eraseUnit(w.game, 1);
+    for (auto& r : c.roads) EXPECT_TRUE(allColour(w.sf, r[0], r[1], r[2], r[3], WHITE));
 }
+INSTANTIATE_TEST_SUITE_P(CrewRoad, TheCommandPanelAndTheScreenEdgeAreDeadEnds,
+                         ::testing::ValuesIn(TheCommandPanelAndTheScreenEdgeAreDeadEndsRows), testrows::byName);
+
+}  // namespace
 
 TEST(CrewRoad, RoadsAreDrivenTwiceAsFastAsOpenCountry) {
     CrewWorld w;
@@ -396,45 +454,50 @@ TEST(CrewLine, AFireLineAcrossCountryCoversWhateverLiesThere) {
     EXPECT_TRUE(w.unit(1).cuttingLine);  // it stays set after the arrival
 }
 
-TEST(CrewSprites, CrossingCrewsLeaveNoTrace) {
-    struct Case {
-        const char* name;
-        Point16 secondFrom, secondTo;
-    };
-    const Case cases[] = {
-        {"over a parked crew", pt(120, 104), pt(120, 104)},
-        {"both moving, crossing", pt(120, 80), pt(120, 125)},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        CrewWorld w;
-        w.placeCrew(1, 100, 100);
-        w.placeCrew(2, c.secondFrom.x, c.secondFrom.y);
-        w.sendCrew(1, 140, 100);
-        if (!(c.secondFrom == c.secondTo)) w.sendCrew(2, c.secondTo.x, c.secondTo.y);
-        w.s.selectedPanel = PANEL_WIND;
-        bool hidSecond = false;
-        for (int i = 0; i < 120; ++i) {
-            w.movePass();
-            ASSERT_TRUE(imageAll(w.game.sprites[1].ground, GREEN)) << "pass " << i;
-            ASSERT_TRUE(imageAll(w.game.sprites[2].ground, GREEN)) << "pass " << i;
-            if (w.unit(2).spriteHidden) hidSecond = true;
-            // A parked crew passed over is off the screen while it is hidden
-            // (a moving one draws itself at each of its own steps).
-            if (w.unit(2).spriteHidden && !w.unit(2).moving) {
-                EXPECT_NE(w.px(w.unit(2).position.x, w.unit(2).position.y), CYAN);
-            }
+namespace {
+
+struct CrossingCrewsLeaveNoTraceRow {
+    const char* name;
+    Point16 secondFrom, secondTo;
+};
+const CrossingCrewsLeaveNoTraceRow CrossingCrewsLeaveNoTraceRows[] = {
+    {"over a parked crew", pt(120, 104), pt(120, 104)},
+    {"both moving, crossing", pt(120, 80), pt(120, 125)},
+};
+class CrossingCrewsLeaveNoTrace : public ::testing::TestWithParam<CrossingCrewsLeaveNoTraceRow> {};
+TEST_P(CrossingCrewsLeaveNoTrace, Row) {
+    const CrossingCrewsLeaveNoTraceRow& c = GetParam();
+    CrewWorld w;
+    w.placeCrew(1, 100, 100);
+    w.placeCrew(2, c.secondFrom.x, c.secondFrom.y);
+    w.sendCrew(1, 140, 100);
+    if (!(c.secondFrom == c.secondTo)) w.sendCrew(2, c.secondTo.x, c.secondTo.y);
+    w.s.selectedPanel = PANEL_WIND;
+    bool hidSecond = false;
+    for (int i = 0; i < 120; ++i) {
+        w.movePass();
+        ASSERT_TRUE(imageAll(w.game.sprites[1].ground, GREEN)) << "pass " << i;
+        ASSERT_TRUE(imageAll(w.game.sprites[2].ground, GREEN)) << "pass " << i;
+        if (w.unit(2).spriteHidden) hidSecond = true;
+        // A parked crew passed over is off the screen while it is hidden
+        // (a moving one draws itself at each of its own steps).
+        if (w.unit(2).spriteHidden && !w.unit(2).moving) {
+            EXPECT_NE(w.px(w.unit(2).position.x, w.unit(2).position.y), CYAN);
         }
-        EXPECT_TRUE(hidSecond);
-        EXPECT_FALSE(w.unit(1).moving);
-        EXPECT_FALSE(w.unit(2).moving);
-        EXPECT_FALSE(w.unit(2).spriteHidden);
-        EXPECT_EQ(w.px(w.unit(2).position.x, w.unit(2).position.y), CYAN);  // shown again
-        eraseUnit(w.game, 1);
-        eraseUnit(w.game, 2);
-        EXPECT_TRUE(allColour(w.sf, 87, 11, 639, 327, GREEN));
     }
+    EXPECT_TRUE(hidSecond);
+    EXPECT_FALSE(w.unit(1).moving);
+    EXPECT_FALSE(w.unit(2).moving);
+    EXPECT_FALSE(w.unit(2).spriteHidden);
+    EXPECT_EQ(w.px(w.unit(2).position.x, w.unit(2).position.y), CYAN);  // shown again
+    eraseUnit(w.game, 1);
+    eraseUnit(w.game, 2);
+    EXPECT_TRUE(allColour(w.sf, 87, 11, 639, 327, GREEN));
 }
+INSTANTIATE_TEST_SUITE_P(CrewSprites, CrossingCrewsLeaveNoTrace, ::testing::ValuesIn(CrossingCrewsLeaveNoTraceRows),
+                         testrows::byName);
+
+}  // namespace
 
 }  // namespace
 }  // namespace bw::test

@@ -18,6 +18,7 @@
 
 #include "demo_follow.h"
 #include "demo_support.h"
+#include "named_rows.h"
 #include "platform/demo/demo_playback.h"
 #include "platform/demo/demo_reader.h"
 #include "platform/demo/demo_recorder.h"
@@ -754,45 +755,53 @@ TEST(Demo, AFailedWriteIsReportedAndTheGameGoesOn) {
 // them, every block the recorder closes is one the reader takes (at most a
 // second of play: 1000 passes and waits together), and the demo reads back
 // with every call.
-TEST(Demo, EveryBlockRecordedHoldsAtMostASecondOfPassesAndWaits) {
-    struct Case {
-        const char* name;
-        int passes;         // per round
-        int waits;          // per round
-        uint32_t waitMs;    // each
-        int rounds;
-    };
-    const Case cases[] = {
+namespace {
+
+struct EveryBlockRecordedHoldsAtMostASecondOfPassesAndWaitsRow {
+    const char* name;
+    int passes;       // per round
+    int waits;        // per round
+    uint32_t waitMs;  // each
+    int rounds;
+};
+const EveryBlockRecordedHoldsAtMostASecondOfPassesAndWaitsRow
+    EveryBlockRecordedHoldsAtMostASecondOfPassesAndWaitsRows[] = {
         {"passes alone", 1, 0, 0, 3500},
         {"waits of no time alone", 0, 1, 0, 3500},
         {"a pass and two waits of no time", 1, 2, 0, 1500},
         {"few passes, many waits of no time", 1, 120, 0, 30},
         {"waits of a millisecond", 1, 1, 1, 2000},
         {"long waits", 3, 1, 700, 20},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        follow::MemoryFile mem;
-        ASSERT_NE(mem.f, nullptr);
-        SetAnswers m;
-        {
-            DemoRecorder rec(m, mem.f, {"1.1", 0, "fmap.dat", {}, 0});
-            for (int r = 0; r < c.rounds; ++r) {
-                for (int p = 0; p < c.passes; ++p) rec.endPass();
-                for (int w = 0; w < c.waits; ++w) rec.waitMs(c.waitMs);
-            }
-            rec.finish();
-            ASSERT_TRUE(rec.ok()) << rec.error();
+};
+class EveryBlockRecordedHoldsAtMostASecondOfPassesAndWaits
+    : public ::testing::TestWithParam<EveryBlockRecordedHoldsAtMostASecondOfPassesAndWaitsRow> {};
+TEST_P(EveryBlockRecordedHoldsAtMostASecondOfPassesAndWaits, Row) {
+    const EveryBlockRecordedHoldsAtMostASecondOfPassesAndWaitsRow& c = GetParam();
+    follow::MemoryFile mem;
+    ASSERT_NE(mem.f, nullptr);
+    SetAnswers m;
+    {
+        DemoRecorder rec(m, mem.f, {"1.1", 0, "fmap.dat", {}, 0});
+        for (int r = 0; r < c.rounds; ++r) {
+            for (int p = 0; p < c.passes; ++p) rec.endPass();
+            for (int w = 0; w < c.waits; ++w) rec.waitMs(c.waitMs);
         }
-        DemoDocument doc;
-        char error[256] = {};
-        ASSERT_TRUE(parseDemo(mem.close(), "mix", doc, error, sizeof error)) << error;
-        EXPECT_EQ(doc.calls[static_cast<int>(DemoCall::Pass)], uint64_t(c.passes) * c.rounds);
-        EXPECT_EQ(doc.calls[static_cast<int>(DemoCall::Wait)], uint64_t(c.waits) * c.rounds);
-        EXPECT_EQ(doc.waitedMs, uint64_t(c.waits) * c.rounds * c.waitMs);
-        EXPECT_TRUE(doc.complete);
+        rec.finish();
+        ASSERT_TRUE(rec.ok()) << rec.error();
     }
+    DemoDocument doc;
+    char error[256] = {};
+    ASSERT_TRUE(parseDemo(mem.close(), "mix", doc, error, sizeof error)) << error;
+    EXPECT_EQ(doc.calls[static_cast<int>(DemoCall::Pass)], uint64_t(c.passes) * c.rounds);
+    EXPECT_EQ(doc.calls[static_cast<int>(DemoCall::Wait)], uint64_t(c.waits) * c.rounds);
+    EXPECT_EQ(doc.waitedMs, uint64_t(c.waits) * c.rounds * c.waitMs);
+    EXPECT_TRUE(doc.complete);
 }
+INSTANTIATE_TEST_SUITE_P(Demo, EveryBlockRecordedHoldsAtMostASecondOfPassesAndWaits,
+                         ::testing::ValuesIn(EveryBlockRecordedHoldsAtMostASecondOfPassesAndWaitsRows),
+                         testrows::byName);
+
+}  // namespace
 
 // Inputs the demo fuzzer once failed on (kept as its seeds too) hold now:
 // read, followed, recorded again and read back the same.

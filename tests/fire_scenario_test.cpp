@@ -8,6 +8,7 @@
 
 #include "fire_support.h"
 #include "map/terrain.h"
+#include "named_rows.h"
 
 using namespace bw;
 using namespace bw::test;
@@ -56,52 +57,58 @@ TEST(WholeFire, RunsFurtherDownwindThanUpwindIn20GameMinutes) {
 }
 
 // A fuel strip with a barrier across the whole of it, downwind of the fire.
-TEST(WholeFire, BarriersHoldOrAreCrossedByTheirColourClass) {
-    struct Case {
-        const char* name;
-        uint8_t colour;
-        int width;
-        int windSpeed;
-        bool crossed;
-        uint8_t burntBarrier;  // colour a crossed barrier pixel is left in
-    };
-    const Case cases[] = {
-        {"fire line", LIGHTGRAY, 1, 35, false, 0},
-        {"road at 10 knots", WHITE, 1, 10, false, 0},
-        {"road at 25 knots", WHITE, 1, 25, true, BLACK},
-        {"edge line at 30 knots", LIGHTBLUE, 1, 30, false, 0},
-        {"edge line at 45 knots", LIGHTBLUE, 1, 45, true, BLUE},
-        {"lake shore at 60 knots", BLUE, 3, 60, false, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TestGame t;
-        Game& g = t.game;
-        g.rng.seed(99);
-        resetFire(g, 3, c.windSpeed, 7);
-        t.fill(100, 100, 179, 139, GREEN);
-        const int bx = 116;
-        t.fill(bx, 100, bx + c.width - 1, 139, c.colour);
-        startFireAt(g, 110, 120);
-        ASSERT_TRUE(runUntilFireOut(t));
-        EXPECT_EQ(countWhere(t.sf, 100, 100, 179, 139, isBurning), 0);
-        // The fire reached the barrier.
-        EXPECT_GT(countWhere(t.sf, bx - 1, 100, bx - 1, 139, [](uint8_t px) { return px == LIGHTGRAY; }), 0);
-        int beyondBurnt = countWhere(t.sf, bx + c.width, 100, 179, 139, [](uint8_t px) { return px != GREEN; });
-        if (c.crossed) {
-            EXPECT_GT(beyondBurnt, 100);
-            EXPECT_GT(countWhere(t.sf, bx, 100, bx, 139, [](uint8_t px) { return px != WHITE && px != LIGHTBLUE; }), 0);
-            for (int y = 100; y <= 139; ++y) {
-                uint8_t px = t.px(bx, y);
-                EXPECT_TRUE(px == c.colour || px == c.burntBarrier) << y;
-            }
-        } else {
-            EXPECT_EQ(beyondBurnt, 0);
-            for (int y = 100; y <= 139; ++y)
-                for (int x = bx; x < bx + c.width; ++x) ASSERT_EQ(t.px(x, y), c.colour) << x << "," << y;
+namespace {
+
+struct BarriersHoldOrAreCrossedByTheirColourClassRow {
+    const char* name;
+    uint8_t colour;
+    int width;
+    int windSpeed;
+    bool crossed;
+    uint8_t burntBarrier;  // colour a crossed barrier pixel is left in
+};
+const BarriersHoldOrAreCrossedByTheirColourClassRow BarriersHoldOrAreCrossedByTheirColourClassRows[] = {
+    {"fire line", LIGHTGRAY, 1, 35, false, 0},
+    {"road at 10 knots", WHITE, 1, 10, false, 0},
+    {"road at 25 knots", WHITE, 1, 25, true, BLACK},
+    {"edge line at 30 knots", LIGHTBLUE, 1, 30, false, 0},
+    {"edge line at 45 knots", LIGHTBLUE, 1, 45, true, BLUE},
+    {"lake shore at 60 knots", BLUE, 3, 60, false, 0},
+};
+class BarriersHoldOrAreCrossedByTheirColourClass
+    : public ::testing::TestWithParam<BarriersHoldOrAreCrossedByTheirColourClassRow> {};
+TEST_P(BarriersHoldOrAreCrossedByTheirColourClass, Row) {
+    const BarriersHoldOrAreCrossedByTheirColourClassRow& c = GetParam();
+    TestGame t;
+    Game& g = t.game;
+    g.rng.seed(99);
+    resetFire(g, 3, c.windSpeed, 7);
+    t.fill(100, 100, 179, 139, GREEN);
+    const int bx = 116;
+    t.fill(bx, 100, bx + c.width - 1, 139, c.colour);
+    startFireAt(g, 110, 120);
+    ASSERT_TRUE(runUntilFireOut(t));
+    EXPECT_EQ(countWhere(t.sf, 100, 100, 179, 139, isBurning), 0);
+    // The fire reached the barrier.
+    EXPECT_GT(countWhere(t.sf, bx - 1, 100, bx - 1, 139, [](uint8_t px) { return px == LIGHTGRAY; }), 0);
+    int beyondBurnt = countWhere(t.sf, bx + c.width, 100, 179, 139, [](uint8_t px) { return px != GREEN; });
+    if (c.crossed) {
+        EXPECT_GT(beyondBurnt, 100);
+        EXPECT_GT(countWhere(t.sf, bx, 100, bx, 139, [](uint8_t px) { return px != WHITE && px != LIGHTBLUE; }), 0);
+        for (int y = 100; y <= 139; ++y) {
+            uint8_t px = t.px(bx, y);
+            EXPECT_TRUE(px == c.colour || px == c.burntBarrier) << y;
         }
+    } else {
+        EXPECT_EQ(beyondBurnt, 0);
+        for (int y = 100; y <= 139; ++y)
+            for (int x = bx; x < bx + c.width; ++x) ASSERT_EQ(t.px(x, y), c.colour) << x << "," << y;
     }
 }
+INSTANTIATE_TEST_SUITE_P(WholeFire, BarriersHoldOrAreCrossedByTheirColourClass,
+                         ::testing::ValuesIn(BarriersHoldOrAreCrossedByTheirColourClassRows), testrows::byName);
+
+}  // namespace
 
 TEST(WholeFire, GoesAroundALakeButNeverIntoIt) {
     TestGame t;
@@ -119,41 +126,47 @@ TEST(WholeFire, GoesAroundALakeButNeverIntoIt) {
 
 // The tick count's low word turns every hour and the whole count turns at
 // midnight; a fire burning across either turn keeps spreading and burns out.
-TEST(WholeFire, KeepsSpreadingAndBurnsOutAcrossTheClockTurns) {
-    struct Case {
-        const char* name;
-        uint32_t startTick;
-        uint32_t turnMask;  // the part of the count that turns back
-    };
-    const Case cases[] = {
-        {"hourly turn of the low word", 9 * 65536 - 16 * 12, 0xFFFF},
-        {"midnight", TICKS_PER_DAY - 16 * 12, 0xFFFFFFFF},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TestGame t;
-        Game& g = t.game;
-        g.rng.seed(5);
-        setTick(t.platform, c.startTick);
-        resetFire(g, 3, 30, 7);
-        t.fill(100, 100, 159, 129, GREEN);
-        startFireAt(g, 105, 115);
-        // Run past the turn, then note what burns at that moment.
-        uint32_t last = t.platform.ticks();
-        while ((t.platform.ticks() & c.turnMask) >= (last & c.turnMask)) {
-            last = t.platform.ticks();
-            fireTick(t);
-        }
-        int32_t timeAtTurn = updateSimClock(g);
-        int burnedAtTurn = t.s.acresBurned;
-        EXPECT_GT(t.s.acresOnFire, 0);
-        EXPECT_GE(timeAtTurn, 11);
-        ASSERT_TRUE(runUntilFireOut(t));
-        EXPECT_GT(t.s.acresBurned, burnedAtTurn + 500);
-        EXPECT_EQ(countWhere(t.sf, 100, 100, 159, 129, isBurning), 0);
-        EXPECT_GT(t.s.lastSpreadTime, timeAtTurn);
+namespace {
+
+struct KeepsSpreadingAndBurnsOutAcrossTheClockTurnsRow {
+    const char* name;
+    uint32_t startTick;
+    uint32_t turnMask;  // the part of the count that turns back
+};
+const KeepsSpreadingAndBurnsOutAcrossTheClockTurnsRow KeepsSpreadingAndBurnsOutAcrossTheClockTurnsRows[] = {
+    {"hourly turn of the low word", 9 * 65536 - 16 * 12, 0xFFFF},
+    {"midnight", TICKS_PER_DAY - 16 * 12, 0xFFFFFFFF},
+};
+class KeepsSpreadingAndBurnsOutAcrossTheClockTurns
+    : public ::testing::TestWithParam<KeepsSpreadingAndBurnsOutAcrossTheClockTurnsRow> {};
+TEST_P(KeepsSpreadingAndBurnsOutAcrossTheClockTurns, Row) {
+    const KeepsSpreadingAndBurnsOutAcrossTheClockTurnsRow& c = GetParam();
+    TestGame t;
+    Game& g = t.game;
+    g.rng.seed(5);
+    setTick(t.platform, c.startTick);
+    resetFire(g, 3, 30, 7);
+    t.fill(100, 100, 159, 129, GREEN);
+    startFireAt(g, 105, 115);
+    // Run past the turn, then note what burns at that moment.
+    uint32_t last = t.platform.ticks();
+    while ((t.platform.ticks() & c.turnMask) >= (last & c.turnMask)) {
+        last = t.platform.ticks();
+        fireTick(t);
     }
+    int32_t timeAtTurn = updateSimClock(g);
+    int burnedAtTurn = t.s.acresBurned;
+    EXPECT_GT(t.s.acresOnFire, 0);
+    EXPECT_GE(timeAtTurn, 11);
+    ASSERT_TRUE(runUntilFireOut(t));
+    EXPECT_GT(t.s.acresBurned, burnedAtTurn + 500);
+    EXPECT_EQ(countWhere(t.sf, 100, 100, 159, 129, isBurning), 0);
+    EXPECT_GT(t.s.lastSpreadTime, timeAtTurn);
 }
+INSTANTIATE_TEST_SUITE_P(WholeFire, KeepsSpreadingAndBurnsOutAcrossTheClockTurns,
+                         ::testing::ValuesIn(KeepsSpreadingAndBurnsOutAcrossTheClockTurnsRows), testrows::byName);
+
+}  // namespace
 
 TEST(WholeFire, AFullTableOverwritesNothingAndStillBurnsOutToFireOut) {
     TestGame t;

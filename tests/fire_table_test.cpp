@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fire_support.h"
+#include "named_rows.h"
 
 using namespace bw;
 using namespace bw::test;
@@ -45,34 +46,41 @@ TEST(FireTable, IgnitionRecordsPaintsAndCounts) {
     EXPECT_FALSE(t.s.fireOut);
 }
 
-TEST(FireTable, CursorVisitsActiveSlotsInSlotOrderAndWrapsAtTheHighest) {
-    struct Case {
-        std::vector<int> active;
-        int highest, current, expected;
-    };
-    const Case cases[] = {
-        {{3, 7}, 9, 7, 3},          // 8 and 9 free, then wraps to 1
-        {{}, 9, 5, 5},              // nothing burns: once around, back at 5
-        {{5}, 9, 5, 5},             // the only point is the cursor's own
-        {{2, 4}, 4, 4, 2},          // the highest slot itself wraps
-        {{1}, 1, 1, 1},
-        {{64, 65, 128}, 200, 64, 65},
-        {{63, 130}, 200, 64, 130},  // across empty 64-slot words
-        {{8000}, 8000, 7999, 8000},
-        {{1, 8000}, 8000, 8000, 1},
-        {{10, 300}, 100, 10, 10},   // slot 300 lies above the highest: never visited
-    };
-    for (const Case& c : cases) {
-        TestGame t;
-        Game& g = t.game;
-        resetFire(g);
-        for (int slot : c.active) igniteFirePoint(g, slot % 600, 20 + slot / 600, slot, LIGHTRED, DARKGRAY);
-        t.s.highestFirePoint = static_cast<int16_t>(c.highest);
-        t.s.currentFirePoint = static_cast<int16_t>(c.current);
-        advanceFirePoint(g);
-        EXPECT_EQ(t.s.currentFirePoint, c.expected) << "highest " << c.highest << " current " << c.current;
-    }
+// The cursor visits the active slots in slot order and wraps at the highest.
+namespace {
+
+struct CursorRow {
+    const char* name;
+    std::vector<int> active;
+    int highest, current, expected;
+};
+const CursorRow CURSOR_ROWS[] = {
+    {"8 and 9 free then wraps to 1", {3, 7}, 9, 7, 3},
+    {"nothing burns: once around back at 5", {}, 9, 5, 5},
+    {"the only point is the cursor's own", {5}, 9, 5, 5},
+    {"the highest slot itself wraps", {2, 4}, 4, 4, 2},
+    {"one slot", {1}, 1, 1, 1},
+    {"within a 64-slot word", {64, 65, 128}, 200, 64, 65},
+    {"across empty 64-slot words", {63, 130}, 200, 64, 130},
+    {"the last slot", {8000}, 8000, 7999, 8000},
+    {"from the last slot to the first", {1, 8000}, 8000, 8000, 1},
+    {"a slot above the highest is never visited", {10, 300}, 100, 10, 10},
+};
+class Cursor : public ::testing::TestWithParam<CursorRow> {};
+TEST_P(Cursor, VisitsActiveSlotsInSlotOrderAndWrapsAtTheHighest) {
+    const CursorRow& c = GetParam();
+    TestGame t;
+    Game& g = t.game;
+    resetFire(g);
+    for (int slot : c.active) igniteFirePoint(g, slot % 600, 20 + slot / 600, slot, LIGHTRED, DARKGRAY);
+    t.s.highestFirePoint = static_cast<int16_t>(c.highest);
+    t.s.currentFirePoint = static_cast<int16_t>(c.current);
+    advanceFirePoint(g);
+    EXPECT_EQ(t.s.currentFirePoint, c.expected);
 }
+INSTANTIATE_TEST_SUITE_P(FireTable, Cursor, ::testing::ValuesIn(CURSOR_ROWS), testrows::byName);
+
+}  // namespace
 
 // The bit index must give exactly what the plain walk over the slots gives,
 // through long random runs that fill, drain and refill the table.

@@ -15,6 +15,7 @@
 #include "../tools/mapworkshop/workshop.h"
 #include "map/terrain.h"
 #include "tool_test_support.h"
+#include "workshop_run.h"
 #include "tools/common/map_check.h"
 #include "ui/colours.h"
 #include "ui/surface.h"
@@ -64,27 +65,8 @@ std::vector<std::string> splitLines(const std::string& text) {
     return lines;
 }
 
-struct Outcome {
-    int code;
-    std::string out, err;
-};
-
-Outcome runWorkshop(std::vector<std::string> args) {
-    args.insert(args.begin(), "burnwatch-map");
-    std::vector<const char*> argv;
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    char *outText = nullptr, *errText = nullptr;
-    size_t outSize = 0, errSize = 0;
-    FILE* out = open_memstream(&outText, &outSize);
-    FILE* err = open_memstream(&errText, &errSize);
-    int code = mapworkshop::runMapWorkshop(static_cast<int>(argv.size()), argv.data(), out, err);
-    std::fclose(out);
-    std::fclose(err);
-    Outcome r{code, outText, errText};
-    std::free(outText);
-    std::free(errText);
-    return r;
-}
+using tooltest::Outcome;
+using tooltest::runWorkshop;
 
 struct Paint {
     int x1, y1, x2, y2;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "map/terrain.h"
+#include "named_rows.h"
 #include "screen_checks.h"
 #include "test_support.h"
 
@@ -144,41 +145,46 @@ std::vector<uint8_t> uniformMap(uint16_t word, size_t length) {
 
 // Files that are too short, too long or odd: what the file supplies is drawn,
 // every other cell is water, and nothing beyond the last row is read.
-TEST(TerrainLoad, ShortLongAndOddFiles) {
-    struct Case {
-        const char* name;
-        size_t length;
-        size_t cellsSupplied;
-    };
-    const Case cases[] = {
-        {"empty", 0, 0},
-        {"one byte", 1, 0},
-        {"one block and a byte", 2049, 1024},
-        {"one byte short", MAP_FILE_BYTES - 1, MAP_ROWS * MAP_COLUMNS - 1},
-        {"exact", MAP_FILE_BYTES, MAP_ROWS * MAP_COLUMNS},
-        {"one byte long", MAP_FILE_BYTES + 1, MAP_ROWS * MAP_COLUMNS},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string path = tempPath("short.dat");
-        writeBytes(path, uniformMap(0x000A, c.length));
-        TestGame t;
-        // Whatever was on the screen before must not survive.
-        t.fill(0, 0, 639, 349, RED);
-        t.game.mapPath = path.c_str();
-        ASSERT_EQ(loadTerrainMap(t.game), MapLoad::Drawn);
-        for (size_t cell : {size_t{0}, size_t{1023}, size_t{1024}, size_t{1025},
-                            size_t{MAP_ROWS * MAP_COLUMNS - 2}, size_t{MAP_ROWS * MAP_COLUMNS - 1}}) {
-            int x = static_cast<int>(cell % MAP_COLUMNS) * 4 + 1, y = static_cast<int>(cell / MAP_COLUMNS) * 3 + 1;
-            EXPECT_EQ(t.px(x, y), cell < c.cellsSupplied ? LIGHTGREEN : BLUE) << "cell " << cell;
-        }
-        int supplied = countColour(t.sf, 0, 0, 639, 349, LIGHTGREEN);
-        int water = countColour(t.sf, 0, 0, 639, 349, BLUE);
-        EXPECT_EQ(supplied + water, 640 * 349) << "every map pixel is drawn";
-        EXPECT_EQ(countColour(t.sf, 0, 349, 639, 349, BLACK), 640) << "the last line stays cleared";
-        std::remove(path.c_str());
+namespace {
+
+struct ShortLongAndOddFilesRow {
+    const char* name;
+    size_t length;
+    size_t cellsSupplied;
+};
+const ShortLongAndOddFilesRow ShortLongAndOddFilesRows[] = {
+    {"empty", 0, 0},
+    {"one byte", 1, 0},
+    {"one block and a byte", 2049, 1024},
+    {"one byte short", MAP_FILE_BYTES - 1, MAP_ROWS* MAP_COLUMNS - 1},
+    {"exact", MAP_FILE_BYTES, MAP_ROWS* MAP_COLUMNS},
+    {"one byte long", MAP_FILE_BYTES + 1, MAP_ROWS* MAP_COLUMNS},
+};
+class ShortLongAndOddFiles : public ::testing::TestWithParam<ShortLongAndOddFilesRow> {};
+TEST_P(ShortLongAndOddFiles, Row) {
+    const ShortLongAndOddFilesRow& c = GetParam();
+    const std::string path = tempPath("short.dat");
+    writeBytes(path, uniformMap(0x000A, c.length));
+    TestGame t;
+    // Whatever was on the screen before must not survive.
+    t.fill(0, 0, 639, 349, RED);
+    t.game.mapPath = path.c_str();
+    ASSERT_EQ(loadTerrainMap(t.game), MapLoad::Drawn);
+    for (size_t cell : {size_t{0}, size_t{1023}, size_t{1024}, size_t{1025}, size_t{MAP_ROWS * MAP_COLUMNS - 2},
+                        size_t{MAP_ROWS * MAP_COLUMNS - 1}}) {
+        int x = static_cast<int>(cell % MAP_COLUMNS) * 4 + 1, y = static_cast<int>(cell / MAP_COLUMNS) * 3 + 1;
+        EXPECT_EQ(t.px(x, y), cell < c.cellsSupplied ? LIGHTGREEN : BLUE) << "cell " << cell;
     }
+    int supplied = countColour(t.sf, 0, 0, 639, 349, LIGHTGREEN);
+    int water = countColour(t.sf, 0, 0, 639, 349, BLUE);
+    EXPECT_EQ(supplied + water, 640 * 349) << "every map pixel is drawn";
+    EXPECT_EQ(countColour(t.sf, 0, 349, 639, 349, BLACK), 640) << "the last line stays cleared";
+    std::remove(path.c_str());
 }
+INSTANTIATE_TEST_SUITE_P(TerrainLoad, ShortLongAndOddFiles, ::testing::ValuesIn(ShortLongAndOddFilesRows),
+                         testrows::byName);
+
+}  // namespace
 
 TEST(TerrainLoad, RandomBytesDrawTheFirstFullMapAndIgnoreTheRest) {
     std::vector<uint8_t> bytes(100 * 1024);

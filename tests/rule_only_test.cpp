@@ -12,6 +12,7 @@
 
 #include "../bench/floor_fixtures.h"
 #include "fire_support.h"
+#include "named_rows.h"
 
 using namespace bw;
 using namespace bw::test;
@@ -55,47 +56,52 @@ void startFronts(TestGame& t, ruleonly::Fire* rule) {
     for (int y = STATUS_ROWS + 1; y < SCREEN_HEIGHT; y += 5) start(SCREEN_WIDTH - 1, y);
 }
 
-TEST(RuleOnlyFire, FollowsTheGamesFireTickOverALongRun) {
-    const RuleCase cases[] = {
-        {"W 15 knots, normal", 3, 15, FIRE_SPEED_NORMAL, 2000000, START_OF_DAY},
-        {"SW 40 knots, fast: the head's band, LIGHTBLUE and WHITE catch", 2, 40, FIRE_SPEED_FAST, 1000000, START_OF_DAY},
-        {"N 25 knots, slow, across midnight", 5, 25, FIRE_SPEED_SLOW, 1000000, 86400.0 - 400.5},
-    };
-    for (const RuleCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        TestGame t(c.startOfDay);
-        Game& g = t.game;
-        paintMixedWorld(g, 1);
-        resetFire(g, c.windDirection, c.windSpeed, c.fireSpeed);
-        g.rng.seed(7);
-        startFronts(t, nullptr);
-        for (int i = 0; i < 1000; ++i) fireTick(t);  // under way, the status line drawn
+namespace {
 
-        auto rule = std::make_unique<ruleonly::Fire>();
-        rule->takeFrom(g, t.platform, c.startOfDay);
-        ASSERT_EQ(ruleonly::difference(g, *rule), "");
-        // The world is laid again whenever its fire dies down, in both.
-        const long stretch = 50000;
-        int relights = 0;
-        for (long done = 0; done < c.ticks; done += stretch) {
-            for (long i = 0; i < stretch; ++i) {
-                fireTick(t);
-                rule->tick();
-            }
-            ASSERT_EQ(ruleonly::difference(g, *rule), "") << "after " << done + stretch << " ticks";
-            t.platform.clearTones();
-            if (rule->burning < 200) {
-                paintMixedWorld(g, static_cast<uint64_t>(done + 2));
-                std::memcpy(rule->world, g.surface.worldPixels(), sizeof rule->world);
-                startFronts(t, rule.get());
-                ++relights;
-            }
+const RuleCase FollowsTheGamesFireTickOverALongRunRows[] = {
+    {"W 15 knots, normal", 3, 15, FIRE_SPEED_NORMAL, 2000000, START_OF_DAY},
+    {"SW 40 knots, fast: the head's band, LIGHTBLUE and WHITE catch", 2, 40, FIRE_SPEED_FAST, 1000000, START_OF_DAY},
+    {"N 25 knots, slow, across midnight", 5, 25, FIRE_SPEED_SLOW, 1000000, 86400.0 - 400.5},
+};
+class FollowsTheGamesFireTickOverALongRun : public ::testing::TestWithParam<RuleCase> {};
+TEST_P(FollowsTheGamesFireTickOverALongRun, Row) {
+    const RuleCase& c = GetParam();
+    TestGame t(c.startOfDay);
+    Game& g = t.game;
+    paintMixedWorld(g, 1);
+    resetFire(g, c.windDirection, c.windSpeed, c.fireSpeed);
+    g.rng.seed(7);
+    startFronts(t, nullptr);
+    for (int i = 0; i < 1000; ++i) fireTick(t);  // under way, the status line drawn
+
+    auto rule = std::make_unique<ruleonly::Fire>();
+    rule->takeFrom(g, t.platform, c.startOfDay);
+    ASSERT_EQ(ruleonly::difference(g, *rule), "");
+    // The world is laid again whenever its fire dies down, in both.
+    const long stretch = 50000;
+    int relights = 0;
+    for (long done = 0; done < c.ticks; done += stretch) {
+        for (long i = 0; i < stretch; ++i) {
+            fireTick(t);
+            rule->tick();
         }
-        EXPECT_GE(relights, 2);  // several fires, each run until it died down
-        EXPECT_NE(rule->structuresLost, 0);  // structures were lost (the count may have wrapped)
-        EXPECT_EQ(t.platform.nowUs(), rule->nowUs);
+        ASSERT_EQ(ruleonly::difference(g, *rule), "") << "after " << done + stretch << " ticks";
+        t.platform.clearTones();
+        if (rule->burning < 200) {
+            paintMixedWorld(g, static_cast<uint64_t>(done + 2));
+            std::memcpy(rule->world, g.surface.worldPixels(), sizeof rule->world);
+            startFronts(t, rule.get());
+            ++relights;
+        }
     }
+    EXPECT_GE(relights, 2);              // several fires, each run until it died down
+    EXPECT_NE(rule->structuresLost, 0);  // structures were lost (the count may have wrapped)
+    EXPECT_EQ(t.platform.nowUs(), rule->nowUs);
 }
+INSTANTIATE_TEST_SUITE_P(RuleOnlyFire, FollowsTheGamesFireTickOverALongRun,
+                         ::testing::ValuesIn(FollowsTheGamesFireTickOverALongRunRows), testrows::byName);
+
+}  // namespace
 
 }  // namespace
 

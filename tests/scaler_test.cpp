@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "named_rows.h"
 #include "platform/palette.h"
 #include "platform/scaler.h"
 #include "platform/surface_presenter.h"
@@ -135,17 +136,28 @@ TEST(Scaler, RedrawingTheAffectedRectangleEqualsAFullRedraw) {
     }
 }
 
-TEST(Scaler, BlendWeighsEachByteLaneOnItsOwn) {
-    struct Case { uint32_t p, q, w, want; };
-    const Case cases[] = {
-        {0xFF000000u, 0xFF00AA00u, 0, 0xFF000000u},
-        {0xFF000000u, 0xFF00AA00u, 256, 0xFF00AA00u},
-        {0xFF000000u, 0xFF00AA00u, 155, 0xFF006700u},  // 170 * 155 / 256 = 102.9
-        {0x00FF00FFu, 0xFF00FF00u, 128, 0x80808080u},
-        {0xFFFFFFFFu, 0xFFFFFFFFu, 77, 0xFFFFFFFFu},
-    };
-    for (const Case& c : cases) EXPECT_EQ(blendPixels(c.p, c.q, c.w), c.want) << std::hex << c.p << " " << c.q;
+// The blend weighs each byte lane on its own.
+namespace {
+
+struct BlendRow {
+    const char* name;
+    uint32_t p, q, w, want;
+};
+const BlendRow BLEND_ROWS[] = {
+    {"weight 0 is the first", 0xFF000000u, 0xFF00AA00u, 0, 0xFF000000u},
+    {"weight 256 is the second", 0xFF000000u, 0xFF00AA00u, 256, 0xFF00AA00u},
+    {"170 times 155 over 256 is 102", 0xFF000000u, 0xFF00AA00u, 155, 0xFF006700u},
+    {"every lane halfway", 0x00FF00FFu, 0xFF00FF00u, 128, 0x80808080u},
+    {"white with white", 0xFFFFFFFFu, 0xFFFFFFFFu, 77, 0xFFFFFFFFu},
+};
+class Blend : public ::testing::TestWithParam<BlendRow> {};
+TEST_P(Blend, WeighsEachByteLaneOnItsOwn) {
+    const BlendRow& c = GetParam();
+    EXPECT_EQ(blendPixels(c.p, c.q, c.w), c.want) << std::hex << c.p << " " << c.q;
 }
+INSTANTIATE_TEST_SUITE_P(Scaler, Blend, ::testing::ValuesIn(BLEND_ROWS), testrows::byName);
+
+}  // namespace
 
 TEST(Scaler, ChangedBandsHoldEveryChangedPixel) {
     std::vector<uint8_t> shown(SCREEN_WIDTH * SCREEN_HEIGHT, 2), now = shown;
@@ -178,37 +190,42 @@ TEST(Scaler, ChangedBandsHoldEveryChangedPixel) {
 
 // Rows at most the merge distance apart make one band, as wide as the
 // changes in it; past the most bands asked for, the rest joins the last.
-TEST(Scaler, ChangedBandsTakeNearRowsTogether) {
-    constexpr int GAP = CHANGED_BAND_MERGE_ROWS;
-    const int R = SCREEN_WIDTH - 1, B = SCREEN_HEIGHT - 1;
-    struct Case {
-        const char* what;
-        std::vector<std::pair<int, int>> changes;
-        int maxBands;
-        std::vector<ChangedBand> want;
-    };
-    const Case cases[] = {
-        {"nothing changed", {}, 8, {}},
-        {"one pixel", {{5, 6}}, 8, {{5, 6, 5, 6}}},
-        {"the corners", {{0, 0}, {R, B}}, 8, {{0, 0, 0, 0}, {R, B, R, B}}},
-        {"rows within the merge distance", {{3, 10}, {20, 10 + GAP}}, 8, {{3, 10, 20, 10 + GAP}}},
-        {"rows beyond it", {{3, 10}, {20, 11 + GAP}}, 8, {{3, 10, 3, 10}, {20, 11 + GAP, 20, 11 + GAP}}},
-        {"more bands than asked for", {{1, 0}, {2, 20}, {3, 40}}, 2, {{1, 0, 1, 0}, {2, 20, 3, 40}}},
-    };
-    for (const Case& c : cases) {
-        std::vector<uint8_t> shown(SCREEN_WIDTH * SCREEN_HEIGHT, 7), now = shown;
-        for (auto [x, y] : c.changes) now[y * SCREEN_WIDTH + x] = 9;
-        ChangedBand bands[8];
-        int n = findChangedBands(now.data(), shown.data(), bands, c.maxBands);
-        ASSERT_EQ(n, static_cast<int>(c.want.size())) << c.what;
-        for (int i = 0; i < n; ++i) {
-            EXPECT_EQ(bands[i].x0, c.want[i].x0) << c.what << " #" << i;
-            EXPECT_EQ(bands[i].y0, c.want[i].y0) << c.what << " #" << i;
-            EXPECT_EQ(bands[i].x1, c.want[i].x1) << c.what << " #" << i;
-            EXPECT_EQ(bands[i].y1, c.want[i].y1) << c.what << " #" << i;
-        }
+namespace {
+
+constexpr int BAND_GAP = CHANGED_BAND_MERGE_ROWS;
+constexpr int RIGHT = SCREEN_WIDTH - 1, BOTTOM = SCREEN_HEIGHT - 1;
+struct BandRow {
+    const char* name;
+    std::vector<std::pair<int, int>> changes;
+    int maxBands;
+    std::vector<ChangedBand> want;
+};
+const BandRow BAND_ROWS[] = {
+    {"nothing changed", {}, 8, {}},
+    {"one pixel", {{5, 6}}, 8, {{5, 6, 5, 6}}},
+    {"the corners", {{0, 0}, {RIGHT, BOTTOM}}, 8, {{0, 0, 0, 0}, {RIGHT, BOTTOM, RIGHT, BOTTOM}}},
+    {"rows within the merge distance", {{3, 10}, {20, 10 + BAND_GAP}}, 8, {{3, 10, 20, 10 + BAND_GAP}}},
+    {"rows beyond it", {{3, 10}, {20, 11 + BAND_GAP}}, 8, {{3, 10, 3, 10}, {20, 11 + BAND_GAP, 20, 11 + BAND_GAP}}},
+    {"more bands than asked for", {{1, 0}, {2, 20}, {3, 40}}, 2, {{1, 0, 1, 0}, {2, 20, 3, 40}}},
+};
+class ChangedBands : public ::testing::TestWithParam<BandRow> {};
+TEST_P(ChangedBands, TakeNearRowsTogether) {
+    const BandRow& c = GetParam();
+    std::vector<uint8_t> shown(SCREEN_WIDTH * SCREEN_HEIGHT, 7), now = shown;
+    for (auto [x, y] : c.changes) now[y * SCREEN_WIDTH + x] = 9;
+    ChangedBand bands[8];
+    int n = findChangedBands(now.data(), shown.data(), bands, c.maxBands);
+    ASSERT_EQ(n, static_cast<int>(c.want.size()));
+    for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(bands[i].x0, c.want[i].x0) << "#" << i;
+        EXPECT_EQ(bands[i].y0, c.want[i].y0) << "#" << i;
+        EXPECT_EQ(bands[i].x1, c.want[i].x1) << "#" << i;
+        EXPECT_EQ(bands[i].y1, c.want[i].y1) << "#" << i;
     }
 }
+INSTANTIATE_TEST_SUITE_P(Scaler, ChangedBands, ::testing::ValuesIn(BAND_ROWS), testrows::byName);
+
+}  // namespace
 
 namespace {
 

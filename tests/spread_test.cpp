@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fire_support.h"
+#include "named_rows.h"
 #include "units/air_flight.h"
 #include "units/path.h"
 #include "units/sprites.h"
@@ -214,46 +215,54 @@ TEST(Spread, APointIgnitedAt50IsRetiredByTheFirstStepReading59) {
 // With the fire out nothing at all happens; a free slot lets the wind drift
 // in AUTO (one draw, which here veers it) and does nothing else; in MANUAL
 // not even that.
-TEST(Spread, FireOutOrAFreeSlotLeavesEverythingButTheDriftAsItWas) {
-    struct Case {
-        const char* name;
-        bool fireOut, windAuto;
-        uint64_t draws;
-        int directionAfter;
-    };
-    const Case cases[] = {
+namespace {
+
+struct FireOutOrAFreeSlotLeavesEverythingButTheDriftAsItWasRow {
+    const char* name;
+    bool fireOut, windAuto;
+    uint64_t draws;
+    int directionAfter;
+};
+const FireOutOrAFreeSlotLeavesEverythingButTheDriftAsItWasRow
+    FireOutOrAFreeSlotLeavesEverythingButTheDriftAsItWasRows[] = {
         {"fire out", true, true, 0, 2},
         {"free slot, AUTO", false, true, 1, 3},
         {"free slot, MANUAL", false, false, 0, 2},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TestGame t;
-        Game& g = t.game;
-        resetFire(g, 2, 10);
-        t.s.wind.windAuto = c.windAuto;
-        t.fill(PX - 1, PY - 1, PX + 1, PY + 1, GREEN);
-        startFireAt(g, PX, PY);
-        int slot = 1;
-        if (c.fireOut)
-            t.s.fireOut = true;
-        else
-            slot = 2;  // a free slot
-        advanceToSimTime(t, 8);
-        t.s.lastSpreadTime = 1234;
-        uint64_t version = t.sf.version();
-        const uint32_t veer[] = {100};  // the drift's draw that veers the wind
-        g.rng.script(veer, 1);
-        const uint64_t before = g.rng.draws();
-        spreadFromPoint(g, slot);
-        g.rng.clearScript();
-        EXPECT_EQ(t.s.lastSpreadTime, 1234);
-        EXPECT_EQ(t.sf.version(), version);
-        EXPECT_EQ(t.s.acresOnFire, 1);
-        EXPECT_EQ(g.rng.draws() - before, c.draws);
-        EXPECT_EQ(t.s.wind.windDirection, c.directionAfter);
-    }
+};
+class FireOutOrAFreeSlotLeavesEverythingButTheDriftAsItWas
+    : public ::testing::TestWithParam<FireOutOrAFreeSlotLeavesEverythingButTheDriftAsItWasRow> {};
+TEST_P(FireOutOrAFreeSlotLeavesEverythingButTheDriftAsItWas, Row) {
+    const FireOutOrAFreeSlotLeavesEverythingButTheDriftAsItWasRow& c = GetParam();
+    TestGame t;
+    Game& g = t.game;
+    resetFire(g, 2, 10);
+    t.s.wind.windAuto = c.windAuto;
+    t.fill(PX - 1, PY - 1, PX + 1, PY + 1, GREEN);
+    startFireAt(g, PX, PY);
+    int slot = 1;
+    if (c.fireOut)
+        t.s.fireOut = true;
+    else
+        slot = 2;  // a free slot
+    advanceToSimTime(t, 8);
+    t.s.lastSpreadTime = 1234;
+    uint64_t version = t.sf.version();
+    const uint32_t veer[] = {100};  // the drift's draw that veers the wind
+    g.rng.script(veer, 1);
+    const uint64_t before = g.rng.draws();
+    spreadFromPoint(g, slot);
+    g.rng.clearScript();
+    EXPECT_EQ(t.s.lastSpreadTime, 1234);
+    EXPECT_EQ(t.sf.version(), version);
+    EXPECT_EQ(t.s.acresOnFire, 1);
+    EXPECT_EQ(g.rng.draws() - before, c.draws);
+    EXPECT_EQ(t.s.wind.windDirection, c.directionAfter);
 }
+INSTANTIATE_TEST_SUITE_P(Spread, FireOutOrAFreeSlotLeavesEverythingButTheDriftAsItWas,
+                         ::testing::ValuesIn(FireOutOrAFreeSlotLeavesEverythingButTheDriftAsItWasRows),
+                         testrows::byName);
+
+}  // namespace
 
 // A unit standing with its CYAN centre next to the fire is lost when that
 // pixel catches: its sprite gives way to the ground saved under it and the
@@ -374,39 +383,45 @@ struct MovingCount : Platform {
     void console(const char* line) override { inner.console(line); }
 };
 
-TEST(Spread, EveryReadingOfAStepTakesTheCountAsItIsThen) {
-    struct Case {
-        const char* name;
-        uint8_t north;  // the head neighbour, wind from S
-        int reads;      // in the step: nine positions, and one per ignition
-        int moving;     // of them, those at which the count moves on
-    };
-    const Case cases[] = {
-        {"nothing catches", BLACK, 9, 9},
-        {"the head catches", GREEN, 10, 10},
-        {"the count stands from the ignition's reading on", GREEN, 10, 3},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        HeadlessPlatform inner(10 * 3600.0);
-        MovingCount machine(inner);
-        auto owned = std::make_unique<Game>(machine);
-        Game& g = *owned;
-        resetFire(g, 1, 10, 7);
-        g.surface.putpixel(PX, PY - 1, c.north);
-        const int slot = startFireAt(g, PX, PY);
-        for (int i = 0; i < 10; ++i) updateSimClock(g);  // old enough for the head to catch
-        const int32_t before = updateSimClock(g);
-        const int readsBefore = machine.reads;
-        machine.movingReads = readsBefore + c.moving;
-        spreadFromPoint(g, slot);
-        EXPECT_EQ(machine.reads - readsBefore, c.reads);
-        EXPECT_EQ(g.s.lastSpreadTime, before + c.moving);
-        if (c.north == GREEN) {
-            // Read after the positions NW and N: the third reading of the step.
-            const FirePoint& head = g.fire.slot[slot + 1];
-            ASSERT_EQ(head.row, PY - 1);
-            EXPECT_EQ(head.ignitionTime, before + 3);
-        }
+namespace {
+
+struct EveryReadingOfAStepTakesTheCountAsItIsThenRow {
+    const char* name;
+    uint8_t north;  // the head neighbour, wind from S
+    int reads;      // in the step: nine positions, and one per ignition
+    int moving;     // of them, those at which the count moves on
+};
+const EveryReadingOfAStepTakesTheCountAsItIsThenRow EveryReadingOfAStepTakesTheCountAsItIsThenRows[] = {
+    {"nothing catches", BLACK, 9, 9},
+    {"the head catches", GREEN, 10, 10},
+    {"the count stands from the ignition's reading on", GREEN, 10, 3},
+};
+class EveryReadingOfAStepTakesTheCountAsItIsThen
+    : public ::testing::TestWithParam<EveryReadingOfAStepTakesTheCountAsItIsThenRow> {};
+TEST_P(EveryReadingOfAStepTakesTheCountAsItIsThen, Row) {
+    const EveryReadingOfAStepTakesTheCountAsItIsThenRow& c = GetParam();
+    HeadlessPlatform inner(10 * 3600.0);
+    MovingCount machine(inner);
+    auto owned = std::make_unique<Game>(machine);
+    Game& g = *owned;
+    resetFire(g, 1, 10, 7);
+    g.surface.putpixel(PX, PY - 1, c.north);
+    const int slot = startFireAt(g, PX, PY);
+    for (int i = 0; i < 10; ++i) updateSimClock(g);  // old enough for the head to catch
+    const int32_t before = updateSimClock(g);
+    const int readsBefore = machine.reads;
+    machine.movingReads = readsBefore + c.moving;
+    spreadFromPoint(g, slot);
+    EXPECT_EQ(machine.reads - readsBefore, c.reads);
+    EXPECT_EQ(g.s.lastSpreadTime, before + c.moving);
+    if (c.north == GREEN) {
+        // Read after the positions NW and N: the third reading of the step.
+        const FirePoint& head = g.fire.slot[slot + 1];
+        ASSERT_EQ(head.row, PY - 1);
+        EXPECT_EQ(head.ignitionTime, before + 3);
     }
 }
+INSTANTIATE_TEST_SUITE_P(Spread, EveryReadingOfAStepTakesTheCountAsItIsThen,
+                         ::testing::ValuesIn(EveryReadingOfAStepTakesTheCountAsItIsThenRows), testrows::byName);
+
+}  // namespace

@@ -4,6 +4,7 @@
 // alike, the last seconds before midnight included.
 #include <gtest/gtest.h>
 
+#include "named_rows.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/tick_clock.h"
 
@@ -33,32 +34,42 @@ TEST(TickClock, NextChangeIsTheFirstMicrosecondWithAnotherCount) {
     EXPECT_EQ(nextTickChangeUs(lastTickStart), US_PER_DAY);
 }
 
-TEST(TickClock, RefreshedAtAnyStepsItReadsWhatTheClockSays) {
-    struct Case { uint64_t startUsOfDay; int64_t stepNs; int steps; };
-    const Case cases[] = {
-        {10 * HOUR_US, 997003, 200000},               // a pass or so at a time
-        {US_PER_DAY - 30 * 1000000ull, 16666667, 4000},  // frame slots across midnight
-        {HOUR_US - 1000000, 333, 6000000},           // sub-microsecond steps over the hour's wrap
-        {5, 55000000 - 1, 3000},                    // just under a tick each
-        {20 * HOUR_US, 1000, 3000000},              // every microsecond: each change read on its first one
-    };
-    for (const Case& c : cases) {
-        const int64_t mono0 = 123456789;
-        TickClock clock;
-        clock.start(c.startUsOfDay, mono0);
-        int bad = 0;
-        for (int i = 0; i <= c.steps && bad < 5; ++i) {
-            int64_t now = mono0 + static_cast<int64_t>(i) * c.stepNs;
-            clock.refresh(now);
-            uint64_t tod = (c.startUsOfDay + static_cast<uint64_t>((now - mono0) / 1000)) % US_PER_DAY;
-            if (clock.ticks != ticksAtMicrosecondOfDay(tod)) {
-                ADD_FAILURE() << "start " << c.startUsOfDay << " step " << i << ": " << clock.ticks << " vs "
-                              << ticksAtMicrosecondOfDay(tod);
-                ++bad;
-            }
+// Refreshed at any steps, the clock reads what the time of day says.
+namespace {
+
+struct RefreshRow {
+    const char* name;
+    uint64_t startUsOfDay;
+    int64_t stepNs;
+    int steps;
+};
+const RefreshRow REFRESH_ROWS[] = {
+    {"a pass or so at a time", 10 * HOUR_US, 997003, 200000},
+    {"frame slots across midnight", US_PER_DAY - 30 * 1000000ull, 16666667, 4000},
+    {"sub-microsecond steps over the hour's wrap", HOUR_US - 1000000, 333, 6000000},
+    {"just under a tick each", 5, 55000000 - 1, 3000},
+    {"every microsecond: each change read on its first one", 20 * HOUR_US, 1000, 3000000},
+};
+class Refreshed : public ::testing::TestWithParam<RefreshRow> {};
+TEST_P(Refreshed, AtAnyStepsItReadsWhatTheClockSays) {
+    const RefreshRow& c = GetParam();
+    const int64_t mono0 = 123456789;
+    TickClock clock;
+    clock.start(c.startUsOfDay, mono0);
+    int bad = 0;
+    for (int i = 0; i <= c.steps && bad < 5; ++i) {
+        int64_t now = mono0 + static_cast<int64_t>(i) * c.stepNs;
+        clock.refresh(now);
+        uint64_t tod = (c.startUsOfDay + static_cast<uint64_t>((now - mono0) / 1000)) % US_PER_DAY;
+        if (clock.ticks != ticksAtMicrosecondOfDay(tod)) {
+            ADD_FAILURE() << "step " << i << ": " << clock.ticks << " vs " << ticksAtMicrosecondOfDay(tod);
+            ++bad;
         }
     }
 }
+INSTANTIATE_TEST_SUITE_P(TickClock, Refreshed, ::testing::ValuesIn(REFRESH_ROWS), testrows::byName);
+
+}  // namespace
 
 // Around midnight the count of the day's last seconds stays within the day
 // (never TICKS_PER_DAY or beyond) and both machines give the same count at

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The layers as the build enforces them: each library compiles with its own
-# include view (build/include_roots/LIBRARY.flags), in which the headers of
-# the layers below it are found and no other. Every row below includes one
-# header in one library's view: "below" rows must compile, "wrong" rows must
-# fail because the header is not found at all.
+# include view (build/include_roots/LIBRARY.flags): the source tree behind
+# the library's wall, which holds a stand-in that stops the build for every
+# header not of the layers below it. Every row below includes one header in
+# one library's view: "below" rows must compile, "wrong" rows must stop at
+# the wall, which names the header and the library.
 # Usage: wrong_way.sh CXX INCLUDE_ROOTS_DIR
 set -u
 CXX=${1:?usage: wrong_way.sh CXX INCLUDE_ROOTS_DIR}
@@ -18,7 +19,7 @@ check() {  # LIBRARY below|wrong HEADER
     if [ "$expect" = below ] && [ "$rc" -ne 0 ]; then
         echo "FAIL: $library cannot include $header, which lies below it:"; echo "$out" | head -n 5
         failures=$((failures + 1))
-    elif [ "$expect" = wrong ] && { [ "$rc" -eq 0 ] || ! grep -q "$header: No such file or directory" <<<"$out"; }; then
+    elif [ "$expect" = wrong ] && { [ "$rc" -eq 0 ] || ! grep -q "$header is not below $library: a wrong-way include" <<<"$out"; }; then
         echo "FAIL: $library includes $header, which does not lie below it (exit $rc):"; echo "$out" | head -n 5
         failures=$((failures + 1))
     else

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <new>
 #include <mutex>
@@ -617,6 +618,49 @@ int ensembleMain(const Options& o, const Scenario& scenario) {
     return 0;
 }
 
+// A timelapse frame written into the --frames folder under name; false
+// (with the reason in error) when it cannot be.
+bool putFrame(const Options& o, Outputs& outputs, const char* name, const std::vector<uint8_t>& frame,
+              std::string& error) {
+    std::string path = o.framesDir + (o.framesDir.back() == '/' ? "" : "/") + name;
+    return outputs.files().put(path, "a timelapse frame", frame, error);
+}
+
+// The --gif animation, written to its temporary file as the frames come:
+// the writer (none without --gif), how many game minutes apart its frames
+// are, and what takes each frame (false once it cannot be written, with the
+// reason in error and cannotWrite set).
+struct GifOutput {
+    std::unique_ptr<GifWriter> writer;
+    int every = 0;
+    std::function<bool(const uint8_t* indices)> take;
+};
+
+GifOutput gifOutput(const Options& o, Outputs& outputs, int gifId, std::string& error, bool& cannotWrite) {
+    GifOutput gif;
+    if (gifId < 0) return gif;
+    gif.writer = std::make_unique<GifWriter>(o.gifScale > 0 ? static_cast<int>(o.gifScale) : 1,
+                                             [&outputs, gifId, &error](const uint8_t* bytes, size_t size) {
+                                                 return outputs.write(gifId, bytes, size, error);
+                                             });
+    gif.every = o.gifEvery > 0 ? static_cast<int>(o.gifEvery) : 10;
+    GifWriter* writer = gif.writer.get();
+    gif.take = [writer, &o, &error, &cannotWrite](const uint8_t* indices) {
+        if (writer->frame(indices)) return true;
+        if (writer->error() != "cannot be written") error = "cannot write " + o.gif + ": " + writer->error();
+        cannotWrite = true;
+        return false;
+    };
+    return gif;
+}
+
+// The GIF's last bytes; false with the reason in error.
+bool finishGif(const Options& o, GifOutput& gif, std::string& error) {
+    if (!gif.writer || gif.writer->finish()) return true;
+    if (gif.writer->error() != "cannot be written") error = "cannot write " + o.gif + ": " + gif.writer->error();
+    return false;
+}
+
 int singleMain(const Options& o, const Scenario& scenario) {
     std::string error;
     Outputs outputs;
@@ -648,21 +692,13 @@ int singleMain(const Options& o, const Scenario& scenario) {
     settings.onFrame = [&](int minute, const std::vector<uint8_t>& frame) {
         char name[32];
         std::snprintf(name, sizeof name, "frame-%05d.png", minute);
-        std::string path = o.framesDir + (o.framesDir.back() == '/' ? "" : "/") + name;
-        cannotWrite = !outputs.files().put(path, "a timelapse frame", frame, error);
+        cannotWrite = !putFrame(o, outputs, name, frame, error);
         return !cannotWrite;
     };
-    std::unique_ptr<GifWriter> gif;
-    if (gifId >= 0) {
-        gif = std::make_unique<GifWriter>(o.gifScale > 0 ? static_cast<int>(o.gifScale) : 1,
-                                          [&](const uint8_t* bytes, size_t size) { return outputs.write(gifId, bytes, size, error); });
-        settings.gifEvery = o.gifEvery > 0 ? static_cast<int>(o.gifEvery) : 10;
-        settings.onGifFrame = [&](int, const uint8_t* indices) {
-            if (gif->frame(indices)) return true;
-            if (gif->error() != "cannot be written") error = "cannot write " + o.gif + ": " + gif->error();
-            cannotWrite = true;
-            return false;
-        };
+    GifOutput gif = gifOutput(o, outputs, gifId, error, cannotWrite);
+    if (gif.writer) {
+        settings.gifEvery = gif.every;
+        settings.onGifFrame = [&](int, const uint8_t* indices) { return gif.take(indices); };
     }
     RunResult r = runScenario(scenario, runSeed, settings);
     bar.finish();
@@ -670,7 +706,7 @@ int singleMain(const Options& o, const Scenario& scenario) {
     if (cannotWrite) return fail(error);
     if (!r.ok) return fail(o.scenario + ": " + r.error);
     if (png >= 0 && !outputs.write(png, r.png.data(), r.png.size(), error)) return fail(error);
-    if (gif && !gif->finish()) return fail(gif->error() == "cannot be written" ? error : "cannot write " + o.gif + ": " + gif->error());
+    if (!finishGif(o, gif, error)) return fail(error);
     if (!outputs.commit(error)) return fail(error);
     if (!o.quiet)
         std::fprintf(stderr, "%d game minutes%s: %d acres burned, %d on fire, %d structures lost\n", r.minutes,
@@ -712,28 +748,20 @@ int replayMain(const Options& o) {
     settings.onFrame = [&](int game, int minute, const std::vector<uint8_t>& frame) {
         char name[40];
         std::snprintf(name, sizeof name, "frame-%02d-%05d.png", game, minute);
-        std::string path = o.framesDir + (o.framesDir.back() == '/' ? "" : "/") + name;
-        cannotWrite = !outputs.files().put(path, "a timelapse frame", frame, error);
+        cannotWrite = !putFrame(o, outputs, name, frame, error);
         return !cannotWrite;
     };
-    std::unique_ptr<GifWriter> gif;
-    if (gifId >= 0) {
-        gif = std::make_unique<GifWriter>(o.gifScale > 0 ? static_cast<int>(o.gifScale) : 1,
-                                          [&](const uint8_t* bytes, size_t size) { return outputs.write(gifId, bytes, size, error); });
-        settings.gifEvery = o.gifEvery > 0 ? static_cast<int>(o.gifEvery) : 10;
-        settings.onGifFrame = [&](int, int, const uint8_t* indices) {
-            if (gif->frame(indices)) return true;
-            if (gif->error() != "cannot be written") error = "cannot write " + o.gif + ": " + gif->error();
-            cannotWrite = true;
-            return false;
-        };
+    GifOutput gif = gifOutput(o, outputs, gifId, error, cannotWrite);
+    if (gif.writer) {
+        settings.gifEvery = gif.every;
+        settings.onGifFrame = [&](int, int, const uint8_t* indices) { return gif.take(indices); };
     }
     ReplayResult r = replayDemo(o.replay, mapPath, settings);
     bar.finish();
     if (cannotWrite || r.outputFailed) return fail(error);
     if (!r.ok) return fail(r.error);
     if (png >= 0 && !outputs.write(png, r.png.data(), r.png.size(), error)) return fail(error);
-    if (gif && !gif->finish()) return fail(gif->error() == "cannot be written" ? error : "cannot write " + o.gif + ": " + gif->error());
+    if (!finishGif(o, gif, error)) return fail(error);
     if (!outputs.commit(error)) return fail(error);
     // What the outputs hold is said even with --quiet: a recording that
     // ended mid-game gives them up to its last recorded pass.
