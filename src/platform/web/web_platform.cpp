@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/local_time.h"
 #include "platform/palette.h"
 
 extern "C" {
@@ -52,18 +53,6 @@ WebPlatform* thePlatform = nullptr;
 
 // The page's clock (performance.now), in nanoseconds.
 int64_t rawNowNs() { return static_cast<int64_t>(emscripten_get_now() * 1e6); }
-
-// Microseconds since local midnight, now (the page's local time zone).
-uint64_t localMicrosecondsOfDay() {
-    timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
-    time_t secs = now.tv_sec;
-    tm local;
-    localtime_r(&secs, &local);
-    uint64_t s = static_cast<uint64_t>(local.tm_hour) * 3600 + static_cast<uint64_t>(local.tm_min) * 60 +
-                 static_cast<uint64_t>(local.tm_sec);
-    return (s * 1000000 + static_cast<uint64_t>(now.tv_nsec / 1000)) % US_PER_DAY;
-}
 
 // Sleeps (yields to the browser) for at least ns.
 void sleepNs(int64_t ns) {
