@@ -135,8 +135,8 @@
   function chooseMap(file) {
     if (ended || !file) return;
     var name = file.name;
-    if (/\.bwd$/i.test(name) || (file.size !== MAP_BYTES && file.size >= 8 && file.size <= DEMO_MAX_BYTES &&
-                                  !/\.dat$/i.test(name))) {
+    // A demo is known by its name, as the desktop's files are (.bwd).
+    if (/\.bwd$/i.test(name)) {
       chooseDemo(file);
       return;
     }
