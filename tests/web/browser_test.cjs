@@ -881,6 +881,27 @@ async function demosBothWays(browser, url) {
     if (others.length) fail(`console errors: ${others.join(' | ')}`);
     await context.close();
   }
+
+  // A speed out of its range is refused; at the recorded speed, Escape ends
+  // the playback at once.
+  {
+    const { page, context } = await newPage(browser, url, { viewport: { width: 1000, height: 800 } });
+    await waitPixels(page, 'the title screen', TITLE);
+    await page.fill('#speed', '0.05');
+    await page.setInputFiles('#map-file', { name: 'game.bwd', mimeType: 'application/octet-stream', buffer: golden });
+    await waitFor(page, 'a speed of 0.05 is refused', () => /The speed is a number from 0\.1 to 1000/.test(document.getElementById('message').textContent));
+    await page.fill('#speed', '1');
+    await page.setInputFiles('#map-file', { name: 'game.bwd', mimeType: 'application/octet-stream', buffer: golden });
+    await waitFor(page, 'at the recorded speed', () => /Playing game\.bwd at 1x/.test(document.getElementById('message').textContent));
+    await page.keyboard.down('Escape');
+    await page.waitForTimeout(holdMs());
+    await page.keyboard.up('Escape');
+    await waitFor(page, 'Escape ends the playback', () => /The demo has ended/.test(document.getElementById('notice').textContent));
+    // Ended there, not at the demo's end (224,375 passes, minutes at this speed).
+    const said = await message(page);
+    if (/played to its end|game minutes/.test(said)) fail(`Escape did not end the playback: ${said}`);
+    await context.close();
+  }
 }
 
 // Installed: a second visit plays with the network gone.
