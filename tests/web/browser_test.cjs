@@ -680,6 +680,18 @@ async function touchGame(browser, url) {
   await waitPixels(page, 'a tap on YES: the end screen', END_SCREEN);
   await tap(page, 320, 175, false);
   await waitFor(page, 'a tap leaves the end screen: game over, play again', GAME_OVER);
+  // The whole game, as its demo: offered, and replayed on the desktop to the
+  // game's own end.
+  await waitFor(page, 'the whole game\'s demo is offered', () => document.getElementById('demo-link') !== null);
+  const demo = Buffer.from(await page.evaluate(() => Array.from(Module.FS.readFile('/demo.bwd'))));
+  const demoFile = path.join(os.tmpdir(), `bw-web-taps-${process.pid}.bwd`);
+  fs.writeFileSync(demoFile, demo);
+  const replay = require('child_process').spawnSync(path.resolve('build/burnwatch-sim'), ['--replay', demoFile],
+                                                    { encoding: 'utf8' });
+  fs.unlinkSync(demoFile);
+  if (replay.status !== 0 || !/ passes, 1 simulation/.test(replay.stdout + replay.stderr))
+    fail(`the game by taps does not replay on the desktop as a whole game: exit ${replay.status}: ${replay.stdout}${replay.stderr}`);
+  log(`the game by taps, replayed on the desktop: ${(replay.stdout + replay.stderr).trim().split('\n').pop()}`);
 
   // Upright: the hint to turn the phone, the bar on one line.
   await page.setViewportSize({ width: 390, height: 844 });
