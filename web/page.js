@@ -9,6 +9,8 @@
   var VERSION = '@BW_VERSION@';
   // 116 rows x 160 columns of 16-bit cells: every map the map workshop writes.
   var MAP_BYTES = 37120;
+  // The most a demo file may hold, as for the desktop's --play.
+  var DEMO_MAX_BYTES = 64 * 1024 * 1024;
 
   var canvas = document.getElementById('canvas');
   var notice = document.getElementById('notice');
@@ -17,7 +19,12 @@
   var help = document.getElementById('help');
   var helpButton = document.getElementById('help-button');
   var ended = false;
+  var playingDemo = false;
   var mapSerial = 0;
+  var demoSerial = 0;
+  var saveAsked = false;  // the player asked for the demo: it downloads at once
+  var speed = document.getElementById('speed');
+  var saveDemo = document.getElementById('save-demo');
   var runtimeReady;
   var ready = new Promise(function (resolve) { runtimeReady = resolve; });
 
@@ -89,10 +96,29 @@
     onEnded: function (code) {
       endPage();
       var lines = [];
-      if (code !== 0 && lastConsoleLine) lines.push(lastConsoleLine);
-      lines.push('Game over.');
+      if ((code !== 0 || playingDemo) && lastConsoleLine) lines.push(lastConsoleLine);
+      lines.push(playingDemo ? 'The demo has ended.' : 'Game over.');
       showNotice(lines, true);
-      if (code === 0) say('');
+      if (code === 0 && !playingDemo) say('');
+    },
+    // The game's recording has ended (Save demo, another map, the game's
+    // end): the demo is offered for download.
+    onDemoReady: function (path) {
+      saveDemo.disabled = true;
+      if (!path) {
+        say('The demo could not be written', true);
+        return;
+      }
+      var bytes = Module.FS.readFile(path);
+      var link = document.createElement('a');
+      link.id = 'demo-link';
+      link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+      link.download = 'burnwatch.bwd';
+      link.textContent = 'Download the demo (' + bytes.length + ' bytes)';
+      var old = document.getElementById('demo-link');
+      if (old) old.replaceWith(link); else saveDemo.after(link);
+      if (saveAsked) link.click();
+      saveAsked = false;
     },
     onAbort: function (what) {
       endPage();
@@ -109,6 +135,11 @@
   function chooseMap(file) {
     if (ended || !file) return;
     var name = file.name;
+    // A demo is known by its name, as the desktop's files are (.bwd).
+    if (/\.bwd$/i.test(name)) {
+      chooseDemo(file);
+      return;
+    }
     if (file.size !== MAP_BYTES) {
       say(name + ' has ' + file.size + ' bytes, not ' + MAP_BYTES + ': not a map file', true);
       return;
@@ -137,6 +168,57 @@
       say('Error reading ' + name + ': ' + (error && error.message ? error.message : error), true);
     });
   }
+
+  // A demo from the picker or a drop: its size checked before it is read,
+  // then written into the program's file system under a number of ours and
+  // checked whole by the program, which plays it back from the end of the
+  // pass under way. A damaged or foreign file leaves the game as it is.
+  function chooseDemo(file) {
+    var name = file.name;
+    if (file.size > DEMO_MAX_BYTES) {
+      say(name + ' is larger than 64 MiB, the most a demo file may hold', true);
+      return;
+    }
+    var times = Number(speed.value);
+    if (!(times >= 0.1 && times <= 1000)) {
+      say('The speed is a number from 0.1 to 1000', true);
+      return;
+    }
+    ready.then(function () {
+      if (playingDemo) {
+        say('A demo is playing already: Escape ends it', true);
+        return null;
+      }
+      if (Module._bw_web_game_running() &&
+          !window.confirm('Play the demo ' + name + '? The game on screen ends.')) return null;
+      return file.arrayBuffer();
+    }).then(function (buffer) {
+      if (ended || !buffer) return;
+      var serial = ++demoSerial;
+      var FS = Module.FS;
+      if (!FS.analyzePath('/demos').exists) FS.mkdir('/demos');
+      FS.writeFile('/demos/' + serial + '.bwd', new Uint8Array(buffer));
+      var problem = Module.UTF8ToString(Module._bw_web_play_demo(serial, times));
+      if (problem) {
+        say(problem.replace('/demos/' + serial + '.bwd', name), true);
+        return;
+      }
+      playingDemo = true;
+      document.body.classList.add('playing-demo');
+      saveDemo.disabled = true;
+      say('Playing ' + name + ' at ' + times + 'x (Escape ends it)');
+    }, function (error) {
+      say('Error reading ' + name + ': ' + (error && error.message ? error.message : error), true);
+    });
+  }
+
+  saveDemo.addEventListener('click', function () {
+    ready.then(function () {
+      if (Module._bw_web_save_demo()) saveAsked = true;
+      else say('No game is being recorded', true);
+    });
+    saveDemo.blur();
+  });
 
   picker.addEventListener('change', function () {
     chooseMap(picker.files[0]);

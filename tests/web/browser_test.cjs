@@ -15,6 +15,7 @@
 const fs = require('fs');
 const http = require('http');
 const path = require('path');
+const os = require('os');
 
 const [SITE, NPM_DIR] = process.argv.slice(2);
 const TIMEOUT = Number(process.env.WEB_TEST_TIMEOUT_MS || 90000);
@@ -679,6 +680,18 @@ async function touchGame(browser, url) {
   await waitPixels(page, 'a tap on YES: the end screen', END_SCREEN);
   await tap(page, 320, 175, false);
   await waitFor(page, 'a tap leaves the end screen: game over, play again', GAME_OVER);
+  // The whole game, as its demo: offered, and replayed on the desktop to the
+  // game's own end.
+  await waitFor(page, 'the whole game\'s demo is offered', () => document.getElementById('demo-link') !== null);
+  const demo = Buffer.from(await page.evaluate(() => Array.from(Module.FS.readFile('/demo.bwd'))));
+  const demoFile = path.join(os.tmpdir(), `bw-web-taps-${process.pid}.bwd`);
+  fs.writeFileSync(demoFile, demo);
+  const replay = require('child_process').spawnSync(path.resolve('build/burnwatch-sim'), ['--replay', demoFile],
+                                                    { encoding: 'utf8' });
+  fs.unlinkSync(demoFile);
+  if (replay.status !== 0 || !/ passes, 1 simulation/.test(replay.stdout + replay.stderr))
+    fail(`the game by taps does not replay on the desktop as a whole game: exit ${replay.status}: ${replay.stdout}${replay.stderr}`);
+  log(`the game by taps, replayed on the desktop: ${(replay.stdout + replay.stderr).trim().split('\n').pop()}`);
 
   // Upright: the hint to turn the phone, the bar on one line.
   await page.setViewportSize({ width: 390, height: 844 });
@@ -760,6 +773,149 @@ async function hiddenStands(browser, url) {
   await context.close();
 }
 
+// The palette indices of a palette PNG as burnwatch-sim --png writes it
+// (8 bits or fewer a pixel, not interlaced).
+function pngIndices(file) {
+  const bytes = fs.readFileSync(file);
+  let at = 8, width = 0, height = 0, depth = 0;
+  const data = [];
+  while (at < bytes.length) {
+    const length = bytes.readUInt32BE(at), type = bytes.toString('latin1', at + 4, at + 8);
+    const body = bytes.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0); height = body.readUInt32BE(4); depth = body[8];
+      if (body[9] !== 3) fail(`${file}: not a palette PNG`);
+    }
+    if (type === 'IDAT') data.push(body);
+    at += 12 + length;
+  }
+  const raw = require('zlib').inflateSync(Buffer.concat(data));
+  const stride = Math.ceil(width * depth / 8);
+  const rows = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    for (let x = 0; x < stride; x++) {
+      const v = raw[y * (stride + 1) + 1 + x];
+      const a = x > 0 ? rows[y * stride + x - 1] : 0, b = y > 0 ? rows[(y - 1) * stride + x] : 0;
+      const c = x > 0 && y > 0 ? rows[(y - 1) * stride + x - 1] : 0;
+      const paeth = () => { const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+                            return pa <= pb && pa <= pc ? a : pb <= pc ? b : c; };
+      rows[y * stride + x] = (v + [0, a, b, (a + b) >> 1, paeth()][filter]) & 255;
+    }
+  }
+  const out = Buffer.alloc(width * height);
+  const perByte = 8 / depth;
+  for (let i = 0; i < out.length; i++) {
+    const y = Math.floor(i / width), x = i % width;
+    const byte = rows[y * stride + Math.floor(x / perByte)];
+    out[i] = (byte >> (8 - depth * (x % perByte + 1))) & ((1 << depth) - 1);
+  }
+  return { width, height, indices: out };
+}
+
+// The desktop's headless replay of a demo: its last picture.
+function replayLastPicture(demo) {
+  const png = path.join(os.tmpdir(), `bw-web-replay-${process.pid}.png`);
+  const r = require('child_process').spawnSync(path.resolve('build/burnwatch-sim'),
+                                               ['--replay', demo, '--png', png, '--quiet'], { encoding: 'utf8' });
+  if (r.status !== 0) fail(`burnwatch-sim --replay ${demo}: exit ${r.status}: ${r.stderr}`);
+  const picture = pngIndices(png);
+  fs.unlinkSync(png);
+  if (picture.width !== 640 || picture.height !== 350) fail(`the replay's picture is ${picture.width} x ${picture.height}`);
+  return picture.indices;
+}
+
+function samePicture(what, page, desktop) {
+  if (page.length !== desktop.length) fail(`${what}: the page kept ${page.length} bytes of picture`);
+  let differ = 0, first = -1;
+  for (let i = 0; i < page.length; i++) if (page[i] !== desktop[i]) { differ++; if (first < 0) first = i; }
+  if (differ) fail(`${what}: ${differ} pixels differ, the first at ${first % 640}, ${Math.floor(first / 640)}`);
+  log(`${what}: the same 640 x 350 picture`);
+}
+
+// Demos both ways: a game played in the page, saved mid-game, replays on the
+// desktop to the page's picture; the desktop's scripted game plays in the
+// page to its end, to the desktop replay's picture; a damaged demo and a
+// foreign file are refused with a plain line.
+async function demosBothWays(browser, url) {
+  const { page, errors, context } = await newPage(browser, url, { viewport: { width: 1000, height: 800 } });
+  await waitPixels(page, 'the title screen', TITLE);
+  await clickSurface(page, 320, 280);
+  await waitPixels(page, 'the main screen with START', MAIN_WITH_START);
+  await clickSurface(page, 40, 199);
+  await waitPixels(page, 'START: the start panel', START_PANEL);
+  await startFires(page, 2, true);
+  await page.waitForTimeout(1500);
+  await clickSurface(page, 40, 199);
+  await waitPixels(page, 'STOP: the stop panel', STOP_PANEL);
+  const download = page.waitForEvent('download');
+  await page.click('#save-demo', { delay: holdMs() });
+  await download;
+  await waitFor(page, 'Save demo: the demo is offered', () => document.getElementById('demo-link') !== null &&
+                Module.bwDemoPicture !== undefined);
+  const demo = Buffer.from(await page.evaluate(() => Array.from(Module.FS.readFile('/demo.bwd'))));
+  const pagePicture = Buffer.from(await page.evaluate(() => Array.from(Module.bwDemoPicture)));
+  const file = path.join(os.tmpdir(), `bw-web-page-${process.pid}.bwd`);
+  fs.writeFileSync(file, demo);
+  try {
+    samePicture('the page\'s demo replayed on the desktop', pagePicture, replayLastPicture(file));
+  } finally {
+    fs.unlinkSync(file);
+  }
+  if (errors.length) fail(`console errors: ${errors.join(' | ')}`);
+  await context.close();
+
+  // Refused: a demo with a changed byte, and a file of another kind.
+  const golden = fs.readFileSync('tests/golden/game.bwd');
+  const refusals = [
+    ['damaged.bwd', Buffer.from(golden.map((b, i) => (i === 2000 ? b ^ 0x40 : b))), /damaged.bwd: damaged \(block \d+ at byte \d+: its checksum does not match\)/],
+    ['notes.bwd', Buffer.from('just some text, not a demo at all\n'), /notes.bwd: not a BURNWATCH demo/],
+    ['cut.bwd', golden.subarray(0, 30), /cut.bwd: truncated in its header/],
+  ];
+  {
+    const { page, errors: pageErrors, context } = await newPage(browser, url, { viewport: { width: 1000, height: 800 } });
+    await waitPixels(page, 'the title screen', TITLE);
+    for (const [name, buffer, line] of refusals) {
+      await page.setInputFiles('#map-file', { name, mimeType: 'application/octet-stream', buffer });
+      await waitFor(page, `${name} is refused: ${line}`, (src) => new RegExp(src).test(document.getElementById('message').textContent), line.source);
+    }
+    await clickSurface(page, 320, 280);
+    await waitPixels(page, 'the game goes on after them', MAIN_WITH_START);
+
+    // The desktop's demo at 1000 times its speed, to its end.
+    await page.fill('#speed', '1000');
+    await page.setInputFiles('#map-file', { name: 'game.bwd', mimeType: 'application/octet-stream', buffer: golden });
+    await waitFor(page, 'the desktop\'s demo plays in the page', () => /Playing game\.bwd at 1000x/.test(document.getElementById('message').textContent));
+    await waitFor(page, 'and comes to its end', () => /The demo has ended/.test(document.getElementById('notice').textContent));
+    const picture = Buffer.from(await page.evaluate(() => Array.from(Module.bwDemoPicture)));
+    samePicture('the desktop\'s demo played in the page', picture, replayLastPicture('tests/golden/game.bwd'));
+    const others = pageErrors.filter((e) => !/^demo: /.test(e));
+    if (others.length) fail(`console errors: ${others.join(' | ')}`);
+    await context.close();
+  }
+
+  // A speed out of its range is refused; at the recorded speed, Escape ends
+  // the playback at once.
+  {
+    const { page, context } = await newPage(browser, url, { viewport: { width: 1000, height: 800 } });
+    await waitPixels(page, 'the title screen', TITLE);
+    await page.fill('#speed', '0.05');
+    await page.setInputFiles('#map-file', { name: 'game.bwd', mimeType: 'application/octet-stream', buffer: golden });
+    await waitFor(page, 'a speed of 0.05 is refused', () => /The speed is a number from 0\.1 to 1000/.test(document.getElementById('message').textContent));
+    await page.fill('#speed', '1');
+    await page.setInputFiles('#map-file', { name: 'game.bwd', mimeType: 'application/octet-stream', buffer: golden });
+    await waitFor(page, 'at the recorded speed', () => /Playing game\.bwd at 1x/.test(document.getElementById('message').textContent));
+    await page.keyboard.down('Escape');
+    await page.waitForTimeout(holdMs());
+    await page.keyboard.up('Escape');
+    await waitFor(page, 'Escape ends the playback', () => /The demo has ended/.test(document.getElementById('notice').textContent));
+    // Ended there, not at the demo's end (224,375 passes, minutes at this speed).
+    const said = await message(page);
+    if (/played to its end|game minutes/.test(said)) fail(`Escape did not end the playback: ${said}`);
+    await context.close();
+  }
+}
+
 // Installed: a second visit plays with the network gone.
 async function offline(browser, url) {
   const { page, context } = await newPage(browser, url, { viewport: { width: 800, height: 650 } });
@@ -790,6 +946,7 @@ async function offline(browser, url) {
     await run('touchGame', () => touchGame(browser, site.url));
     await run('touchUpright', () => touchUpright(browser, site.url));
     await run('wholeGame', () => wholeGame(browser, site.url));
+    await run('demosBothWays', () => demosBothWays(browser, site.url));
     await run('highDensity', () => highDensity(browser, site.url));
     await run('mapMissing', () => mapMissing(browser, bare.url, 'not found'));
     await run('mapMissing', () => mapMissing(browser, fallback.url, 'a page sent instead'));

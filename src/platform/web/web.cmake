@@ -23,18 +23,28 @@ add_library(burnwatch_web_map_check STATIC ${CMAKE_CURRENT_SOURCE_DIR}/tools/com
 bw_layer(burnwatch_web_map_check HEADERS tools/common/map_check.h)
 target_link_libraries(burnwatch_web_map_check PUBLIC burnwatch_game)
 
+# A demo's playback ends by an exception out of the game, and the page ends
+# a game or a playback the same way: every layer the game runs through is
+# built to unwind.
+foreach(layer burnwatch_platform burnwatch_demo burnwatch_ui burnwatch_state burnwatch_game burnwatch_shell
+              burnwatch_web burnwatch_web_map_check)
+  target_compile_options(${layer} PRIVATE -fexceptions)
+endforeach()
+
 # The game. emcc writes only the .js and the .wasm; the page is ours.
 add_executable(burnwatch ${WEB_DIR}/web_main.cpp)
 target_link_libraries(burnwatch PRIVATE burnwatch_shell burnwatch_web burnwatch_web_map_check)
 set_target_properties(burnwatch PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${BURNWATCH_WEB_SITE}")
+target_compile_options(burnwatch PRIVATE -fexceptions)
 target_link_options(burnwatch PRIVATE
+  -fexceptions
   -sENVIRONMENT=web
   # The game's waits pause its C++ stack and hand control to the browser.
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 "-sASYNCIFY_IMPORTS=[bw_js_wait_frame]"
   -sFORCE_FILESYSTEM=1
   # The canvas's pixels grow with the page: 33 MB for a 3840 x 2160 canvas.
   -sINITIAL_MEMORY=64MB -sALLOW_MEMORY_GROWTH=1
-  "-sEXPORTED_FUNCTIONS=_main,_bw_web_present,_bw_web_relayout,_bw_web_choose_map,_bw_web_check_map,_bw_web_game_running,_bw_web_pointer,_bw_web_passes,_bw_web_presents"
+  "-sEXPORTED_FUNCTIONS=_main,_bw_web_present,_bw_web_relayout,_bw_web_choose_map,_bw_web_check_map,_bw_web_game_running,_bw_web_play_demo,_bw_web_save_demo,_bw_web_pointer,_bw_web_passes,_bw_web_presents"
   "-sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,addRunDependency,removeRunDependency"
   --js-library ${WEB_DIR}/web_library.js)
 set_property(TARGET burnwatch APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/web_library.js)

@@ -272,6 +272,20 @@ mergeInto(LibraryManager.library, {
     if (Module['onConsoleLine']) Module['onConsoleLine'](text);
   },
 
+  // The recording has ended: the demo is at path in the file system (an
+  // empty path: it could not be written), and picture holds the 640 x 350
+  // palette indices the recorded game showed last.
+  bw_js_demo_ready: function (path, picture, bytes) {
+    Module['bwDemoPicture'] = HEAPU8.slice(picture, picture + bytes);
+    if (Module['onDemoReady']) Module['onDemoReady'](UTF8ToString(path));
+  },
+
+  // A playback has ended: the picture its last pass left (640 x 350 palette
+  // indices), for the page's tests.
+  bw_js_demo_picture: function (picture, bytes) {
+    Module['bwDemoPicture'] = HEAPU8.slice(picture, picture + bytes);
+  },
+
   bw_js_ended__deps: ['$BW'],
   bw_js_ended: function (code) {
     if (BW.oscillator) {

@@ -2,6 +2,10 @@
 // the desktop program, on the web machine. The page may hand us another map
 // file at any time (its picker and drag and drop); a new game starts on it
 // between two passes of the main loop, as NEW and YES would start one.
+//
+// Every game played in the page is recorded as a demo (/demo.bwd), which the
+// page offers for download; and the page may hand us a demo to play back
+// instead of the game, as the desktop's --play does.
 #include <emscripten.h>
 
 #include <cstdio>
@@ -9,7 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/demo/demo_playback.h"
+#include "platform/demo/demo_reader.h"
+#include "platform/demo/demo_recorder.h"
 #include "platform/web/web_platform.h"
+#include "state/version.h"
 #include "shell/game_loop.h"
 #include "shell/reset.h"
 #include "game/game.h"
@@ -25,20 +33,216 @@ bw::Game* theGame = nullptr;
 char chosenMap[256] = {};
 bool chosenMapPending = false;
 
-void startGameOnChosenMap(void*) {
+extern "C" void bw_js_demo_ready(const char* path, const uint8_t* picture, int bytes);
+extern "C" void bw_js_demo_picture(const uint8_t* picture, int bytes);
+
+bw::WebPlatform* thePlatform = nullptr;
+
+// The recording of the game being played, into DEMO_PATH.
+constexpr const char* DEMO_PATH = "/demo.bwd";
+bw::DemoRecorder* theRecorder = nullptr;
+std::FILE* demoFile = nullptr;
+bool saveDemoPending = false;
+// The picture as the recording's last pass left it, for the page's tests.
+std::vector<uint8_t> demoPicture;
+
+// The demo the page asked to play, and at what speed.
+char chosenDemo[64] = {};
+double chosenSpeed = 1.0;
+bool playing = false;  // a demo is being played back
+
+// Thrown out of the game from the end of a pass to end what runs there: a
+// game for a demo's playback, or a playback that Escape ends.
+struct SwitchProgram {};
+bool switchPending = false;
+
+// Ends the recording where it stands (its end mark written) and tells the
+// page that the demo is ready, with the picture the recorded game shows.
+void finishRecording() {
+    if (theRecorder == nullptr) return;
+    theRecorder->finish();
+    std::fflush(demoFile);
+    const uint8_t* frame = thePlatform->frame();
+    if (frame != nullptr) demoPicture.assign(frame, frame + 640 * 350);
+    bool ok = theRecorder->ok();
+    theRecorder = nullptr;
+    std::fclose(demoFile);
+    demoFile = nullptr;
+    bw_js_demo_ready(ok ? DEMO_PATH : "", demoPicture.data(), static_cast<int>(demoPicture.size()));
+}
+
+void atPassEnd(void*) {
+    if (switchPending) {
+        switchPending = false;
+        throw SwitchProgram{};
+    }
+    if (playing) {
+        if (thePlatform->takeEscape()) throw SwitchProgram{};
+        return;
+    }
+    // The demo holds one map: it ends where another map's game begins, and
+    // where the page asks for it.
+    if (saveDemoPending || (chosenMapPending && theGame != nullptr)) {
+        saveDemoPending = false;
+        finishRecording();
+    }
     if (!chosenMapPending || theGame == nullptr) return;
     chosenMapPending = false;
     bw::resetSimulation(*theGame);
 }
 
+// Between the game and a playback: keeps the picture as each pass of the
+// main loop leaves it (the end screen that may follow is not a pass), for
+// the page's tests; everything else is handed on.
+class PassPictures : public bw::Platform {
+public:
+    explicit PassPictures(bw::Platform& inner) : inner_(inner) {}
+    bool mousePresent() override { return inner_.mousePresent(); }
+    void attachFrame(const uint8_t* indices, const uint64_t* version) override {
+        indices_ = indices;
+        version_ = version;
+        inner_.attachFrame(indices, version);
+    }
+    void setPointer(int16_t x, int16_t y, bool visible) override { inner_.setPointer(x, y, visible); }
+    bw::PointerInput pollInput() override { return inner_.pollInput(); }
+    void warpPointer(int16_t x, int16_t y) override { inner_.warpPointer(x, y); }
+    uint32_t ticks() override { return inner_.ticks(); }
+    void speaker(uint16_t hz) override { inner_.speaker(hz); }
+    void speakerOff() override { inner_.speakerOff(); }
+    void waitMs(uint32_t ms) override { inner_.waitMs(ms); }
+    void dropPressesSincePoll() override { inner_.dropPressesSincePoll(); }
+    void endPass() override {
+        if (indices_ != nullptr && (version_ == nullptr || *version_ != kept_ || demoPicture.empty())) {
+            demoPicture.assign(indices_, indices_ + 640 * 350);
+            if (version_ != nullptr) kept_ = *version_;
+        }
+        inner_.endPass();
+    }
+    bool keyPressed() override { return inner_.keyPressed(); }
+    void clearKeys() override { inner_.clearKeys(); }
+    void console(const char* line) override { inner_.console(line); }
+
+private:
+    bw::Platform& inner_;
+    const uint8_t* indices_ = nullptr;
+    const uint64_t* version_ = nullptr;
+    uint64_t kept_ = ~0ull;
+};
+
+// A game on the page's map, recorded.
+int playRecordedGame(bw::WebPlatform& platform) {
+    char error[256] = {};
+    bw::DemoMapIdentity identity;
+    std::unique_ptr<bw::DemoRecorder> recorder;
+    if (bw::readMapIdentity("/fmap.dat", identity, error, sizeof error) &&
+        (demoFile = std::fopen(DEMO_PATH, "wb")) != nullptr) {
+        recorder = std::make_unique<bw::DemoRecorder>(
+            platform, demoFile, bw::DemoRecording{bw::VERSION, 0, "fmap.dat", identity, platform.ticks()});
+        theRecorder = recorder.get();
+    }
+    auto game = std::make_unique<bw::Game>(recorder ? static_cast<bw::Platform&>(*recorder) : platform);
+    theGame = game.get();
+    int code;
+    try {
+        code = bw::runProgram(*game);
+    } catch (...) {
+        theGame = nullptr;
+        if (theRecorder != nullptr) finishRecording();
+        throw;
+    }
+    theGame = nullptr;
+    finishRecording();
+    return code;
+}
+
+// The chosen demo played back on the page, as the desktop's --play plays it:
+// its end line on the console, and a recording that stopped mid-game keeps
+// its last picture until a key.
+int playChosenDemo(bw::WebPlatform& platform) {
+    char error[512] = {};
+    bw::DemoMapIdentity identity;
+    bw::DemoDocument doc;
+    if (!bw::loadDemo(chosenDemo, doc, error, sizeof error) ||
+        !bw::readMapIdentity(chosenMap[0] ? chosenMap : "/fmap.dat", identity, error, sizeof error) ||
+        !bw::demoMapMatches(doc, identity, error, sizeof error)) {
+        platform.console(error);
+        return 1;
+    }
+    auto playback =
+        std::make_unique<bw::DemoPlayback>(std::move(doc), bw::DemoPlaybackOptions{&platform, chosenSpeed});
+    PassPictures pictures(*playback);
+    auto game = std::make_unique<bw::Game>(pictures);
+    if (chosenMap[0]) game->mapPath = chosenMap;
+    playing = true;
+    int code = 1;
+    try {
+        code = bw::runProgram(*game);
+        if (!playback->atEnd()) {
+            platform.console(bw::endedBeforeItsRecordingLine(*playback).c_str());
+            code = 1;
+        }
+    } catch (const bw::DemoEnded& end) {
+        platform.console(end.what());
+        code = 1;
+        if (end.reason() == bw::DemoEndReason::Finished) {
+            platform.clearKeys();
+            while (!platform.keyPressed()) platform.waitMs(20);
+            code = 0;
+        }
+    } catch (const SwitchProgram&) {
+        code = 0;  // Escape
+    }
+    playing = false;
+    bw_js_demo_picture(demoPicture.data(), static_cast<int>(demoPicture.size()));
+    return code;
+}
+
 }  // namespace
+
+// Called by the page with a demo it wrote as /demos/<serial>.bwd: it is
+// checked whole and against the map the page plays on, and played back at
+// speed (0.1 to 1000) from the end of the pass under way. Returns the line
+// that refuses it, or an empty line.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* bw_web_play_demo(int serial, double speed) {
+    static char answer[512];
+    answer[0] = 0;
+    char path[64];
+    std::snprintf(path, sizeof path, "/demos/%d.bwd", serial);
+    bw::DemoDocument doc;
+    bw::DemoMapIdentity identity;
+    if (!(speed >= 0.1 && speed <= 1000)) {
+        std::snprintf(answer, sizeof answer, "the speed is a number from 0.1 to 1000");
+    } else if (bw::loadDemo(path, doc, answer, sizeof answer) &&
+               bw::readMapIdentity(chosenMap[0] ? chosenMap : "/fmap.dat", identity, answer, sizeof answer) &&
+               bw::demoMapMatches(doc, identity, answer, sizeof answer)) {
+        answer[0] = 0;
+        if (playing || thePlatform == nullptr) {
+            std::snprintf(answer, sizeof answer, "a demo is playing already");
+        } else {
+            std::snprintf(chosenDemo, sizeof chosenDemo, "%s", path);
+            chosenSpeed = speed;
+            switchPending = true;
+        }
+    }
+    if (answer[0]) std::remove(path);
+    return answer;
+}
+
+// The page's "Save demo": the recording ends at the end of the pass under
+// way, and the page is told (bw_js_demo_ready).
+extern "C" EMSCRIPTEN_KEEPALIVE int bw_web_save_demo() {
+    if (theRecorder == nullptr) return 0;
+    saveDemoPending = true;
+    return 1;
+}
 
 // Called by the page once it has checked a map file and written it into the
 // program's file system as /maps/<serial>.dat (the page numbers them; the
 // file's own name never becomes a path). Returns 0 when no new game can
 // start any more (the program is ending).
 extern "C" EMSCRIPTEN_KEEPALIVE int bw_web_choose_map(int serial) {
-    if (theGame == nullptr || theGame->s.exitConfirmed || theGame->s.mapMissing || theGame->s.mapReadFailed)
+    if (playing || theGame == nullptr || theGame->s.exitConfirmed || theGame->s.mapMissing ||
+        theGame->s.mapReadFailed)
         return 0;
     std::snprintf(chosenMap, sizeof chosenMap, "/maps/%d.dat", serial);
     // Also read by a new simulation still to come (the title screen may be
@@ -106,13 +310,15 @@ static bw::web::TouchTargets panelTouchTargets() {
 
 int main() {
     static bw::WebPlatform platform;
+    thePlatform = &platform;
     platform.setTouchTargets(panelTouchTargets());
-    // The game context is large and lives for the whole run.
-    static std::unique_ptr<bw::Game> game = std::make_unique<bw::Game>(platform);
-    theGame = game.get();
-    platform.setPassHook(startGameOnChosenMap, nullptr);
-    int code = bw::runProgram(*game);
+    platform.setPassHook(atPassEnd, nullptr);
+    int code;
+    try {
+        code = playRecordedGame(platform);
+    } catch (const SwitchProgram&) {
+        code = playChosenDemo(platform);
+    }
     platform.ended(code);
-    theGame = nullptr;
     return code;
 }

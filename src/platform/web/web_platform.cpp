@@ -71,7 +71,8 @@ bool isModifierKey(const char* key) {
 
 EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* e, void* self) {
     bw_js_audio_unlock();
-    if (!e->repeat && !isModifierKey(e->key)) static_cast<WebPlatform*>(self)->keyDown();
+    if (!e->repeat && !isModifierKey(e->key))
+        static_cast<WebPlatform*>(self)->keyDown(std::strcmp(e->key, "Escape") == 0);
     return EM_FALSE;  // the browser's own keys (reload, zoom, full screen) keep working
 }
 
@@ -199,7 +200,7 @@ void WebPlatform::pointerEvent(int phase, double canvasX, double canvasY, int bu
                 // touches, as a key is as it goes down, so that the lift
                 // of the tap on YES does not also leave the end screen that
                 // YES brought up.
-                keyDown();
+                keyDown(false);
                 break;
             case POINTER_MOVE: touch_.move(pointer_, sx, sy); break;
             case POINTER_UP: touch_.lift(pointer_, sx, sy); break;

@@ -52,6 +52,15 @@ public:
         touch_.targets = &touchTargets_;
     }
     uint64_t presents() const { return presents_; }
+    // The picture the game shows (640 x 350 palette indices), null before
+    // the first.
+    const uint8_t* frame() const { return indices_; }
+    // Whether Escape was pressed since the last call.
+    bool takeEscape() {
+        bool was = escape_;
+        escape_ = false;
+        return was;
+    }
 
     // The program has ended with this exit code: the page says so.
     void ended(int exitCode);
@@ -65,7 +74,10 @@ public:
     // is also ours; touch: a finger or a pen, which has no hover.
     enum { POINTER_MOVE = 0, POINTER_DOWN = 1, POINTER_UP = 2, POINTER_CANCEL = 3 };
     void pointerEvent(int phase, double canvasX, double canvasY, int buttons, bool touch);
-    void keyDown() { keyPending_ = true; }
+    void keyDown(bool escape) {
+        keyPending_ = true;
+        if (escape) escape_ = true;
+    }
     void buttonsLost() {
         touch_.cancel(pointer_);
         pointer_.release(0xFF);
@@ -107,6 +119,7 @@ private:
     web::TouchTargets touchTargets_;
     uint8_t mouseButtons_ = 0;
     bool keyPending_ = false;
+    bool escape_ = false;
     int64_t hiddenNs_ = 0;  // the time the page spent hidden, all told
 
     web::PagePace pace_;
