@@ -312,7 +312,7 @@ TEST(AirFlight, LandingWithNoFuelTimeIsReadyAtOnceWithTheNormalButton) {
     EXPECT_EQ(t.air1.refuelMinutes, 0);
     EXPECT_EQ(t.px(42, 107), LIGHTCYAN);
     // Ready again: ENTER is taken.
-    t.s.selectedPanel = 5;
+    t.s.selectedPanel = Panel::Air, t.s.selectedUnit = 5;
     t.s.clickX = 40;
     t.s.clickY = 230;
     EXPECT_TRUE(airPanelClick(t.game));
@@ -364,7 +364,7 @@ TEST(AirRunClicks, EnterThenStartAndEndClicksLaunchTheRunAndLeaveNoBandBehind) {
     TestGame t;
     startGameWithOneFire(t);
     t.click(40, 110);  // AIR 1
-    ASSERT_EQ(t.s.selectedPanel, 5);
+    ASSERT_EQ(t.s.selectedUnit, 5);
     bw::test::Picture before(t.sf);
 
     t.click(40, 230);  // ENTER
@@ -444,7 +444,7 @@ TEST(AirRunClicks, ResumeContinuesARunStoppedHalfway) {
         ASSERT_TRUE(t.runUntil([&] { return air.flightLeg == 1 && air.position.x >= 165; }, 400000));
         if (stopHalfway) {
             t.click(40, 199);  // STOP
-            ASSERT_EQ(t.s.selectedPanel, PANEL_STOP);
+            ASSERT_EQ(t.s.selectedPanel, Panel::Stop);
             const Point16 stoppedAt = air.position;
             t.passes(5000);
             EXPECT_EQ(air.position, stoppedAt);
@@ -466,7 +466,7 @@ TEST(AirRunClicks, ResumeContinuesARunStoppedHalfway) {
 
 TEST(AirPanel, DrawsNothingUnlessItsPanelIsShown) {
     AirGame t;
-    t.s.selectedPanel = 6;
+    t.s.selectedPanel = Panel::Air, t.s.selectedUnit = 6;
     uint64_t version = t.sf.version();
     t.platform.clearTones();
     showAirPanel(t.game, 5);
@@ -510,7 +510,7 @@ void showCase(AirGame& t, const PanelCase& c) {
     unit.flightLeg = c.leg;
     unit.refuelMinutes = c.refuel;
     unit.runStart = {300, 200};
-    t.s.selectedPanel = static_cast<uint8_t>(c.u);
+    t.s.selectedPanel = unitPanel(c.u), t.s.selectedUnit = static_cast<uint8_t>(c.u);
     showAirPanel(t.game, c.u);
 }
 
@@ -573,7 +573,7 @@ TEST(AirPanel, EnterIsTakenOnlyFromAReadyUnitWhileRunning) {
         unit.destroyed = c.destroyed;
         unit.refuelMinutes = c.refuel;
         t.s.running = c.running;
-        t.s.selectedPanel = 6;
+        t.s.selectedPanel = Panel::Air, t.s.selectedUnit = 6;
         t.s.clickX = static_cast<int16_t>(c.x);
         t.s.clickY = static_cast<int16_t>(c.y);
         t.platform.clearTones();
@@ -583,7 +583,7 @@ TEST(AirPanel, EnterIsTakenOnlyFromAReadyUnitWhileRunning) {
     }
     // A crew's panel has no ENTER box.
     AirGame t;
-    t.s.selectedPanel = 2;
+    t.s.selectedPanel = Panel::Crew, t.s.selectedUnit = 2;
     t.s.clickX = 40;
     t.s.clickY = 230;
     EXPECT_FALSE(airPanelClick(t.game));
@@ -591,7 +591,7 @@ TEST(AirPanel, EnterIsTakenOnlyFromAReadyUnitWhileRunning) {
 
 TEST(AirPanel, PanelFollowsTheFlightFromTakeOffToRefuelling) {
     AirGame t;
-    t.s.selectedPanel = 5;
+    t.s.selectedPanel = Panel::Air, t.s.selectedUnit = 5;
     t.s.options.fuelTime = 30;
     t.takeOff(5, 300, 200, 330, 200);
     // Each leg redraws the panel with its click cue: outbound, bombing,
@@ -619,7 +619,7 @@ TEST(AirRefuelling, CountdownShowsOneAMinuteBeforeReadyAndNeverLeavesZero) {
     bw::test::resetFire(t.game);
     t.s.acresOnFire = 5;
     t.s.fireOut = false;
-    t.s.selectedPanel = 5;
+    t.s.selectedPanel = Panel::Air, t.s.selectedUnit = 5;
     t.s.options.fuelTime = 15;
     t.takeOff(5, 300, 200, 330, 200);
     t.flyRun(5);
@@ -646,7 +646,7 @@ TEST(AirRefuelling, CountdownShowsOneAMinuteBeforeReadyAndNeverLeavesZero) {
 TEST(AirRefuelling, ParkedAircraftIsLostToTheFireAndTakesNoMoreOrders) {
     AirGame t;
     bw::test::resetFire(t.game, 3, 50, 7);  // wind from the west
-    t.s.selectedPanel = 6;
+    t.s.selectedPanel = Panel::Air, t.s.selectedUnit = 6;
     t.s.options.fuelTime = 30;
     t.takeOff(6, 450, 100, 470, 100);
     t.flyRun(6);

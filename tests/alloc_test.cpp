@@ -198,7 +198,7 @@ struct ScriptedGame {
         seen.secondRunning = s.running;
         orderCrew(1, 294, 150, 300);
         runUntil([&] { return !s.running; }, 200'000'000);
-        seen.fireOut = s.fireOut && !s.running && s.selectedPanel == PANEL_STOP;
+        seen.fireOut = s.fireOut && !s.running && s.selectedPanel == Panel::Stop;
         passes(100);
     }
 };

@@ -96,7 +96,7 @@ TEST(ClickTiming, AQuickClickDuringACrewsArrivalBeepIsTaken) {
     int16_t dx = 0, dy = 0;
     ASSERT_TRUE(destinationNear(t.game, from.x + 25, from.y, 15, dx, dy));
     t.click(PANEL_X, layout::unitButtonY(1) + 9, 60);  // CREW 1
-    ASSERT_EQ(t.s.selectedPanel, 1);
+    ASSERT_EQ(t.s.selectedUnit, 1);
     t.s.clickX = dx;  // sent there, as an accepted map click does
     t.s.clickY = dy;
     issueUnitOrder(t.game);
@@ -105,7 +105,7 @@ TEST(ClickTiming, AQuickClickDuringACrewsArrivalBeepIsTaken) {
     ASSERT_TRUE(t.runUntil([&] { return beep.done; }, 200000)) << "crew 1 never beeped";
     t.passes(5);
     t.platform.setClockHook(nullptr, nullptr);
-    EXPECT_EQ(t.s.selectedPanel, 2) << "the click on CREW 2 inside the beep was lost";
+    EXPECT_EQ(t.s.selectedUnit, 2) << "the click on CREW 2 inside the beep was lost";
 }
 
 // The fire-out sweep ends on the stop panel: a click made during it, quick
@@ -125,7 +125,7 @@ TEST(ClickTiming, AClickDuringTheFireOutSweepNeverLandsOnNew) {
         ClickInTone sweep{&t.platform, 800, 900, PANEL_X, 228, 300, holdMs};  // NEW on the stop panel
         t.platform.setClockHook(clickInTone, &sweep);
         t.click(PANEL_X, GO_Y, 100);
-        ASSERT_TRUE(t.runUntil([&] { return t.s.selectedPanel == PANEL_STOP; }, 200000));
+        ASSERT_TRUE(t.runUntil([&] { return t.s.selectedPanel == Panel::Stop; }, 200000));
         t.passes(2000);
         t.platform.setClockHook(nullptr, nullptr);
         ASSERT_TRUE(sweep.done);

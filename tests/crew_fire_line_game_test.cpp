@@ -73,7 +73,7 @@ TEST(CrewGame, AFireLineAcrossTheFiresPathHoldsIt) {
     t.click(330, 180);
     ASSERT_TRUE(t.game.units[2].moving);
 
-    ASSERT_TRUE(t.runUntil([&] { return !t.s.running; }, 40'000'000)) << "the fire was still burning: " << t.s.acresOnFire << " on fire, " << t.s.acresBurned << " burned, panel " << int(t.s.selectedPanel) << " prompt " << t.s.choosingDestination;
+    ASSERT_TRUE(t.runUntil([&] { return !t.s.running; }, 40'000'000)) << "the fire was still burning: " << t.s.acresOnFire << " on fire, " << t.s.acresBurned << " burned, panel " << int(t.s.selectedPanel) << " unit " << int(t.s.selectedUnit) << " prompt " << t.s.choosingDestination;
     EXPECT_TRUE(t.s.fireOut);
     EXPECT_FALSE(t.game.units[2].destroyed);
 

@@ -39,7 +39,7 @@ struct CrewWorld : TestGame {
 
     // Sends crew u on a path as an accepted map click does.
     void sendCrew(int u, int x, int y) {
-        s.selectedPanel = static_cast<uint8_t>(u);
+        s.selectedPanel = Panel::Crew, s.selectedUnit = static_cast<uint8_t>(u);
         s.clickX = static_cast<int16_t>(x);
         s.clickY = static_cast<int16_t>(y);
         issueUnitOrder(game);

@@ -204,6 +204,7 @@ inline std::string stateDifference(const Game& a, const Game& b) {
     const SimState &s = a.s, &t = b.s;
     std::vector<std::pair<const char*, bool>> fields = {
         {"selectedPanel", s.selectedPanel == t.selectedPanel},
+        {"selectedUnit", s.selectedUnit == t.selectedUnit},
         {"running", s.running == t.running},
         {"simStarted", s.simStarted == t.simStarted},
         {"exitConfirmed", s.exitConfirmed == t.exitConfirmed},

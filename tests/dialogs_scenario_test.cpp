@@ -47,7 +47,7 @@ struct PanelGame : TestGame {
 
 TEST(OptionsDispatch, AValueIsChosenOnlyOnAValueBox) {
     PanelGame t;
-    selectPanel(t.game, PANEL_OPTIONS);
+    selectPanel(t.game, Panel::Options);
     t.click(40, 240);  // AIR SPEED
     ASSERT_EQ(t.s.selectedOption, 3);
     EXPECT_EQ(rangeOf(t.game), VALUE_BOXES);
@@ -73,12 +73,12 @@ TEST(OptionsDispatch, AValueIsChosenOnlyOnAValueBox) {
 
 TEST(OptionsDispatch, AfterGoRowClicksChangeNothing) {
     PanelGame t;
-    selectPanel(t.game, PANEL_OPTIONS);
+    selectPanel(t.game, Panel::Options);
     t.click(40, 265);  // FUEL TIME
     t.click(70, 295);  // NO WAIT
     ASSERT_EQ(t.s.options.fuelTime, 0);
     t.s.simStarted = true;
-    selectPanel(t.game, PANEL_OPTIONS);
+    selectPanel(t.game, Panel::Options);
     const std::vector<uint8_t> locked = panelPixels(t);
     for (int y : {215, 227, 240, 251, 265, 295, 306, 318}) {
         t.platform.clearTones();
@@ -98,7 +98,7 @@ TEST(StopDispatch, AnswerRowWithNothingPendingAndThePointerRanges) {
     t.s.running = true;
     t.s.fireOut = false;
     t.click(40, 199);  // STOP
-    ASSERT_EQ(t.s.selectedPanel, PANEL_STOP);
+    ASSERT_EQ(t.s.selectedPanel, Panel::Stop);
     EXPECT_FALSE(t.s.running);
     EXPECT_EQ(rangeOf(t.game), WHOLE_SCREEN) << "the map can be inspected while stopped";
     const std::vector<uint8_t> stopped = panelPixels(t);
@@ -148,13 +148,13 @@ TEST(StopDispatch, NoResumeAfterTheFireIsOut) {
     PanelGame t;
     t.s.simStarted = true;
     t.s.fireOut = true;
-    selectPanel(t.game, PANEL_STOP);
+    selectPanel(t.game, Panel::Stop);
     EXPECT_TRUE(allColour(t.sf, 1, 213, 85, 223, YELLOW));
     const std::vector<uint8_t> stopped = panelPixels(t);
     t.platform.clearTones();
     t.click(40, 217);
     EXPECT_FALSE(t.s.running);
-    EXPECT_EQ(t.s.selectedPanel, PANEL_STOP);
+    EXPECT_EQ(t.s.selectedPanel, Panel::Stop);
     EXPECT_TRUE(t.toneHz().empty());
     EXPECT_EQ(panelPixels(t), stopped);
 }
@@ -177,7 +177,7 @@ TEST(StopDispatch, NewAndYesStartAFreshSimulationWithDefaults) {
     EXPECT_FALSE(t.s.mapMissing);
     EXPECT_FALSE(t.s.simStarted);
     EXPECT_FALSE(t.s.running);
-    EXPECT_EQ(t.s.selectedPanel, PANEL_WIND);
+    EXPECT_EQ(t.s.selectedPanel, Panel::Wind);
     const OptionSettings& o = t.s.options;
     EXPECT_EQ((std::vector<int>{o.fireSpeed, o.crewSpeed, o.airSpeed, o.bombTime, o.fuelTime}),
               (std::vector<int>{7, 8, 2, 65, 15}));
@@ -189,7 +189,7 @@ TEST(StopDispatch, NewAndYesStartAFreshSimulationWithDefaults) {
     EXPECT_TRUE(showsText(t.sf, 17, 196, "START", BLACK, LIGHTRED));
 
     // Options can be changed again.
-    selectPanel(t.game, PANEL_OPTIONS);
+    selectPanel(t.game, Panel::Options);
     t.click(40, 228);
     EXPECT_EQ(t.s.selectedOption, 2);
     std::remove(path.c_str());

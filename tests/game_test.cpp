@@ -27,7 +27,7 @@ TEST(Game, ThreeRandomFiresBurnFromGoToFireOut) {
     t.pass();
 
     t.click(40, 200);  // START
-    ASSERT_EQ(t.s.selectedPanel, PANEL_START);
+    ASSERT_EQ(t.s.selectedPanel, Panel::Start);
     for (int i = 0; i < 3; ++i) t.click(40, 315);  // # FIRES=
     t.click(40, 290);                               // RANDOM
     ASSERT_TRUE(t.s.firesPlaced);
@@ -39,7 +39,7 @@ TEST(Game, ThreeRandomFiresBurnFromGoToFireOut) {
     t.passes(3);  // the markers blink while GO is awaited
     t.click(40, 280);  // GO
     ASSERT_TRUE(t.s.simStarted);
-    EXPECT_EQ(t.s.selectedPanel, PANEL_WIND);
+    EXPECT_EQ(t.s.selectedPanel, Panel::Wind);
 
     // The status line grows while the fire runs.
     int32_t burned = 0;
@@ -55,7 +55,7 @@ TEST(Game, ThreeRandomFiresBurnFromGoToFireOut) {
     EXPECT_GT(grew, 10);
     EXPECT_TRUE(t.s.fireOut);
     EXPECT_EQ(t.s.acresOnFire, 0);
-    EXPECT_EQ(t.s.selectedPanel, PANEL_STOP);
+    EXPECT_EQ(t.s.selectedPanel, Panel::Stop);
 
     TestGame ref;
     ref.sf.setfillstyle(SOLID_FILL, YELLOW);

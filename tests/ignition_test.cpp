@@ -30,7 +30,7 @@ void openStartPanel(TestGame& t) {
     startOnFixtureMap(t);
     t.pass();
     t.click(START_BUTTON_X, START_BUTTON_Y);
-    ASSERT_EQ(t.s.selectedPanel, PANEL_START);
+    ASSERT_EQ(t.s.selectedPanel, Panel::Start);
 }
 
 void chooseFires(TestGame& t, int n) {
@@ -103,7 +103,7 @@ TEST(StartPanel, ItsThreeFormsInTheirColoursAndTexts) {
     for (const Form& f : forms) {
         SCOPED_TRACE(f.name);
         TestGame t;
-        t.s.selectedPanel = PANEL_START;
+        t.s.selectedPanel = Panel::Start;
         t.s.firesToPlace = f.firesToPlace;
         t.s.firesPlaced = f.placed;
         showStartPanel(t.game);
@@ -259,7 +259,7 @@ TEST(StartPanel, ManualTakesTwoGroundClicksAndRefusesWater) {
     pressGo(t);
     EXPECT_TRUE(t.s.running);
     EXPECT_TRUE(t.s.simStarted);
-    EXPECT_EQ(t.s.selectedPanel, PANEL_WIND);
+    EXPECT_EQ(t.s.selectedPanel, Panel::Wind);
     EXPECT_EQ(t.s.markerCount, 0);
     TestGame ref;
     startOnFixtureMap(ref);

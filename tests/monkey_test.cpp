@@ -145,7 +145,10 @@ struct Checker {
         if (s.wind.windSpeed < 1 || s.wind.windSpeed > 60) return fail("wind speed out of range");
         if (s.wind.windDirection < 0 || s.wind.windDirection > 7) return fail("wind direction out of range");
         if (s.gameMinute > 59 || s.gameHour > 23) return fail("game clock out of range");
-        if (s.selectedPanel > PANEL_START) return fail("unknown panel");
+        if (s.selectedPanel > Panel::Start) return fail("unknown panel");
+        const bool unitShown = s.selectedPanel == Panel::Crew || s.selectedPanel == Panel::Air;
+        if (unitShown != (s.selectedUnit != NO_UNIT) || (unitShown && unitPanel(s.selectedUnit) != s.selectedPanel))
+            return fail("the shown panel and the selected unit disagree");
         if (deep) {
             int active = 0;
             for (int p = 1; p <= MAX_FIRE_POINTS; ++p) active += g.fire.slot[p].row != FREE_SLOT;

@@ -36,7 +36,7 @@ TEST(CrewPrompts, TextsPointerRangeAndFields) {
         // GO SECTOR and FIRE LINE leave a RETURN in progress as it was.
         crew.stopOnRoad = c.name != std::string("RETURN");
         crew.cuttingLine = !c.cutting;
-        w.s.selectedPanel = 2;
+        w.s.selectedPanel = Panel::Crew, w.s.selectedUnit = 2;
         w.s.running = true;
         showCrewPanel(w.game, 2);
         drawBevelButton(w.game.surface, 12, 37, LIGHTRED, LIGHTCYAN, "CREW 2");
@@ -73,7 +73,7 @@ TEST(AirPrompt, RunStartThenRunEnd) {
         w.unit(6).runStart = pt(400, 120);
         const Point16 origin = start ? pt(362, 42) : pt(400, 120);
         w.unit(6).cuttingLine = true;
-        w.s.selectedPanel = 6;
+        w.s.selectedPanel = Panel::Air, w.s.selectedUnit = 6;
         w.s.choosingRunStart = start;
         drawBevelButton(w.game.surface, 12, 15, LIGHTRED, LIGHTCYAN, "CREW 1");
         promptDestination(w.game);
@@ -158,13 +158,13 @@ TEST(CrewOrders, GuardsOfThePanelRows) {
         {"beside the boxes", nothing, 82, 294, false, notPrompting},
         {"between the compass and the boxes", [](CrewWorld& w) { w.unit(1).moving = true; }, 40, 276, false,
          [](CrewWorld& w) { EXPECT_FALSE(w.unit(1).stopRequested); }},
-        {"the panel of an air unit", [](CrewWorld& w) { w.s.selectedPanel = 5; }, 40, 294, false, notPrompting},
+        {"the panel of an air unit", [](CrewWorld& w) { w.s.selectedPanel = Panel::Air, w.s.selectedUnit = 5; }, 40, 294, false, notPrompting},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CrewWorld w;
         w.placeCrew(1, 300, 200);
-        w.s.selectedPanel = 1;
+        w.s.selectedPanel = Panel::Crew, w.s.selectedUnit = 1;
         w.s.running = true;
         c.set(w);
         EXPECT_EQ(w.panelClick(c.x, c.y), c.taken);
@@ -177,7 +177,7 @@ TEST(CrewOrders, GuardsOfThePanelRows) {
 TEST(CrewOrders, IssuedOrderPlansFromWhereTheCrewStands) {
     CrewWorld w;
     w.placeCrew(1, 200, 200);
-    w.s.selectedPanel = 1;
+    w.s.selectedPanel = Panel::Crew, w.s.selectedUnit = 1;
     w.s.running = true;
     w.sendCrew(1, 300, 200);
     w.movePasses(20);
@@ -211,7 +211,7 @@ TEST(CrewOrders, AirUnitOrderStartsTheFlightFromItsAirport) {
     air.runStart = pt(300, 100);
     air.runEnd = pt(350, 100);
     air.position = air.runStart;  // the run start click moved it for the band
-    w.s.selectedPanel = 5;
+    w.s.selectedPanel = Panel::Air, w.s.selectedUnit = 5;
     w.s.choosingDestination = true;
     issueUnitOrder(w.game);
     EXPECT_TRUE(air.flying);
@@ -227,7 +227,7 @@ TEST(CrewOrders, RoadDriveRedrawsThePanelWithTheDrivenArrow) {
     w.unit(4).roadOpen[ROAD_EAST] = true;
     w.unit(4).roadOpen[ROAD_NORTH] = true;
     w.unit(4).stopRequested = true;  // the first road step clears it, not the order
-    w.s.selectedPanel = 4;
+    w.s.selectedPanel = Panel::Crew, w.s.selectedUnit = 4;
     w.s.running = true;
     drawBevelButton(w.game.surface, 12, 81, LIGHTRED, LIGHTCYAN, "CREW 4");
     ASSERT_TRUE(w.panelClick(60, 250));

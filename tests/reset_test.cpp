@@ -19,7 +19,7 @@ namespace {
 // A simulation played for a while: every field away from its start.
 void dirtyState(Game& g) {
     SimState& s = g.s;
-    s.selectedPanel = 5, s.running = true, s.simStarted = true, s.exitConfirmed = true;
+    s.selectedPanel = Panel::Air, s.selectedUnit = 5, s.running = true, s.simStarted = true, s.exitConfirmed = true;
     s.choosingDestination = true, s.choosingRunStart = true, s.readoutX = 300, s.readoutY = 200;
     s.firesPlaced = true, s.firesToPlace = 3, s.fireCount = 4, s.markerCount = 2;
     s.wind.windAuto = false, s.wind.gustUpStep = 4, s.wind.gustDownStep = 3;
@@ -44,7 +44,8 @@ TEST(Reset, GivesEveryFieldItsStartingValue) {
     startOnFixtureMap(t);
     const SimState& s = t.s;
     EXPECT_FALSE(s.mapMissing);
-    EXPECT_EQ(s.selectedPanel, PANEL_WIND);
+    EXPECT_EQ(s.selectedPanel, Panel::Wind);
+    EXPECT_EQ(s.selectedUnit, NO_UNIT);
     EXPECT_FALSE(s.running || s.simStarted || s.exitConfirmed || s.choosingDestination || s.choosingRunStart);
     EXPECT_EQ(s.readoutX, 0);
     EXPECT_EQ(s.readoutY, 0);
@@ -55,7 +56,7 @@ TEST(Reset, GivesEveryFieldItsStartingValue) {
     EXPECT_TRUE(s.wind.windAuto);
     EXPECT_EQ(s.wind.gustUpStep, 1);
     EXPECT_EQ(s.wind.gustDownStep, 1);
-    EXPECT_EQ(s.wind.drawnWindDirection, 8);
+    EXPECT_EQ(s.wind.drawnWindDirection, NO_DIRECTION_DRAWN);
     EXPECT_EQ(s.wind.drawnWindSpeed, 0);
     EXPECT_EQ(s.pendingBurnOutColour, DARKGRAY);
     EXPECT_EQ(s.currentFirePoint, 1);
@@ -264,7 +265,7 @@ TEST(Reset, NewYesPutsEveryOptionBackToItsDefault) {
     resetFromFixtureFile(t);
     t.s.options = {8, 10, 3, 85, 30};
     t.s.simStarted = true;
-    t.s.selectedPanel = PANEL_STOP;
+    t.s.selectedPanel = Panel::Stop;
     t.s.newPending = true;
     t.s.clickX = 20, t.s.clickY = 316;
     dispatchClick(t.game);

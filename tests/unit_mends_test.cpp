@@ -162,7 +162,7 @@ TEST(RubberBand, ABandFromAMovingCrewComesOffCleanly) {
     t.s.running = true;
     t.s.simStarted = true;
     bw::test::startFireAt(t.game, 620, 30);  // something burns far away, so the game runs on
-    selectPanel(t.game, 1);
+    selectUnitPanel(t.game, 1);
     t.click(40, 295);  // GO SECTOR
     t.click(470, 100); // straight north of home
     ASSERT_TRUE(t.game.units[1].moving);

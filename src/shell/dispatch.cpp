@@ -53,22 +53,22 @@ struct ClickRegion {
     void (*action)(Game&);
 };
 
-int panel(const Game& g) { return g.s.selectedPanel; }
+Panel panel(const Game& g) { return g.s.selectedPanel; }
 
 // Conditions.
 bool optionRowOpen(const Game& g) {
-    return panel(g) == PANEL_OPTIONS && !g.s.simStarted && g.s.selectedOption == 0;
+    return panel(g) == Panel::Options && !g.s.simStarted && g.s.selectedOption == 0;
 }
 bool optionValueOpen(const Game& g) {
-    return panel(g) == PANEL_OPTIONS && !g.s.simStarted && g.s.selectedOption != 0;
+    return panel(g) == Panel::Options && !g.s.simStarted && g.s.selectedOption != 0;
 }
 bool resumeOffered(const Game& g) {
-    return panel(g) == PANEL_STOP && !g.s.exitPending && !g.s.newPending && !g.s.fireOut;
+    return panel(g) == Panel::Stop && !g.s.exitPending && !g.s.newPending && !g.s.fireOut;
 }
-bool stopPanelShown(const Game& g) { return panel(g) == PANEL_STOP; }
-bool choosingFireCount(const Game& g) { return panel(g) == PANEL_START && !g.s.firesPlaced; }
+bool stopPanelShown(const Game& g) { return panel(g) == Panel::Stop; }
+bool choosingFireCount(const Game& g) { return panel(g) == Panel::Start && !g.s.firesPlaced; }
 bool placementOffered(const Game& g) { return choosingFireCount(g) && g.s.firesToPlace > 0; }
-bool goOffered(const Game& g) { return panel(g) == PANEL_START && g.s.firesPlaced; }
+bool goOffered(const Game& g) { return panel(g) == Panel::Start && g.s.firesPlaced; }
 bool always(const Game&) { return true; }
 bool beforeGo(const Game& g) { return !g.s.simStarted; }
 bool afterGo(const Game& g) { return g.s.simStarted; }
@@ -83,7 +83,7 @@ void resume(Game& g) {
     g.s.running = true;
     drawStopButtonRunning(g);
     confineToPanel(g);
-    selectPanel(g, PANEL_WIND);
+    selectPanel(g, Panel::Wind);
 }
 
 void askExit(Game& g) {
@@ -125,7 +125,7 @@ void go(Game& g) {
     g.s.running = true;
     g.s.simStarted = true;
     eraseFireMarkers(g);
-    selectPanel(g, PANEL_WIND);
+    selectPanel(g, Panel::Wind);
     confineToPanel(g);
     drawStopButtonRunning(g);
 }
@@ -154,16 +154,16 @@ constexpr ClickRegion PANEL_ROWS[] = {
 
 // The button column (after the wind panel rows, before the crew panel rows).
 constexpr ClickRegion MAIN_BUTTON_ROWS[] = {
-    {buttonRect(unitButtonY(1)), always, [](Game& g) { selectPanel(g, 1); }},
-    {buttonRect(unitButtonY(2)), always, [](Game& g) { selectPanel(g, 2); }},
-    {buttonRect(unitButtonY(3)), always, [](Game& g) { selectPanel(g, 3); }},
-    {buttonRect(unitButtonY(4)), always, [](Game& g) { selectPanel(g, 4); }},
-    {buttonRect(unitButtonY(5)), always, [](Game& g) { selectPanel(g, 5); }},
-    {buttonRect(unitButtonY(6)), always, [](Game& g) { selectPanel(g, 6); }},
-    {buttonRect(WIND_BUTTON_Y), always, [](Game& g) { selectPanel(g, PANEL_WIND); }},
-    {buttonRect(START_BUTTON_Y), beforeGo, [](Game& g) { selectPanel(g, PANEL_START); }},
-    {buttonRect(START_BUTTON_Y), afterGo, [](Game& g) { selectPanel(g, PANEL_STOP); }},
-    {buttonRect(OPTION_BUTTON_Y), always, [](Game& g) { selectPanel(g, PANEL_OPTIONS); }},
+    {buttonRect(unitButtonY(1)), always, [](Game& g) { selectUnitPanel(g, 1); }},
+    {buttonRect(unitButtonY(2)), always, [](Game& g) { selectUnitPanel(g, 2); }},
+    {buttonRect(unitButtonY(3)), always, [](Game& g) { selectUnitPanel(g, 3); }},
+    {buttonRect(unitButtonY(4)), always, [](Game& g) { selectUnitPanel(g, 4); }},
+    {buttonRect(unitButtonY(5)), always, [](Game& g) { selectUnitPanel(g, 5); }},
+    {buttonRect(unitButtonY(6)), always, [](Game& g) { selectUnitPanel(g, 6); }},
+    {buttonRect(WIND_BUTTON_Y), always, [](Game& g) { selectPanel(g, Panel::Wind); }},
+    {buttonRect(START_BUTTON_Y), beforeGo, [](Game& g) { selectPanel(g, Panel::Start); }},
+    {buttonRect(START_BUTTON_Y), afterGo, [](Game& g) { selectPanel(g, Panel::Stop); }},
+    {buttonRect(OPTION_BUTTON_Y), always, [](Game& g) { selectPanel(g, Panel::Options); }},
 };
 
 template <size_t N>
@@ -181,7 +181,7 @@ bool takeFirstRow(Game& g, const ClickRegion (&rows)[N]) {
 // start, or nothing.
 void mapClick(Game& g) {
     SimState& s = g.s;
-    if (s.choosingDestination && isAirUnit(s.selectedPanel)) {
+    if (s.choosingDestination && isAirUnit(s.selectedUnit)) {
         airRunClick(g);
         return;
     }
@@ -192,7 +192,7 @@ void mapClick(Game& g) {
         issueUnitOrder(g);
     } else if (s.choosingDestination) {
         // Refused: the prompt and its band stay.
-    } else if (isStartFireColour(s.clickColour) && s.selectedPanel == PANEL_START && !s.firesPlaced &&
+    } else if (isStartFireColour(s.clickColour) && s.selectedPanel == Panel::Start && !s.firesPlaced &&
                s.firesToPlace > 0) {
         placeFireAt(g, s.clickX, s.clickY);
     }
@@ -201,47 +201,54 @@ void mapClick(Game& g) {
 }  // namespace
 
 void dispatchClick(Game& g) {
-    int p = g.s.selectedPanel;
+    const Panel p = g.s.selectedPanel;
     if (takeFirstRow(g, PANEL_ROWS)) return;
-    if (p == PANEL_WIND && windPanelClick(g)) return;
+    if (p == Panel::Wind && windPanelClick(g)) return;
     if (takeFirstRow(g, MAIN_BUTTON_ROWS)) return;
-    if (isCrew(p) && crewPanelClick(g)) return;
-    if (isAirUnit(p) && airPanelClick(g)) return;
+    if (p == Panel::Crew && crewPanelClick(g)) return;
+    if (p == Panel::Air && airPanelClick(g)) return;
     mapClick(g);
 }
 
-void selectPanel(Game& g, int code) {
+void selectPanel(Game& g, Panel panel) {
     SimState& s = g.s;
     // The fire went out while a destination prompt waited: the stop panel
     // frees the pointer, so the prompt ends here with its lines taken off.
-    if (code == PANEL_STOP) abandonPrompt(g);
-    s.selectedPanel = static_cast<uint8_t>(code);
-    if (code == PANEL_WIND) {
-        s.wind.drawnWindDirection = 8;
+    if (panel == Panel::Stop) abandonPrompt(g);
+    s.selectedPanel = panel;
+    s.selectedUnit = NO_UNIT;
+    if (panel == Panel::Wind) {
+        s.wind.drawnWindDirection = NO_DIRECTION_DRAWN;
         s.wind.drawnWindSpeed = 0;
         updateWind(g);
-    } else if (isCrew(code)) {
-        showCrewPanel(g, code);
-        mouseHide(g);
-        drawUnitButton(g.surface, code, ButtonLook::Normal);
-        mouseShow(g);
-    } else if (isAirUnit(code)) {
-        showAirPanel(g, code);
-    } else if (code == PANEL_OPTIONS) {
+    } else if (panel == Panel::Options) {
         s.selectedOption = 0;
         showOptionsPanel(g);
-    } else if (code == PANEL_STOP) {
+    } else if (panel == Panel::Stop) {
         s.running = false;
         s.exitPending = false;
         s.newPending = false;
         showStopPanel(g);
         mouseConfine(g, HOLD_WHILE_STOPPED);
         showPausedStatus(g);
-    } else if (code == PANEL_START) {
+    } else if (panel == Panel::Start) {
         showStartPanel(g);
     }
 }
 
+void selectUnitPanel(Game& g, int u) {
+    SimState& s = g.s;
+    s.selectedPanel = unitPanel(u);
+    s.selectedUnit = static_cast<uint8_t>(u);
+    if (isCrew(u)) {
+        showCrewPanel(g, u);
+        mouseHide(g);
+        drawUnitButton(g.surface, u, ButtonLook::Normal);
+        mouseShow(g);
+    } else {
+        showAirPanel(g, u);
+    }
+}
 
 void updateSectorReadout(Game& g) {
     SimState& s = g.s;
@@ -255,7 +262,7 @@ void updateSectorReadout(Game& g) {
     sf.bar(SECTOR_READOUT);
     sf.outtextxy(SECTOR_READOUT.x1, SECTOR_READOUT.y1, sector.c_str());
 
-    const int u = s.selectedPanel;
+    const int u = s.selectedUnit;
     if (s.choosingDestination && (isCrew(u) || isAirUnit(u))) {
         // A crew's band shows only over ground it may be sent to; an air
         // unit's band shows everywhere.

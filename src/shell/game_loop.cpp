@@ -27,7 +27,7 @@ void tick(Game& g) {
     followBand(g);
     updateWind(g);
     if (g.s.fireOut) {
-        selectPanel(g, PANEL_STOP);
+        selectPanel(g, Panel::Stop);
         // A click made during the fire-out sweep was aimed at the panel the
         // sweep ended: it never lands on NEW or EXIT.
         dropPressesOfGoneScreen(g);

@@ -87,14 +87,15 @@ void resetOnDrawnMap(Game& g) {
     mouseShow(g);
 
     s.wind.windAuto = true;
-    s.selectedPanel = PANEL_WIND;
+    s.selectedPanel = Panel::Wind;
+    s.selectedUnit = NO_UNIT;
     s.wind.gustUpStep = 1;
     s.wind.gustDownStep = 1;
     g.rng.seed(timeOfDaySeed(g));
     // Never E (code 7) and never 60 knots at the start.
     s.wind.windDirection = static_cast<int8_t>(g.rng.random(7));
     s.wind.windSpeed = static_cast<int8_t>(g.rng.random(59) + 1);
-    s.wind.drawnWindDirection = 8;
+    s.wind.drawnWindDirection = NO_DIRECTION_DRAWN;
     s.wind.drawnWindSpeed = 0;
 
     resetFireState(g);

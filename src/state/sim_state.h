@@ -5,13 +5,12 @@
 
 namespace bw {
 
-// Panel codes of selectedPanel; 1..4 are the crews, 5 and 6 the air units.
-enum PanelCode : uint8_t {
-    PANEL_WIND = 0,
-    PANEL_OPTIONS = 7,
-    PANEL_STOP = 8,
-    PANEL_START = 9,
-};
+// The panel shown under the buttons. A unit's panel is Crew for the crews
+// (units 1..4) and Air for the air units (5, 6); selectedUnit says whose.
+enum class Panel : uint8_t { Wind, Crew, Air, Options, Stop, Start };
+
+// selectedUnit while no unit's panel is shown.
+constexpr uint8_t NO_UNIT = 0;
 
 constexpr int MAX_FIRES = 5;
 // As many markers as fire points (the fire point table's size).
@@ -23,6 +22,9 @@ struct Point16 {
     bool operator==(const Point16&) const = default;
 };
 
+// drawnWindDirection while no compass indicator is drawn (no direction code).
+constexpr uint8_t NO_DIRECTION_DRAWN = 8;
+
 // Wind fields (wind module).
 struct WindState {
     int8_t windDirection = 0;  // 0..7, the point the wind comes from
@@ -30,7 +32,7 @@ struct WindState {
     bool windAuto = true;
     uint8_t gustUpStep = 1;
     uint8_t gustDownStep = 1;
-    uint8_t drawnWindDirection = 8;  // 8: nothing valid drawn
+    uint8_t drawnWindDirection = NO_DIRECTION_DRAWN;
     uint8_t drawnWindSpeed = 0;      // 0: nothing valid drawn
 };
 
@@ -52,7 +54,8 @@ struct OptionSettings {
 
 struct SimState {
     // Shell.
-    uint8_t selectedPanel = PANEL_WIND;
+    Panel selectedPanel = Panel::Wind;
+    uint8_t selectedUnit = NO_UNIT;  // 1..6 while its Crew or Air panel is shown
     bool running = false;
     bool simStarted = false;
     bool exitPending = false;

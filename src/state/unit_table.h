@@ -76,6 +76,8 @@ constexpr bool isCrew(int u) { return u >= 1 && u <= CREW_COUNT; }
 constexpr bool isAirUnit(int u) { return u >= FIRST_AIR_UNIT && u <= UNIT_COUNT; }
 // The number shown to the player: 1..4 for crews, 1 or 2 for air units.
 constexpr int screenNumber(int u) { return isAirUnit(u) ? u - FIRST_AIR_UNIT + 1 : u; }
+// The panel that shows unit u.
+constexpr Panel unitPanel(int u) { return isCrew(u) ? Panel::Crew : Panel::Air; }
 // The unit of air unit n (1 or 2).
 constexpr int airUnit(int n) { return FIRST_AIR_UNIT + n - 1; }
 

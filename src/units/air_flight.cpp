@@ -99,7 +99,7 @@ void stepAirUnit(Game& g, int u) {
 
 void airRunClick(Game& g) {
     SimState& s = g.s;
-    const int u = s.selectedPanel;
+    const int u = s.selectedUnit;
     if (!isAirUnit(u) || refuseLostUnit(g)) return;
     Unit& unit = g.units[u];
     const Point16 click{s.clickX, s.clickY};

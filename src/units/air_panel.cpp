@@ -47,7 +47,7 @@ void writeLines(Surface& sf, const PanelLine* lines, int count) {
 }  // namespace
 
 void showAirPanel(Game& g, int u) {
-    if (u != g.s.selectedPanel || !isAirUnit(u)) return;
+    if (u != g.s.selectedUnit || !isAirUnit(u)) return;
     Surface& sf = g.surface;
     const Unit& unit = g.units[u];
     cueClick(g);
@@ -114,7 +114,7 @@ void showAirPanel(Game& g, int u) {
 
 bool airPanelClick(Game& g) {
     SimState& s = g.s;
-    int u = s.selectedPanel;
+    int u = s.selectedUnit;
     if (!isAirUnit(u) || !clickInRect(g, layout::tallBoxClick(layout::ENTER_BOX_Y))) return false;
     const Unit& unit = g.units[u];
     if (unit.flying || unit.refuelMinutes != 0 || unit.destroyed || !s.running) return false;

@@ -112,7 +112,7 @@ void drawRoadCompass(Game& g, const Unit& unit) {
 
 
 void showCrewPanel(Game& g, int u) {
-    if (u != g.s.selectedPanel) return;
+    if (u != g.s.selectedUnit) return;
     Surface& sf = g.surface;
     const Unit& unit = g.units[u];
     cueClick(g);

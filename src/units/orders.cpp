@@ -27,7 +27,7 @@ struct PromptLine {
 // First half of every prompt: the pointer is held on the map and the prompt
 // area is cleared to LIGHTCYAN for BLACK lines. The pointer stays hidden.
 void beginPrompt(Game& g) {
-    int u = g.s.selectedPanel;
+    int u = g.s.selectedUnit;
     mouseHide(g);
     // The crew's button in its normal look ends any arrival's highlight.
     if (isCrew(u)) drawUnitButton(g.surface, u, ButtonLook::Normal);
@@ -59,7 +59,7 @@ Text unitLine(const char* label, int number) {
 
 // FIRE LINE's prompt: the crew will cut a line to the target.
 void promptFireLine(Game& g) {
-    int u = g.s.selectedPanel;
+    int u = g.s.selectedUnit;
     beginPrompt(g);
     Text name = unitLine("FIRECREW ", u);
     const PromptLine lines[] = {
@@ -73,7 +73,7 @@ void promptFireLine(Game& g) {
 
 // RETURN's prompt: the crew will stop on the first road it meets.
 void promptReturn(Game& g) {
-    int u = g.s.selectedPanel;
+    int u = g.s.selectedUnit;
     beginPrompt(g);
     Text name = unitLine("FIRECREW ", u);
     const PromptLine lines[] = {
@@ -89,7 +89,7 @@ void promptReturn(Game& g) {
 
 // A road arrow's order: the selected crew drives along the road that way.
 void orderRoadDrive(Game& g, int d) {
-    int u = g.s.selectedPanel;
+    int u = g.s.selectedUnit;
     Unit& unit = g.units[u];
     unit.roadFirstStep = true;
     unit.roadDrive = static_cast<uint8_t>(d);
@@ -105,7 +105,7 @@ void orderRoadDrive(Game& g, int d) {
 
 bool crewPanelClick(Game& g) {
     SimState& s = g.s;
-    int u = s.selectedPanel;
+    int u = s.selectedUnit;
     if (!isCrew(u)) return false;
     Unit& unit = g.units[u];
     if (unit.destroyed) return false;
@@ -144,7 +144,7 @@ bool crewPanelClick(Game& g) {
 }
 
 void promptDestination(Game& g) {
-    int u = g.s.selectedPanel;
+    int u = g.s.selectedUnit;
     beginPrompt(g);
     if (isAirUnit(u)) {
         Text name = unitLine("AIR UNIT ", screenNumber(u));
@@ -172,7 +172,7 @@ void promptDestination(Game& g) {
 
 Point16 bandOrigin(const Game& g) {
     const SimState& s = g.s;
-    const int u = s.selectedPanel;
+    const int u = s.selectedUnit;
     if (isAirUnit(u) && s.choosingDestination && !s.choosingRunStart) return g.units[u].runStart;
     if (isCrew(u) || isAirUnit(u)) return g.units[u].position;
     return {};
@@ -194,7 +194,7 @@ void abandonPrompt(Game& g) {
 }
 
 bool refuseLostUnit(Game& g) {
-    const int u = g.s.selectedPanel;
+    const int u = g.s.selectedUnit;
     if (!g.s.choosingDestination || !(isCrew(u) || isAirUnit(u)) || !g.units[u].destroyed) return false;
     abandonPrompt(g);
     mouseConfine(g, layout::HOLD_IN_PANEL);
@@ -203,7 +203,7 @@ bool refuseLostUnit(Game& g) {
 
 void issueUnitOrder(Game& g) {
     SimState& s = g.s;
-    int u = s.selectedPanel;
+    int u = s.selectedUnit;
     Unit& unit = g.units[u];
     s.choosingDestination = false;
     mouseConfine(g, layout::HOLD_IN_PANEL);

@@ -81,7 +81,7 @@ void drawSpeedPanel(Game& g) {
 void setWindMode(Game& g, bool autoMode) {
     WindState& w = g.s.wind;
     w.windAuto = autoMode;
-    w.drawnWindDirection = 8;
+    w.drawnWindDirection = NO_DIRECTION_DRAWN;
     w.drawnWindSpeed = 0;
     updateWind(g);
     cueClick(g);
@@ -173,7 +173,7 @@ namespace {
     showPausedStatus(g);
     // Off the wind panel only the status box shows the wind; a later switch to
     // the panel draws it whole.
-    if (g.s.selectedPanel == PANEL_WIND) {
+    if (g.s.selectedPanel == Panel::Wind) {
         if (w.windDirection != w.drawnWindDirection) {
             showWindDirectionPanel(g);
             mouseHide(g);
@@ -221,7 +221,7 @@ void showPausedStatus(Game& g) {
 }
 
 bool windPanelClick(Game& g) {
-    if (g.s.selectedPanel != PANEL_WIND) return false;
+    if (g.s.selectedPanel != Panel::Wind) return false;
     const bool manual = !g.s.wind.windAuto;
     if (manual && clickInRect(g, layout::boxClick(layout::WIND_AUTO_BOX_Y))) {
         setWindMode(g, true);
