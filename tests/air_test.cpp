@@ -315,7 +315,7 @@ TEST(AirFlight, LandingWithNoFuelTimeIsReadyAtOnceWithTheNormalButton) {
     t.s.selectedPanel = Panel::Air, t.s.selectedUnit = 5;
     t.s.clickX = 40;
     t.s.clickY = 230;
-    EXPECT_TRUE(airPanelClick(t.game));
+    EXPECT_TRUE(takeFirstRow(t.game, AIR_PANEL_ROWS));
 }
 
 TEST(AirFlight, LegsOfLengthZeroEndAtTheirNextStep) {
@@ -577,7 +577,7 @@ TEST(AirPanel, EnterIsTakenOnlyFromAReadyUnitWhileRunning) {
         t.s.clickX = static_cast<int16_t>(c.x);
         t.s.clickY = static_cast<int16_t>(c.y);
         t.platform.clearTones();
-        EXPECT_EQ(airPanelClick(t.game), c.taken);
+        EXPECT_EQ(takeFirstRow(t.game, AIR_PANEL_ROWS), c.taken);
         EXPECT_EQ(t.s.choosingRunStart, c.taken);
         EXPECT_EQ(t.platform.tones().empty(), !c.taken);
     }
@@ -586,7 +586,7 @@ TEST(AirPanel, EnterIsTakenOnlyFromAReadyUnitWhileRunning) {
     t.s.selectedPanel = Panel::Crew, t.s.selectedUnit = 2;
     t.s.clickX = 40;
     t.s.clickY = 230;
-    EXPECT_FALSE(airPanelClick(t.game));
+    EXPECT_FALSE(takeFirstRow(t.game, AIR_PANEL_ROWS));
 }
 
 TEST(AirPanel, PanelFollowsTheFlightFromTakeOffToRefuelling) {
@@ -630,7 +630,7 @@ TEST(AirRefuelling, CountdownShowsOneAMinuteBeforeReadyAndNeverLeavesZero) {
     EXPECT_EQ(t.px(42, 107), CYAN);  // still the refuelling look
     t.s.clickX = 40;
     t.s.clickY = 230;
-    EXPECT_FALSE(airPanelClick(t.game));
+    EXPECT_FALSE(takeFirstRow(t.game, AIR_PANEL_ROWS));
     EXPECT_EQ(readText(t.sf, 2, 222, DARKGRAY), "REFUELING");
     EXPECT_EQ(readText(t.sf, 2, 242, DARKGRAY), "GO IN 1");
     gameMinute(t);
@@ -640,7 +640,7 @@ TEST(AirRefuelling, CountdownShowsOneAMinuteBeforeReadyAndNeverLeavesZero) {
     EXPECT_EQ(t.px(60, 227), LIGHTGREEN);
     EXPECT_EQ(readText(t.sf, 2, 240, DARKGRAY), "  START");
     EXPECT_EQ(countColour(t.sf, 1, 238, 85, 239, DARKGRAY), 0);
-    EXPECT_TRUE(airPanelClick(t.game));
+    EXPECT_TRUE(takeFirstRow(t.game, AIR_PANEL_ROWS));
 }
 
 TEST(AirRefuelling, ParkedAircraftIsLostToTheFireAndTakesNoMoreOrders) {
@@ -673,7 +673,7 @@ TEST(AirRefuelling, ParkedAircraftIsLostToTheFireAndTakesNoMoreOrders) {
     t.air2.refuelMinutes = 0;
     t.s.clickX = 40;
     t.s.clickY = 230;
-    EXPECT_FALSE(airPanelClick(t.game));
+    EXPECT_FALSE(takeFirstRow(t.game, AIR_PANEL_ROWS));
 }
 
 TEST(AirRefuelling, AircraftFlyingThroughTheFireIsUnharmed) {

@@ -58,7 +58,7 @@ struct CrewWorld : TestGame {
     bool panelClick(int x, int y) {
         s.clickX = static_cast<int16_t>(x);
         s.clickY = static_cast<int16_t>(y);
-        return crewPanelClick(game);
+        return takeFirstRow(game, CREW_PANEL_ROWS);
     }
 
     int countTones(uint16_t hz) const {

@@ -52,7 +52,7 @@ constexpr XY LABEL_AT[8] = {{63, 267}, {38, 275}, {3, 267}, {2, 247}, {4, 226}, 
 bool clickWind(TestGame& t, int x, int y) {
     t.s.clickX = static_cast<int16_t>(x);
     t.s.clickY = static_cast<int16_t>(y);
-    return windPanelClick(t.game);
+    return takeFirstRow(t.game, WIND_PANEL_ROWS);
 }
 
 // What selecting the wind panel does: the whole panel is drawn.

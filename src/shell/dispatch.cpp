@@ -27,41 +27,15 @@ namespace {
 // The pointer held in the command panel.
 void confineToPanel(Game& g) { mouseConfine(g, HOLD_IN_PANEL); }
 
-// An option row chosen (1..5), or none (0): the pointer held on the values
-// or in the panel, the panel drawn again.
-void selectOption(Game& g, int n) {
-    g.s.selectedOption = static_cast<uint8_t>(n);
-    if (n != 0) {
-        mouseConfine(g, HOLD_ON_VALUES);
-    } else {
-        confineToPanel(g);
-    }
-    showOptionsPanel(g);
-}
-
 void drawStopButtonRunning(Game& g) {
     mouseHide(g);
     drawBevelButton(g.surface, BUTTON_X, START_BUTTON_Y, RED, BLACK, " STOP");
     mouseShow(g);
 }
 
-// One row of the click table: the pixels that take the click, the condition
-// under which it takes it, and what it does.
-struct ClickRegion {
-    PixelRect rect;
-    bool (*when)(const Game&);
-    void (*action)(Game&);
-};
-
 Panel panel(const Game& g) { return g.s.selectedPanel; }
 
 // Conditions.
-bool optionRowOpen(const Game& g) {
-    return panel(g) == Panel::Options && !g.s.simStarted && g.s.selectedOption == 0;
-}
-bool optionValueOpen(const Game& g) {
-    return panel(g) == Panel::Options && !g.s.simStarted && g.s.selectedOption != 0;
-}
 bool resumeOffered(const Game& g) {
     return panel(g) == Panel::Stop && !g.s.exitPending && !g.s.newPending && !g.s.fireOut;
 }
@@ -74,11 +48,6 @@ bool beforeGo(const Game& g) { return !g.s.simStarted; }
 bool afterGo(const Game& g) { return g.s.simStarted; }
 
 // Actions.
-void storeValue(Game& g, int valueIndex) {
-    storeOptionValue(g, g.s.selectedOption, valueIndex);
-    selectOption(g, 0);
-}
-
 void resume(Game& g) {
     g.s.running = true;
     drawStopButtonRunning(g);
@@ -130,52 +99,33 @@ void go(Game& g) {
     drawStopButtonRunning(g);
 }
 
-// The option rows and values, the stop panel, the start panel (before the
-// wind panel rows).
-constexpr ClickRegion PANEL_ROWS[] = {
-    {boxClick(OPTION_ROW_Y[1]), optionRowOpen, [](Game& g) { selectOption(g, 1); }},
-    {boxClick(OPTION_ROW_Y[2]), optionRowOpen, [](Game& g) { selectOption(g, 2); }},
-    {boxClick(OPTION_ROW_Y[3]), optionRowOpen, [](Game& g) { selectOption(g, 3); }},
-    {boxClick(OPTION_ROW_Y[4]), optionRowOpen, [](Game& g) { selectOption(g, 4); }},
-    {boxClick(OPTION_ROW_Y[5]), optionRowOpen, [](Game& g) { selectOption(g, 5); }},
-    {boxClick(OPTION_VALUE_Y[1]), optionValueOpen, [](Game& g) { storeValue(g, 1); }},
-    {boxClick(OPTION_VALUE_Y[2]), optionValueOpen, [](Game& g) { storeValue(g, 2); }},
-    {boxClick(OPTION_VALUE_Y[3]), optionValueOpen, [](Game& g) { storeValue(g, 3); }},
-    {boxClick(RESUME_BOX_Y), resumeOffered, resume},
-    {boxClick(EXIT_BOX_Y), stopPanelShown, askExit},
-    {boxClick(NEW_BOX_Y), stopPanelShown, askNew},
-    {smallBoxClick(YES_BOX_X, ANSWER_BOX_Y), stopPanelShown, answerYes},
-    {smallBoxClick(NO_BOX_X, ANSWER_BOX_Y), stopPanelShown, answerNo},
-    {boxClick(FIRES_BOX_Y), choosingFireCount, nextFireCount},
-    {boxClick(MANUAL_BOX_Y), placementOffered, manualFires},
-    {boxClick(RANDOM_BOX_Y), placementOffered, placeRandomFires},
-    {boxClick(GO_BOX_Y), goOffered, go},
+constexpr ClickRegion STOP_ROWS[] = {
+    {"RESUME", boxClick(RESUME_BOX_Y), resumeOffered, resume},
+    {"EXIT", boxClick(EXIT_BOX_Y), stopPanelShown, askExit},
+    {"NEW", boxClick(NEW_BOX_Y), stopPanelShown, askNew},
+    {"YES", smallBoxClick(YES_BOX_X, ANSWER_BOX_Y), stopPanelShown, answerYes},
+    {"NO", smallBoxClick(NO_BOX_X, ANSWER_BOX_Y), stopPanelShown, answerNo},
 };
 
-// The button column (after the wind panel rows, before the crew panel rows).
-constexpr ClickRegion MAIN_BUTTON_ROWS[] = {
-    {buttonRect(unitButtonY(1)), always, [](Game& g) { selectUnitPanel(g, 1); }},
-    {buttonRect(unitButtonY(2)), always, [](Game& g) { selectUnitPanel(g, 2); }},
-    {buttonRect(unitButtonY(3)), always, [](Game& g) { selectUnitPanel(g, 3); }},
-    {buttonRect(unitButtonY(4)), always, [](Game& g) { selectUnitPanel(g, 4); }},
-    {buttonRect(unitButtonY(5)), always, [](Game& g) { selectUnitPanel(g, 5); }},
-    {buttonRect(unitButtonY(6)), always, [](Game& g) { selectUnitPanel(g, 6); }},
-    {buttonRect(WIND_BUTTON_Y), always, [](Game& g) { selectPanel(g, Panel::Wind); }},
-    {buttonRect(START_BUTTON_Y), beforeGo, [](Game& g) { selectPanel(g, Panel::Start); }},
-    {buttonRect(START_BUTTON_Y), afterGo, [](Game& g) { selectPanel(g, Panel::Stop); }},
-    {buttonRect(OPTION_BUTTON_Y), always, [](Game& g) { selectPanel(g, Panel::Options); }},
+constexpr ClickRegion START_ROWS[] = {
+    {"# FIRES=", boxClick(FIRES_BOX_Y), choosingFireCount, nextFireCount},
+    {"MANUAL", boxClick(MANUAL_BOX_Y), placementOffered, manualFires},
+    {"RANDOM", boxClick(RANDOM_BOX_Y), placementOffered, placeRandomFires},
+    {"GO", boxClick(GO_BOX_Y), goOffered, go},
 };
 
-template <size_t N>
-bool takeFirstRow(Game& g, const ClickRegion (&rows)[N]) {
-    for (const ClickRegion& r : rows) {
-        if (clickInRect(g, r.rect) && r.when(g)) {
-            r.action(g);
-            return true;
-        }
-    }
-    return false;
-}
+constexpr ClickRegion BUTTON_ROWS[] = {
+    {"CREW 1", buttonRect(unitButtonY(1)), always, [](Game& g) { selectUnitPanel(g, 1); }},
+    {"CREW 2", buttonRect(unitButtonY(2)), always, [](Game& g) { selectUnitPanel(g, 2); }},
+    {"CREW 3", buttonRect(unitButtonY(3)), always, [](Game& g) { selectUnitPanel(g, 3); }},
+    {"CREW 4", buttonRect(unitButtonY(4)), always, [](Game& g) { selectUnitPanel(g, 4); }},
+    {"AIR 1", buttonRect(unitButtonY(5)), always, [](Game& g) { selectUnitPanel(g, 5); }},
+    {"AIR 2", buttonRect(unitButtonY(6)), always, [](Game& g) { selectUnitPanel(g, 6); }},
+    {"WIND", buttonRect(WIND_BUTTON_Y), always, [](Game& g) { selectPanel(g, Panel::Wind); }},
+    {"START", buttonRect(START_BUTTON_Y), beforeGo, [](Game& g) { selectPanel(g, Panel::Start); }},
+    {"STOP", buttonRect(START_BUTTON_Y), afterGo, [](Game& g) { selectPanel(g, Panel::Stop); }},
+    {"OPTION", buttonRect(OPTION_BUTTON_Y), always, [](Game& g) { selectPanel(g, Panel::Options); }},
+};
 
 // A click that no row took: a destination for the selected unit, a fire
 // start, or nothing.
@@ -200,13 +150,27 @@ void mapClick(Game& g) {
 
 }  // namespace
 
+const ClickTable STOP_PANEL_ROWS = STOP_ROWS;
+const ClickTable START_PANEL_ROWS = START_ROWS;
+const ClickTable MAIN_BUTTON_ROWS = BUTTON_ROWS;
+
+ClickTable panelRows(Panel p) {
+    switch (p) {
+    case Panel::Wind: return WIND_PANEL_ROWS;
+    case Panel::Crew: return CREW_PANEL_ROWS;
+    case Panel::Air: return AIR_PANEL_ROWS;
+    case Panel::Options: return OPTIONS_PANEL_ROWS;
+    case Panel::Stop: return STOP_PANEL_ROWS;
+    case Panel::Start: return START_PANEL_ROWS;
+    }
+    return {};
+}
+
+// The shown panel's rows lie under the button column, so no click is in
+// both; a click that neither takes goes to the map.
 void dispatchClick(Game& g) {
-    const Panel p = g.s.selectedPanel;
-    if (takeFirstRow(g, PANEL_ROWS)) return;
-    if (p == Panel::Wind && windPanelClick(g)) return;
+    if (takeFirstRow(g, panelRows(g.s.selectedPanel))) return;
     if (takeFirstRow(g, MAIN_BUTTON_ROWS)) return;
-    if (p == Panel::Crew && crewPanelClick(g)) return;
-    if (p == Panel::Air && airPanelClick(g)) return;
     mapClick(g);
 }
 

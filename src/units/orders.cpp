@@ -57,7 +57,8 @@ Text unitLine(const char* label, int number) {
     return t;
 }
 
-// FIRE LINE's prompt: the crew will cut a line to the target.
+}  // namespace
+
 void promptFireLine(Game& g) {
     int u = g.s.selectedUnit;
     beginPrompt(g);
@@ -99,48 +100,6 @@ void orderRoadDrive(Game& g, int d) {
     clearRoadOpen(g, u);
     showCrewPanel(g, u);
     cueClick(g);
-}
-
-}  // namespace
-
-bool crewPanelClick(Game& g) {
-    SimState& s = g.s;
-    int u = s.selectedUnit;
-    if (!isCrew(u)) return false;
-    Unit& unit = g.units[u];
-    if (unit.destroyed) return false;
-
-    // North, south, west, east: the order in which the arrows are tried.
-    constexpr RoadDirection ARROW_ORDER[4] = {ROAD_NORTH, ROAD_SOUTH, ROAD_WEST, ROAD_EAST};
-    for (RoadDirection d : ARROW_ORDER) {
-        if (clickInRect(g, layout::ROAD_ARROWS[d]) && unit.roadOpen[d] && s.running) {
-            orderRoadDrive(g, d);
-            return true;
-        }
-    }
-    // CREW STOP is taken while the simulation is stopped too.
-    if (clickInRect(g, layout::tallBoxClick(layout::CREW_STOP_BOX_Y)) && (unit.roadDrive != 0 || unit.moving)) {
-        unit.stopRequested = true;
-        cueClick(g);
-        return true;
-    }
-    bool mayPrompt = unit.roadDrive == 0 && s.running;
-    if (clickInRect(g, layout::tallBoxClick(layout::GO_SECTOR_BOX_Y)) && mayPrompt) {
-        promptDestination(g);
-        cueClick(g);
-        return true;
-    }
-    if (clickInRect(g, layout::tallBoxClick(layout::FIRE_LINE_BOX_Y)) && mayPrompt) {
-        promptFireLine(g);
-        cueClick(g);
-        return true;
-    }
-    if (clickInRect(g, layout::tallBoxClick(layout::RETURN_BOX_Y)) && mayPrompt) {
-        promptReturn(g);
-        cueClick(g);
-        return true;
-    }
-    return false;
 }
 
 void promptDestination(Game& g) {

@@ -220,33 +220,36 @@ void showPausedStatus(Game& g) {
     mouseShow(g);
 }
 
-bool windPanelClick(Game& g) {
-    if (g.s.selectedPanel != Panel::Wind) return false;
-    const bool manual = !g.s.wind.windAuto;
-    if (manual && clickInRect(g, layout::boxClick(layout::WIND_AUTO_BOX_Y))) {
-        setWindMode(g, true);
-        return true;
-    }
-    if (!manual && clickInRect(g, layout::boxClick(layout::WIND_MANUAL_BOX_Y))) {
-        setWindMode(g, false);
-        return true;
-    }
-    if (!manual) return false;  // every other control of the panel is manual only
-    if (clickInRect(g, layout::SPEED_UP_ARROW)) {
-        repeatSpeedChange(g, +1);
-        return true;
-    }
-    if (clickInRect(g, layout::SPEED_DOWN_ARROW)) {
-        repeatSpeedChange(g, -1);
-        return true;
-    }
-    for (int code : LABEL_CLICK_ORDER) {
-        if (clickInRect(g, COMPASS_LABELS[code].click)) {
-            setWindDirection(g, code);
-            return true;
-        }
-    }
-    return false;
+namespace {
+
+// Every control of the panel but MANUAL is manual only.
+bool windManual(const Game& g) { return g.s.selectedPanel == Panel::Wind && !g.s.wind.windAuto; }
+bool windAuto(const Game& g) { return g.s.selectedPanel == Panel::Wind && g.s.wind.windAuto; }
+
+template <int Code>
+void chooseDirection(Game& g) {
+    setWindDirection(g, Code);
 }
+template <int N>
+constexpr ClickRegion labelRow() {
+    constexpr int code = LABEL_CLICK_ORDER[N];
+    return {COMPASS_LABELS[code].text, COMPASS_LABELS[code].click, windManual, chooseDirection<code>};
+}
+
+using namespace layout;
+
+// AUTO and MANUAL, the speed arrows, then the labels in their click order.
+constexpr ClickRegion ROWS[] = {
+    {"AUTO", boxClick(WIND_AUTO_BOX_Y), windManual, [](Game& g) { setWindMode(g, true); }},
+    {"MANUAL", boxClick(WIND_MANUAL_BOX_Y), windAuto, [](Game& g) { setWindMode(g, false); }},
+    {"SPEED UP", SPEED_UP_ARROW, windManual, [](Game& g) { repeatSpeedChange(g, +1); }},
+    {"SPEED DOWN", SPEED_DOWN_ARROW, windManual, [](Game& g) { repeatSpeedChange(g, -1); }},
+    labelRow<0>(), labelRow<1>(), labelRow<2>(), labelRow<3>(),
+    labelRow<4>(), labelRow<5>(), labelRow<6>(), labelRow<7>(),
+};
+
+}  // namespace
+
+const ClickTable WIND_PANEL_ROWS = ROWS;
 
 }  // namespace bw

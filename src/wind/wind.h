@@ -1,5 +1,6 @@
 // The wind: drift, the wind panels and indicator, and the status box.
 #pragma once
+#include "game/click_region.h"
 
 namespace bw {
 
@@ -17,8 +18,8 @@ void updateWind(Game& g);
 // The status box at the bottom right: the wind, or PAUSED while a started
 // game is stopped.
 void showPausedStatus(Game& g);
-// The wind panel rows of the click dispatch (AUTO, MANUAL, speed arrows, the
-// eight labels). True when a row took the click.
-bool windPanelClick(Game& g);
+// The wind panel's click rows: AUTO, MANUAL, the speed arrows ("SPEED UP",
+// "SPEED DOWN"), the eight compass labels (by their text).
+extern const ClickTable WIND_PANEL_ROWS;
 
 }  // namespace bw
