@@ -6,18 +6,25 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/game.h"
+#include "dialogs/options.h"
+#include "game/click_region.h"
 #include "game/panel_layout.h"
 #include "map/colour_classes.h"
 #include "map/terrain.h"
 #include "platform/headless/headless_platform.h"
+#include "shell/dispatch.h"
 #include "shell/game_loop.h"
 #include "shell/reset.h"
 #include "tools/common/png_encode.h"
 #include "ui/mouse.h"
+#include "units/air_panel.h"
+#include "units/crew_panel.h"
 #include "wind/wind.h"
 
 namespace bw::sim {
@@ -26,48 +33,50 @@ const char* const CSV_HEADER = "minute,day,time,acres_on_fire,acres_burned,struc
 
 namespace {
 
-// Where the player clicks: a point inside each button, box and label of the
-// command panel's layout, the middle of the pixels that take the click (the
-// panel-wide boxes at the button column's middle x).
+// Where the player clicks: inside a row of the panels' click tables, found by
+// its name, at the middle of the pixels that take the click (the button
+// column and the panel-wide boxes at the column's middle x).
 struct Spot {
     int16_t x, y;
 };
-constexpr int16_t middle(int a, int b) { return static_cast<int16_t>((a + b) / 2); }
-constexpr Spot centre(const PixelRect& r) { return {middle(r.x1, r.x2), middle(r.y1, r.y2)}; }
-constexpr int16_t COLUMN_X = centre(layout::buttonRect(0)).x;  // the button column and the panel boxes
-constexpr int16_t buttonY(int16_t top) { return centre(layout::buttonRect(top)).y; }
-constexpr int16_t boxY(int16_t top) { return centre(layout::boxClick(top)).y; }
-constexpr int16_t tallBoxY(int16_t top) { return centre(layout::tallBoxClick(top)).y; }
-int16_t crewButtonY(int n) { return buttonY(layout::unitButtonY(n)); }
-constexpr int16_t AIR_BUTTON_Y[3] = {0, buttonY(layout::unitButtonY(airUnit(1))),
-                                     buttonY(layout::unitButtonY(airUnit(2)))};
-constexpr int16_t WIND_BUTTON_Y = buttonY(layout::WIND_BUTTON_Y);
-constexpr int16_t OPTION_BUTTON_Y = buttonY(layout::OPTION_BUTTON_Y);
-constexpr int16_t START_BUTTON_Y = buttonY(layout::START_BUTTON_Y);
-// Crew panel boxes and the road arrows, by road direction 1 E, 2 W, 3 S, 4 N.
-constexpr int16_t CREW_STOP_Y = tallBoxY(layout::CREW_STOP_BOX_Y), GO_SECTOR_Y = tallBoxY(layout::GO_SECTOR_BOX_Y),
-                  FIRE_LINE_Y = tallBoxY(layout::FIRE_LINE_BOX_Y), RETURN_Y = tallBoxY(layout::RETURN_BOX_Y);
-constexpr Spot ROAD_ARROWS[5] = {{0, 0},
-                                 centre(layout::ROAD_ARROWS[ROAD_EAST]),
-                                 centre(layout::ROAD_ARROWS[ROAD_WEST]),
-                                 centre(layout::ROAD_ARROWS[ROAD_SOUTH]),
-                                 centre(layout::ROAD_ARROWS[ROAD_NORTH])};
-constexpr int16_t ENTER_Y = tallBoxY(layout::ENTER_BOX_Y);
-// Wind panel: the mode boxes, the speed arrows, the compass labels by code.
-constexpr Spot AUTO_BOX = {COLUMN_X, boxY(layout::WIND_AUTO_BOX_Y)};
-constexpr Spot MANUAL_BOX = {COLUMN_X, boxY(layout::WIND_MANUAL_BOX_Y)};
-constexpr Spot SPEED_UP = centre(layout::SPEED_UP_ARROW), SPEED_DOWN = centre(layout::SPEED_DOWN_ARROW);
-Spot compassSpot(int code) { return centre(layout::COMPASS_LABELS[code].click); }
-// Options panel: the five rows, and the value boxes on their right-hand part
-// (where the pointer is held while a value is chosen).
-int16_t optionRowY(int row) { return boxY(layout::OPTION_ROW_Y[row]); }
+// The row of that name; a name no table holds is the runner's own fault.
+const ClickRegion& rowNamed(ClickTable rows, const std::string& name) {
+    const ClickRegion* r = findRow(rows, name.c_str());
+    if (r == nullptr) {
+        std::fprintf(stderr, "burnwatch-sim: no click row \"%s\"\n", name.c_str());
+        std::abort();
+    }
+    return *r;
+}
+Spot middleOf(ClickTable rows, const std::string& name) {
+    const Point16 p = clickPoint(rowNamed(rows, name).rect);
+    return {p.x, p.y};
+}
+int16_t rowY(ClickTable rows, const std::string& name) { return middleOf(rows, name).y; }
+constexpr int16_t COLUMN_X = clickPoint(layout::buttonRect(0)).x;
+// The button column.
+int16_t crewButtonY(int n) { return rowY(MAIN_BUTTON_ROWS, "CREW " + std::to_string(n)); }
+int16_t airButtonY(int n) { return rowY(MAIN_BUTTON_ROWS, "AIR " + std::to_string(n)); }
+int16_t buttonY(const char* name) { return rowY(MAIN_BUTTON_ROWS, name); }
+// The crew panel: its boxes, and the road arrows by road direction.
+int16_t crewBoxY(const char* name) { return rowY(CREW_PANEL_ROWS, name); }
+Spot roadArrow(int d) {
+    constexpr const char* NAMES[5] = {"", "ROAD EAST", "ROAD WEST", "ROAD SOUTH", "ROAD NORTH"};
+    return middleOf(CREW_PANEL_ROWS, NAMES[d]);
+}
+// The wind panel: the mode boxes, the speed arrows, the compass labels by code.
+Spot windBox(const char* name) { return {COLUMN_X, rowY(WIND_PANEL_ROWS, name)}; }
+Spot windSpot(const char* name) { return middleOf(WIND_PANEL_ROWS, name); }
+Spot compassSpot(int code) { return windSpot(layout::COMPASS_LABELS[code].text); }
+// The options panel: the five rows, and the value boxes on their right-hand
+// part (where the pointer is held while a value is chosen).
+int16_t optionRowY(int row) { return rowY(OPTIONS_PANEL_ROWS, "ROW " + std::to_string(row)); }
 constexpr int16_t OPTION_VALUE_X = 70;
 static_assert(OPTION_VALUE_X >= layout::HOLD_ON_VALUES.x1 && OPTION_VALUE_X <= layout::boxClick(0).x2,
               "a value box's spot lies where the pointer is held and the box takes the click");
-int16_t optionValueY(int value) { return boxY(layout::OPTION_VALUE_Y[value]); }
-// Start panel.
-constexpr int16_t FIRES_Y = boxY(layout::FIRES_BOX_Y), MANUAL_Y = boxY(layout::MANUAL_BOX_Y),
-                  RANDOM_Y = boxY(layout::RANDOM_BOX_Y), GO_Y = boxY(layout::GO_BOX_Y);
+int16_t optionValueY(int value) { return rowY(OPTIONS_PANEL_ROWS, "VALUE " + std::to_string(value)); }
+// The start panel.
+int16_t startBoxY(const char* name) { return rowY(START_PANEL_ROWS, name); }
 
 constexpr uint32_t CLICK_HOLD_MS = 20;
 // The runner's pictures: palette PNGs of half a byte a pixel.
@@ -414,7 +423,7 @@ private:
         bool any = false;
         for (int row = 1; row <= 5; ++row) any = any || choices[row] != 0;
         if (any) {
-            click(COLUMN_X, OPTION_BUTTON_Y);
+            click(COLUMN_X, buttonY("OPTION"));
             for (int row = 1; row <= 5; ++row) {
                 if (choices[row] == 0) continue;
                 click(COLUMN_X, optionRowY(row));
@@ -423,13 +432,13 @@ private:
         }
         if (setup_.windManual) setManualWind(setup_.windDirection, setup_.windSpeed);
 
-        click(COLUMN_X, START_BUTTON_Y);
+        click(COLUMN_X, buttonY("START"));
         int count = setup_.randomFires > 0 ? setup_.randomFires : static_cast<int>(sc_.fires.size());
-        for (int i = 0; i < count; ++i) click(COLUMN_X, FIRES_Y);
+        for (int i = 0; i < count; ++i) click(COLUMN_X, startBoxY("# FIRES="));
         if (setup_.randomFires > 0) {
-            click(COLUMN_X, RANDOM_Y);
+            click(COLUMN_X, startBoxY("RANDOM"));
         } else {
-            click(COLUMN_X, MANUAL_Y);
+            click(COLUMN_X, startBoxY("MANUAL"));
             for (const FireStart& f : sc_.fires) {
                 uint8_t c = g_.surface.getpixel(f.x, f.y);
                 if (!isStartFireColour(c))
@@ -439,7 +448,7 @@ private:
             }
         }
         if (!g_.s.firesPlaced) throw RunError{"the fire starts were not all placed"};
-        click(COLUMN_X, GO_Y);
+        click(COLUMN_X, startBoxY("GO"));
         if (!g_.s.simStarted) throw RunError{"GO was not taken"};
     }
 
@@ -447,12 +456,12 @@ private:
     // tap on the speed arrow and, for the rest of the change, the arrow held
     // until the speed reads the wanted one.
     void setManualWind(int code, int speed) {
-        click(COLUMN_X, WIND_BUTTON_Y);
-        if (g_.s.wind.windAuto) click(MANUAL_BOX.x, MANUAL_BOX.y);
+        click(COLUMN_X, buttonY("WIND"));
+        if (g_.s.wind.windAuto) click(windBox("MANUAL").x, windBox("MANUAL").y);
         if (g_.s.wind.windDirection != code) click(compassSpot(code).x, compassSpot(code).y);
         for (int attempt = 0; attempt < 4 && g_.s.wind.windSpeed != speed; ++attempt) {
             int change = speed - g_.s.wind.windSpeed;
-            Spot arrow = change > 0 ? SPEED_UP : SPEED_DOWN;
+            Spot arrow = windSpot(change > 0 ? "SPEED UP" : "SPEED DOWN");
             if (attempt == 0)
                 click(arrow.x, arrow.y);
             else
@@ -464,9 +473,9 @@ private:
 
     void give(const Order& o) {
         switch (o.kind) {
-            case OrderKind::CrewGoto: crewTarget(o, GO_SECTOR_Y); break;
-            case OrderKind::CrewFireLine: crewTarget(o, FIRE_LINE_Y); break;
-            case OrderKind::CrewReturn: crewTarget(o, RETURN_Y); break;
+            case OrderKind::CrewGoto: crewTarget(o, crewBoxY("GO SECTOR")); break;
+            case OrderKind::CrewFireLine: crewTarget(o, crewBoxY("FIRE LINE")); break;
+            case OrderKind::CrewReturn: crewTarget(o, crewBoxY("RETURN")); break;
             case OrderKind::CrewRoad: crewRoad(o); break;
             case OrderKind::CrewStop: crewStop(o); break;
             case OrderKind::AirRun: airRun(o); break;
@@ -475,8 +484,8 @@ private:
                 if (over()) throw RunOver{};
                 break;
             case OrderKind::WindAuto:
-                orderClick(COLUMN_X, WIND_BUTTON_Y);
-                if (!g_.s.wind.windAuto) orderClick(AUTO_BOX.x, AUTO_BOX.y);
+                orderClick(COLUMN_X, buttonY("WIND"));
+                if (!g_.s.wind.windAuto) orderClick(windBox("AUTO").x, windBox("AUTO").y);
                 break;
         }
     }
@@ -513,7 +522,7 @@ private:
     void crewRoad(const Order& o) {
         int u = o.unit;
         orderClick(COLUMN_X, crewButtonY(u));
-        const Spot& arrow = ROAD_ARROWS[o.direction];
+        const Spot arrow = roadArrow(o.direction);
         orderClick(arrow.x, arrow.y);
         if (g_.units[u].roadDrive != o.direction) {
             static constexpr const char* NAMES[5] = {"", "east", "west", "south", "north"};
@@ -529,13 +538,13 @@ private:
             warn(o, unit.destroyed ? crewRefusal(u) : "crew " + std::to_string(u) + " is not moving");
             return;
         }
-        orderClick(COLUMN_X, CREW_STOP_Y);
+        orderClick(COLUMN_X, crewBoxY("CREW STOP"));
     }
 
     void airRun(const Order& o) {
         int u = airUnit(o.unit);
-        orderClick(COLUMN_X, AIR_BUTTON_Y[o.unit]);
-        orderClick(COLUMN_X, ENTER_Y);
+        orderClick(COLUMN_X, airButtonY(o.unit));
+        orderClick(COLUMN_X, rowY(AIR_PANEL_ROWS, "ENTER"));
         const Unit& unit = g_.units[u];
         if (!g_.s.choosingDestination) {
             std::string why = unit.destroyed      ? "the air unit was destroyed"
