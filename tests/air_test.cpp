@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "click_rows.h"
 #include "fire_support.h"
 #include "map/colour_classes.h"
 #include "screen_checks.h"
@@ -363,11 +364,11 @@ void startGameWithOneFire(TestGame& t) {
 TEST(AirRunClicks, EnterThenStartAndEndClicksLaunchTheRunAndLeaveNoBandBehind) {
     TestGame t;
     startGameWithOneFire(t);
-    t.click(40, 110);  // AIR 1
+    t.click(rowPoint(MAIN_BUTTON_ROWS, "AIR 1"));
     ASSERT_EQ(t.s.selectedUnit, 5);
     bw::test::Picture before(t.sf);
 
-    t.click(40, 230);  // ENTER
+    t.click(rowPoint(AIR_PANEL_ROWS, "ENTER"));
     EXPECT_TRUE(t.s.choosingDestination);
     EXPECT_TRUE(t.s.choosingRunStart);
     EXPECT_EQ(readText(t.sf, 2, 270, BLACK), "START");
@@ -423,7 +424,7 @@ TEST(AirRunClicks, EnterThenStartAndEndClicksLaunchTheRunAndLeaveNoBandBehind) {
     EXPECT_GT(countColour(t.sf, 195, 115, 265, 155, BORATE_COLOUR), 30);
     ASSERT_TRUE(t.runUntil([&] { return air.refuelMinutes == 0; }, 4000000));
     EXPECT_EQ(t.px(42, 107), LIGHTCYAN);
-    t.click(40, 230);  // ENTER again
+    t.click(rowPoint(AIR_PANEL_ROWS, "ENTER"));  // ENTER again
     EXPECT_TRUE(t.s.choosingDestination);
 }
 
@@ -435,20 +436,20 @@ TEST(AirRunClicks, ResumeContinuesARunStoppedHalfway) {
         SCOPED_TRACE(stopHalfway ? "stopped halfway" : "never stopped");
         TestGame t;
         startGameWithOneFire(t);
-        t.click(40, 110);  // AIR 1
-        t.click(40, 230);  // ENTER
+        t.click(rowPoint(MAIN_BUTTON_ROWS, "AIR 1"));
+        t.click(rowPoint(AIR_PANEL_ROWS, "ENTER"));
         t.click(150, 260);
         t.click(250, 260);
         const Unit& air = t.game.units[5];
         ASSERT_TRUE(air.flying);
         ASSERT_TRUE(t.runUntil([&] { return air.flightLeg == 1 && air.position.x >= 165; }, 400000));
         if (stopHalfway) {
-            t.click(40, 199);  // STOP
+            t.click(rowPoint(MAIN_BUTTON_ROWS, "STOP"));
             ASSERT_EQ(t.s.selectedPanel, Panel::Stop);
             const Point16 stoppedAt = air.position;
             t.passes(5000);
             EXPECT_EQ(air.position, stoppedAt);
-            t.click(40, 217);  // RESUME
+            t.click(rowPoint(STOP_PANEL_ROWS, "RESUME"));
             ASSERT_TRUE(t.s.running);
             ASSERT_TRUE(t.runUntil([&] { return !(air.position == stoppedAt); }, 100000));
             EXPECT_LE(std::abs(air.position.x - stoppedAt.x), 1);  // one step on from where it stood

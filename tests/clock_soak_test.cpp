@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "click_rows.h"
 #include "dialogs/title.h"
 #include "fire_support.h"
 #include "map/colour_classes.h"
@@ -114,23 +115,24 @@ struct Soak {
         t.click(x, y);
         check();
     }
+    void click(Point16 p) { click(p.x, p.y); }
 
     // START, five fires at random, GO; through NEW + YES when a simulation
     // has run before.
     void startSimulation() {
         for (int u = 5; u <= 6; ++u) flightsCutShort += wasFlying[u];
         if (s.simStarted) {
-            t.click(40, 199);  // STOP (the stop panel again if the fire is out)
-            t.click(40, 228);  // NEW
-            t.click(20, 317);  // YES
+            t.click(rowPoint(MAIN_BUTTON_ROWS, "STOP"));  // STOP (the stop panel again if the fire is out)
+            t.click(rowPoint(STOP_PANEL_ROWS, "NEW"));
+            t.click(rowPoint(STOP_PANEL_ROWS, "YES"));
         }
         if (s.simStarted || s.mapMissing) return fail("NEW + YES did not start a new simulation");
         simStartUs = simulations == 0 ? firstResetUs : now();  // the reset started the clock
-        t.click(40, 200);  // START
-        for (int i = 0; i < 5; ++i) t.click(40, 315);  // # FIRES=
-        t.click(40, 290);                               // RANDOM
+        t.click(rowPoint(MAIN_BUTTON_ROWS, "START"));
+        for (int i = 0; i < 5; ++i) t.click(rowPoint(START_PANEL_ROWS, "# FIRES="));
+        t.click(rowPoint(START_PANEL_ROWS, "RANDOM"));
         t.passes(2);
-        t.click(40, 280);  // GO
+        t.click(rowPoint(START_PANEL_ROWS, "GO"));
         if (!s.running) return fail("GO did not start the simulation");
         ++simulations;
         lastMinutes = gameMinutes(s);
@@ -198,7 +200,7 @@ struct Soak {
         auto clampX = [](int v) { return static_cast<int16_t>(v < 100 ? 100 : v > 620 ? 620 : v); };
         auto clampY = [](int v) { return static_cast<int16_t>(v < 20 ? 20 : v > 320 ? 320 : v); };
         click(40, u == 5 ? 110 : 132);  // AIR n
-        click(40, 230);                 // ENTER
+        click(rowPoint(AIR_PANEL_ROWS, "ENTER"));
         if (!s.choosingDestination) return;
         click(clampX(fx - 30), clampY(fy - 20));
         click(clampX(fx + 30), clampY(fy + 20));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "click_rows.h"
 #include "map/terrain.h"
 #include "shell/reset.h"
 #include "shell_fixture.h"
@@ -45,8 +46,8 @@ TEST(CrewGame, AFireLineAcrossTheFiresPathHoldsIt) {
     t.pass();
 
     // The wind by hand: from the west, slowed to 1 knot by holding the arrow.
-    t.click(40, 156);  // WIND
-    t.click(40, 319);  // MANUAL
+    t.click(rowPoint(MAIN_BUTTON_ROWS, "WIND"));
+    t.click(rowPoint(WIND_PANEL_ROWS, "MANUAL"));
     t.click(7, 252);   // from W
     t.click(73, 298, 7000);
     ASSERT_EQ(t.s.wind.windDirection, 3);
@@ -57,8 +58,8 @@ TEST(CrewGame, AFireLineAcrossTheFiresPathHoldsIt) {
 
     // CREW 2 cuts a line from its home north to the lake, then back south
     // over it, so that the spot where it turned is cut too.
-    t.click(40, 46);   // CREW 2
-    t.click(40, 306);  // FIRE LINE
+    t.click(rowPoint(MAIN_BUTTON_ROWS, "CREW 2"));
+    t.click(rowPoint(CREW_PANEL_ROWS, "FIRE LINE"));
     t.click(258, 102);
     ASSERT_TRUE(t.game.units[2].moving);
     ASSERT_TRUE(t.runUntil([&] { return !t.game.units[2].moving; }, 400'000));
@@ -69,7 +70,7 @@ TEST(CrewGame, AFireLineAcrossTheFiresPathHoldsIt) {
     ASSERT_TRUE(t.runUntil([&] { return !t.game.units[2].moving; }, 400'000));
     // Then it drives off east, out of the fire's way (its sprite is fuel).
     t.click(40, 46);
-    t.click(40, 295);  // GO SECTOR
+    t.click(rowPoint(CREW_PANEL_ROWS, "GO SECTOR"));
     t.click(330, 180);
     ASSERT_TRUE(t.game.units[2].moving);
 

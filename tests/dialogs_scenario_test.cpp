@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "click_rows.h"
 #include "screen_checks.h"
 #include "dialogs/options.h"
 #include "shell/dispatch.h"
@@ -97,7 +98,7 @@ TEST(StopDispatch, AnswerRowWithNothingPendingAndThePointerRanges) {
     t.s.simStarted = true;
     t.s.running = true;
     t.s.fireOut = false;
-    t.click(40, 199);  // STOP
+    t.click(rowPoint(MAIN_BUTTON_ROWS, "STOP"));
     ASSERT_EQ(t.s.selectedPanel, Panel::Stop);
     EXPECT_FALSE(t.s.running);
     EXPECT_EQ(rangeOf(t.game), WHOLE_SCREEN) << "the map can be inspected while stopped";
@@ -132,7 +133,7 @@ TEST(StopDispatch, AnswerRowWithNothingPendingAndThePointerRanges) {
     EXPECT_EQ(rangeOf(t.game), COMMAND_PANEL);
     EXPECT_EQ(panelPixels(t), stopped);
 
-    t.click(40, 228);  // NEW
+    t.click(rowPoint(STOP_PANEL_ROWS, "NEW"));
     EXPECT_TRUE(t.s.newPending);
     EXPECT_EQ(rangeOf(t.game), ANSWER_ROW);
     t.click(60, 317);
@@ -140,7 +141,7 @@ TEST(StopDispatch, AnswerRowWithNothingPendingAndThePointerRanges) {
     EXPECT_EQ(panelPixels(t), stopped);
 
     t.click(40, 240);
-    t.click(20, 317);  // YES
+    t.click(rowPoint(STOP_PANEL_ROWS, "YES"));
     EXPECT_TRUE(t.s.exitConfirmed);
 }
 
@@ -170,9 +171,9 @@ TEST(StopDispatch, NewAndYesStartAFreshSimulationWithDefaults) {
     t.s.wind.windSpeed = 60;
     t.s.simStarted = true;
     t.s.fireOut = false;
-    t.click(40, 199);  // STOP
-    t.click(40, 228);  // NEW
-    t.click(20, 317);  // YES
+    t.click(rowPoint(MAIN_BUTTON_ROWS, "STOP"));
+    t.click(rowPoint(STOP_PANEL_ROWS, "NEW"));
+    t.click(rowPoint(STOP_PANEL_ROWS, "YES"));
 
     EXPECT_FALSE(t.s.mapMissing);
     EXPECT_FALSE(t.s.simStarted);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "click_rows.h"
 #include "dialogs/title.h"
 #include "shell/reset.h"
 #include "test_support.h"
@@ -26,10 +27,10 @@ TEST(Game, ThreeRandomFiresBurnFromGoToFireOut) {
     ASSERT_FALSE(t.s.mapReadFailed);
     t.pass();
 
-    t.click(40, 200);  // START
+    t.click(rowPoint(MAIN_BUTTON_ROWS, "START"));
     ASSERT_EQ(t.s.selectedPanel, Panel::Start);
-    for (int i = 0; i < 3; ++i) t.click(40, 315);  // # FIRES=
-    t.click(40, 290);                               // RANDOM
+    for (int i = 0; i < 3; ++i) t.click(rowPoint(START_PANEL_ROWS, "# FIRES="));
+    t.click(rowPoint(START_PANEL_ROWS, "RANDOM"));
     ASSERT_TRUE(t.s.firesPlaced);
     for (int k = 1; k <= 3; ++k) {
         Point16 p = t.s.fireStarts[k];
@@ -37,7 +38,7 @@ TEST(Game, ThreeRandomFiresBurnFromGoToFireOut) {
         EXPECT_EQ(t.px(p.x, p.y), LIGHTRED) << k;
     }
     t.passes(3);  // the markers blink while GO is awaited
-    t.click(40, 280);  // GO
+    t.click(rowPoint(START_PANEL_ROWS, "GO"));
     ASSERT_TRUE(t.s.simStarted);
     EXPECT_EQ(t.s.selectedPanel, Panel::Wind);
 

@@ -71,6 +71,7 @@ struct TestGame {
         do pass();
         while (platform.pendingUntil(releaseUs));
     }
+    void click(Point16 p, uint32_t holdMs = 0) { click(p.x, p.y, holdMs); }
     void moveTo(int x, int y) {
         platform.moveTo(static_cast<int16_t>(x), static_cast<int16_t>(y));
     }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "click_rows.h"
 #include "fire_support.h"
 #include "game/game.h"
 #include "units/air_flight.h"
@@ -163,7 +164,7 @@ TEST(RubberBand, ABandFromAMovingCrewComesOffCleanly) {
     t.s.simStarted = true;
     bw::test::startFireAt(t.game, 620, 30);  // something burns far away, so the game runs on
     selectUnitPanel(t.game, 1);
-    t.click(40, 295);  // GO SECTOR
+    t.click(rowPoint(CREW_PANEL_ROWS, "GO SECTOR"));
     t.click(470, 100); // straight north of home
     ASSERT_TRUE(t.game.units[1].moving);
     t.click(40, 295);  // a new target while it moves

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "click_rows.h"
 #include "fire_support.h"
 #include "shell_fixture.h"
 #include "shell/dispatch.h"
@@ -582,17 +583,17 @@ TEST(WindInTheGame, StopShowsPausedAndWindAfterACrewPanelDrawsTheWholePanel) {
             for (int x = 0; x <= 86; ++x) differ += t.px(x, y) != shown.px[y][x];
         return differ;
     };
-    t.click(40, 24);  // CREW 1
+    t.click(rowPoint(MAIN_BUTTON_ROWS, "CREW 1"));
     ASSERT_EQ(t.s.selectedUnit, 1);
     ASSERT_GT(panelAsShown(), 1000) << "the crew panel covers the wind panel";
-    t.click(40, 156);  // WIND
+    t.click(rowPoint(MAIN_BUTTON_ROWS, "WIND"));
     ASSERT_EQ(t.s.selectedPanel, Panel::Wind);
     EXPECT_EQ(panelAsShown(), 0) << "the wind panel was not drawn whole again";
 
-    t.click(40, 199);  // STOP
+    t.click(rowPoint(MAIN_BUTTON_ROWS, "STOP"));
     ASSERT_EQ(t.s.selectedPanel, Panel::Stop);
     EXPECT_TRUE(captionAt(t.sf, 545, 336, "   PAUSED", LIGHTRED, GREEN));
-    t.click(40, 217);  // RESUME
+    t.click(rowPoint(STOP_PANEL_ROWS, "RESUME"));
     ASSERT_TRUE(t.s.running);
     const std::string speed = "WS:" + std::to_string(t.s.wind.windSpeed);
     EXPECT_TRUE(captionAt(t.sf, 545, 330, speed.c_str(), LIGHTCYAN, GREEN));

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "click_rows.h"
 #include "fire/fire_table.h"
 #include "crew_test_support.h"
 #include "fire_support.h"
@@ -47,8 +48,8 @@ TEST(WorldBand, TheFireBurnsUnderACrewsBandAsIfItWereNotThere) {
     TestGame withBand, without;
     for (TestGame* t : {&withBand, &without}) {
         startGame(*t, FROM_W, 215, 250);  // wind from the west, a fire west of crew 2
-        t->click(40, 45);                 // CREW 2, at 258-250
-        t->click(40, 294);                // GO SECTOR
+        t->click(rowPoint(MAIN_BUTTON_ROWS, "CREW 2"));  // at 258-250
+        t->click(rowPoint(CREW_PANEL_ROWS, "GO SECTOR"));
         ASSERT_TRUE(t->s.choosingDestination);
         t->moveTo(t == &withBand ? 180 : 320, t == &withBand ? 300 : 250);
         t->pass();
@@ -75,8 +76,8 @@ TEST(WorldBand, TheFireBurnsUnderTheAirRunsLinesAsIfTheyWereNotThere) {
     for (TestGame* t : {&withLines, &without}) {
         const bool lines = t == &withLines;
         startGame(*t, FROM_W, 215, 250);
-        t->click(40, 110);  // AIR 1, at 102-309
-        t->click(40, 230);  // ENTER
+        t->click(rowPoint(MAIN_BUTTON_ROWS, "AIR 1"));  // at 102-309
+        t->click(rowPoint(AIR_PANEL_ROWS, "ENTER"));
         t->click(lines ? 280 : 95, lines ? 235 : 340);  // the run start
         ASSERT_FALSE(t->s.choosingRunStart);
         t->moveTo(lines ? 160 : 90, lines ? 235 : 345);  // the END band rests there
@@ -267,8 +268,8 @@ void expectPromptOver(const TestGame& t) {
 TEST(WorldLoss, ACrewLostWhileItsPromptWaitsTakesNoOrder) {
     TestGame t;
     startGame(t, FROM_W, 215, 250);
-    t.click(40, 45);   // CREW 2
-    t.click(40, 294);  // GO SECTOR
+    t.click(rowPoint(MAIN_BUTTON_ROWS, "CREW 2"));
+    t.click(rowPoint(CREW_PANEL_ROWS, "GO SECTOR"));
     t.moveTo(180, 300);
     t.pass();
     ASSERT_TRUE(t.game.band.shown);
@@ -290,8 +291,8 @@ TEST(WorldLoss, ACrewLostWhileItsPromptWaitsTakesNoOrder) {
 TEST(WorldLoss, AnAircraftLostAtItsAirportWhileItsRunIsChosenDoesNotFly) {
     TestGame t;
     startGame(t, FROM_E, 118, 309);  // wind from the east, a fire east of the airport
-    t.click(40, 110);   // AIR 1
-    t.click(40, 230);   // ENTER
+    t.click(rowPoint(MAIN_BUTTON_ROWS, "AIR 1"));
+    t.click(rowPoint(AIR_PANEL_ROWS, "ENTER"));
     t.click(400, 100);  // the run start
     t.moveTo(420, 100);
     t.pass();
@@ -312,8 +313,8 @@ TEST(WorldLoss, AnAircraftLostAtItsAirportWhileItsRunIsChosenDoesNotFly) {
 TEST(WorldLoss, AnAircraftIsNotLostAtItsRunStart) {
     TestGame t;
     startGame(t, FROM_W, 215, 250);
-    t.click(40, 110);   // AIR 1
-    t.click(40, 230);   // ENTER
+    t.click(rowPoint(MAIN_BUTTON_ROWS, "AIR 1"));
+    t.click(rowPoint(AIR_PANEL_ROWS, "ENTER"));
     t.click(258, 250);  // the run start, on crew 2's centre
     t.moveTo(420, 100);
     t.pass();
@@ -337,9 +338,9 @@ TEST(WorldPointer, AfterNewAndYesTheArrowMovesOnFromWhereItStands) {
     static const std::string map = writeFixtureMapFile("world_pointer.dat");
     t.game.mapPath = map.c_str();
     startGame(t, FROM_W, 215, 250);
-    t.click(40, 199);  // STOP
-    t.click(40, 228);  // NEW
-    t.click(20, 317);  // YES
+    t.click(rowPoint(MAIN_BUTTON_ROWS, "STOP"));
+    t.click(rowPoint(STOP_PANEL_ROWS, "NEW"));
+    t.click(rowPoint(STOP_PANEL_ROWS, "YES"));
     ASSERT_FALSE(t.s.simStarted);
     const int16_t x = t.game.mouse.x, y = t.game.mouse.y;
     EXPECT_EQ(t.platform.physicalX(), x);
