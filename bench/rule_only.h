@@ -23,7 +23,7 @@
 #include "game/game.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/tick_clock.h"
-#include "state/fire_table.h"
+#include "state/fire_point_table.h"
 #include "state/rng.h"
 
 namespace bw::ruleonly {

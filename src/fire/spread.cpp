@@ -42,6 +42,13 @@ void setFireSpeed(Game& g, int s) {
 
 namespace {
 
+// A neighbour whose spread delay is exactly this many ticks catches YELLOW,
+// sooner the stronger the wind; any other catches LIGHTRED. The test compares
+// the delay itself, not the neighbour's place to the wind, so it follows the
+// fire speed option: at NORMAL it is the head of the fire (delay = base), at
+// FAST the flanks (base + 1), at SLOW no neighbour.
+constexpr int YELLOW_FIRE_DELAY = FIRE_SPEED_NORMAL;
+
 // What each colour does when the fire reaches it: the wind speed it needs
 // to catch at all (above any real wind: never), its delay adjustment (plus
 // random(2) where drawn), and the colour it burns out to.
@@ -181,7 +188,7 @@ void spreadBlock(Game& g, int x, int y, int64_t t0) {
 
         const int w = s.spreadDelays[d][j];
         int fireColour;
-        if (w == 7) {
+        if (w == YELLOW_FIRE_DELAY) {
             fireColour = YELLOW;
             a -= windBand(windSpeed);
         } else {

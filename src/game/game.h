@@ -7,7 +7,7 @@
 // rather than to the records: the units' sprites with the ground saved under
 // them, and the lines shown over the world while a destination is chosen.
 #pragma once
-#include "state/fire_table.h"
+#include "state/fire_point_table.h"
 #include "state/rng.h"
 #include "state/sim_state.h"
 #include "state/unit_table.h"
