@@ -64,7 +64,7 @@ void BM_AirClockUnchanged(benchmark::State& state) {
     bench->startRun();
     for (auto _ : state) {
         moveAirUnits(bench->game);
-        benchmark::DoNotOptimize(bench->game.s.lastAirClock);
+        benchmark::DoNotOptimize(bench->game.s.pacing.lastAirClock);
     }
 }
 BENCHMARK(BM_AirClockUnchanged);

@@ -97,7 +97,7 @@ void BM_CrewClockUnchanged(benchmark::State& state) {
     bench->startDrive();
     for (auto _ : state) {
         moveCrews(bench->game);
-        benchmark::DoNotOptimize(bench->game.s.lastCrewClock);
+        benchmark::DoNotOptimize(bench->game.s.pacing.lastCrewClock);
     }
 }
 BENCHMARK(BM_CrewClockUnchanged);

@@ -116,12 +116,12 @@ struct LargeFireStart {
         g.s.wind.windAuto = false;
         g.s.wind.windDirection = 2;
         g.s.wind.windSpeed = 40;
-        g.s.firesToPlace = 5;
+        g.s.starts.firesToPlace = 5;
         placeRandomFires(g);
         eraseFireMarkers(g);
         for (int u = 1; u <= UNIT_COUNT; ++u)
             if (g.units[u].spriteDrawn) eraseUnit(g, u);
-        ok = g.s.firesPlaced;
+        ok = g.s.starts.firesPlaced;
     }
 
     // The game's fire ticks until the status line has counted the hour or

@@ -67,7 +67,7 @@ struct AirGame : TestGame {
     // One change of the air clock and the movement step that follows it
     // (whatever else has refreshed the clock from the tick count meanwhile).
     void step() {
-        s.airClock = static_cast<uint16_t>(s.lastAirClock + 1);
+        s.airClock = static_cast<uint16_t>(s.pacing.lastAirClock + 1);
         moveAirUnits(game);
     }
     template <class Pred>
@@ -265,7 +265,7 @@ TEST(AirFlight, BorateTakesTheColourOfWhatItCovers) {
 TEST(AirFlight, OneStepPerChangeOfTheAirClock) {
     AirGame t;
     t.takeOff(5, 300, 200, 400, 200);
-    t.s.lastAirClock = t.s.airClock = 7;
+    t.s.pacing.lastAirClock = t.s.airClock = 7;
     const Point16 before = t.air1.position;
     for (int i = 0; i < 5; ++i) moveAirUnits(t.game);
     EXPECT_EQ(t.air1.position, before);
@@ -273,7 +273,7 @@ TEST(AirFlight, OneStepPerChangeOfTheAirClock) {
     moveAirUnits(t.game);
     moveAirUnits(t.game);
     EXPECT_EQ(t.air1.stepPoint.x, before.x + 1);
-    EXPECT_EQ(t.s.lastAirClock, 9);
+    EXPECT_EQ(t.s.pacing.lastAirClock, 9);
 }
 
 TEST(AirFlight, BothUnitsFlyInTheSameStepAndLandAtTheirOwnAirports) {

@@ -70,7 +70,7 @@ TEST(ClickTiming, GoClickedAtAnyPhaseOfTheBlinkIsTakenEveryTime) {
         SCOPED_TRACE(trial);
         TestGame t;
         toGoOffered(t);
-        ASSERT_TRUE(t.s.firesPlaced);
+        ASSERT_TRUE(t.s.starts.firesPlaced);
         t.passes(static_cast<int>(rng() % 7));
         const uint64_t pressUs = t.platform.nowUs() + rng() % 400000;
         const uint32_t holdMs = 40 + rng() % 81;
@@ -149,7 +149,7 @@ TEST(ClickTiming, AClickDuringRandomPlacementIsNotTakenByGo) {
         t.platform.clickAt(t.platform.nowUs(), PANEL_X, layout::RANDOM_BOX_Y + 5, 90);
         t.platform.clickAt(t.platform.nowUs() + atMs * 1000ull, PANEL_X, GO_Y, 80);
         t.passes(3);
-        ASSERT_TRUE(t.s.firesPlaced);
+        ASSERT_TRUE(t.s.starts.firesPlaced);
         t.passes(50);
         EXPECT_FALSE(t.s.simStarted) << "GO took a click made before it was shown";
         t.click(PANEL_X, GO_Y, 60);

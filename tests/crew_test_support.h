@@ -97,7 +97,7 @@ inline uint8_t crewButtonFace(const Surface& sf, int u) {
 inline std::vector<Point16> runPath(CrewWorld& w, int u, int maxPasses = 400) {
     std::vector<Point16> steps;
     for (int i = 0; i < maxPasses && w.unit(u).moving; ++i) {
-        bool stepPass = w.s.crewHalfStep;
+        bool stepPass = w.s.pacing.crewHalfStep;
         w.movePass();
         if (stepPass) steps.push_back(w.unit(u).stepPoint);
     }

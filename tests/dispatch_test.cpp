@@ -39,8 +39,8 @@ std::ostream& operator<<(std::ostream& os, const Outcome& o) {
 Outcome outcomeOf(const Game& g) {
     const SimState& s = g.s;
     return {s.selectedPanel, s.selectedUnit, s.selectedOption, s.running,       s.simStarted,   s.exitPending,
-            s.newPending,    s.exitConfirmed,  s.firesPlaced,   s.firesToPlace, s.fireCount,
-            s.markerCount,   g.mouse.xMin,     g.mouse.xMax,    g.mouse.yMin,   g.mouse.yMax};
+            s.newPending,    s.exitConfirmed,  s.starts.firesPlaced,   s.starts.firesToPlace, s.starts.fireCount,
+            s.starts.markerCount,   g.mouse.xMin,     g.mouse.xMax,    g.mouse.yMin,   g.mouse.yMax};
 }
 
 struct DispatchCase {
@@ -98,17 +98,17 @@ const DispatchCase CASES[] = {
     {"beside NO", [](SimState& s) { s.selectedPanel = Panel::Stop, s.exitPending = true; }, 81, 315, {}},
     // The start panel.
     {"# FIRES= from 0", onPanel(Panel::Start), 1, 310, [](Outcome& o) { o.firesToPlace = 1; }},
-    {"# FIRES= after 5", [](SimState& s) { s.selectedPanel = Panel::Start, s.firesToPlace = 5; }, 81, 320,
+    {"# FIRES= after 5", [](SimState& s) { s.selectedPanel = Panel::Start, s.starts.firesToPlace = 5; }, 81, 320,
      [](Outcome& o) { o.firesToPlace = 1; }},
-    {"# FIRES= once placed", [](SimState& s) { s.selectedPanel = Panel::Start, s.firesPlaced = true; }, 40, 315, {}},
+    {"# FIRES= once placed", [](SimState& s) { s.selectedPanel = Panel::Start, s.starts.firesPlaced = true; }, 40, 315, {}},
     {"MANUAL at 0", onPanel(Panel::Start), 40, 300, {}},
     {"RANDOM at 0", onPanel(Panel::Start), 40, 290, {}},
-    {"MANUAL with 2", [](SimState& s) { s.selectedPanel = Panel::Start, s.firesToPlace = 2; }, 1, 308,
+    {"MANUAL with 2", [](SimState& s) { s.selectedPanel = Panel::Start, s.starts.firesToPlace = 2; }, 1, 308,
      [](Outcome& o) { o.fireCount = 2, o.xMin = 83, o.xMax = 610, o.yMin = 11, o.yMax = 330; }},
-    {"GO before the fires are placed", [](SimState& s) { s.selectedPanel = Panel::Start, s.firesToPlace = 2; }, 40, 280, {}},
-    {"GO", [](SimState& s) { s.selectedPanel = Panel::Start, s.firesPlaced = true; }, 81, 274,
+    {"GO before the fires are placed", [](SimState& s) { s.selectedPanel = Panel::Start, s.starts.firesToPlace = 2; }, 40, 280, {}},
+    {"GO", [](SimState& s) { s.selectedPanel = Panel::Start, s.starts.firesPlaced = true; }, 81, 274,
      [](Outcome& o) { o.running = true, o.simStarted = true, o.panel = Panel::Wind, panelRange(o); }},
-    {"start rows on another panel", [](SimState& s) { s.selectedPanel = Panel::Wind, s.firesToPlace = 2; }, 40, 315, {}},
+    {"start rows on another panel", [](SimState& s) { s.selectedPanel = Panel::Wind, s.starts.firesToPlace = 2; }, 40, 315, {}},
     // The button column, on its border pixels.
     {"CREW 1 top-left", onPanel(Panel::Wind), 12, 15, [](Outcome& o) { o.panel = Panel::Crew, o.unit = 1; }},
     {"CREW 1 bottom-right", onPanel(Panel::Wind), 68, 33, [](Outcome& o) { o.panel = Panel::Crew, o.unit = 1; }},
@@ -131,14 +131,14 @@ const DispatchCase CASES[] = {
     {"between OPTION and START", onPanel(Panel::Wind), 40, 188, {}},
     {"between OPTION and START, lower", onPanel(Panel::Wind), 40, 189, {}},
     // Map clicks.
-    {"fire start on GREEN", [](SimState& s) { s.selectedPanel = Panel::Start, s.firesToPlace = 2; }, 200, 100,
+    {"fire start on GREEN", [](SimState& s) { s.selectedPanel = Panel::Start, s.starts.firesToPlace = 2; }, 200, 100,
      [](Outcome& o) { o.firesToPlace = 1, o.markerCount = 1; }},
-    {"fire start on LIGHTGREEN", [](SimState& s) { s.selectedPanel = Panel::Start, s.firesToPlace = 2; }, 410, 160,
+    {"fire start on LIGHTGREEN", [](SimState& s) { s.selectedPanel = Panel::Start, s.starts.firesToPlace = 2; }, 410, 160,
      [](Outcome& o) { o.firesToPlace = 1, o.markerCount = 1; }},
-    {"fire start on BLUE", [](SimState& s) { s.selectedPanel = Panel::Start, s.firesToPlace = 2; }, 320, 100, {}},
+    {"fire start on BLUE", [](SimState& s) { s.selectedPanel = Panel::Start, s.starts.firesToPlace = 2; }, 320, 100, {}},
     {"fire start with 0 to place", onPanel(Panel::Start), 200, 100, {}},
-    {"fire start on another panel", [](SimState& s) { s.firesToPlace = 2; }, 200, 100, {}},
-    {"GREEN beside the panel rows takes a start", [](SimState& s) { s.selectedPanel = Panel::Start, s.firesToPlace = 2; },
+    {"fire start on another panel", [](SimState& s) { s.starts.firesToPlace = 2; }, 200, 100, {}},
+    {"GREEN beside the panel rows takes a start", [](SimState& s) { s.selectedPanel = Panel::Start, s.starts.firesToPlace = 2; },
      84, 150, [](Outcome& o) { o.firesToPlace = 1, o.markerCount = 1; }},
 };
 
@@ -196,7 +196,7 @@ TEST(Dispatch, GoAndResumeDrawTheRunningStopButton) {
             t.s.selectedPanel = Panel::Stop, t.s.simStarted = true, t.s.fireOut = false;
             t.s.clickX = 40, t.s.clickY = 217;
         } else {
-            t.s.selectedPanel = Panel::Start, t.s.firesPlaced = true;
+            t.s.selectedPanel = Panel::Start, t.s.starts.firesPlaced = true;
             t.s.clickX = 40, t.s.clickY = 280;
         }
         dispatchClick(t.game);

@@ -31,9 +31,9 @@ TEST(Game, ThreeRandomFiresBurnFromGoToFireOut) {
     ASSERT_EQ(t.s.selectedPanel, Panel::Start);
     for (int i = 0; i < 3; ++i) t.click(rowPoint(START_PANEL_ROWS, "# FIRES="));
     t.click(rowPoint(START_PANEL_ROWS, "RANDOM"));
-    ASSERT_TRUE(t.s.firesPlaced);
+    ASSERT_TRUE(t.s.starts.firesPlaced);
     for (int k = 1; k <= 3; ++k) {
-        Point16 p = t.s.fireStarts[k];
+        Point16 p = t.s.starts.fireStarts[k];
         EXPECT_TRUE(p.x >= 83 && p.x <= 609 && p.y >= 11 && p.y <= 329) << k;
         EXPECT_EQ(t.px(p.x, p.y), LIGHTRED) << k;
     }

@@ -21,11 +21,11 @@ void dirtyState(Game& g) {
     SimState& s = g.s;
     s.selectedPanel = Panel::Air, s.selectedUnit = 5, s.running = true, s.simStarted = true, s.exitConfirmed = true;
     s.choosingDestination = true, s.choosingRunStart = true, s.readoutX = 300, s.readoutY = 200;
-    s.firesPlaced = true, s.firesToPlace = 3, s.fireCount = 4, s.markerCount = 2;
+    s.starts.firesPlaced = true, s.starts.firesToPlace = 3, s.starts.fireCount = 4, s.starts.markerCount = 2;
     s.wind.windAuto = false, s.wind.gustUpStep = 4, s.wind.gustDownStep = 3;
     s.wind.drawnWindDirection = 2, s.wind.drawnWindSpeed = 33;
     s.pendingBurnOutColour = LIGHTGRAY, s.currentFirePoint = 77, s.highestFirePoint = 90;
-    s.lastStatusTime = 55, s.lastCrewClock = 9, s.lastAirClock = 7, s.fireOut = false;
+    s.lastStatusTime = 55, s.pacing.lastCrewClock = 9, s.pacing.lastAirClock = 7, s.fireOut = false;
     s.acresOnFire = 12, s.acresBurned = 340, s.structuresLost = 2;
     s.options = {8, 10, 3, 85, 30};
     for (int u = 1; u <= UNIT_COUNT; ++u) {
@@ -35,6 +35,33 @@ void dirtyState(Game& g) {
         unit.refuelMinutes = 12;
         for (bool& open : unit.roadOpen) open = true;
     }
+}
+
+// The records a new simulation resets whole, each compared with its defaults;
+// what stays is named with its reason.
+TEST(Reset, EveryRecordIsBackToItsDefaultsSaveWhatIsKeptOnPurpose) {
+    TestGame t;
+    startOnFixtureMap(t);
+    dirtyState(t.game);
+    t.s.starts.fireStarts[2] = {300, 200}, t.s.starts.markers[1] = {310, 210};
+    t.s.pacing.crewHalfStep = true;
+    startOnFixtureMap(t);
+
+    FireStarts starts;
+    // Kept: MANUAL and RANDOM write the count and the points before they are
+    // read, and no marker beyond markerCount is read.
+    starts.fireCount = 4, starts.fireStarts[2] = {300, 200}, starts.markers[1] = {310, 210};
+    EXPECT_TRUE(t.s.starts == starts);
+    UnitPacing pacing;
+    pacing.crewHalfStep = true;  // kept: the crews' half step runs on from the last simulation
+    EXPECT_TRUE(t.s.pacing == pacing);
+    EXPECT_TRUE(t.s.options == OptionSettings{});
+    WindState wind;
+    // Drawn: the starting wind, never E and never 60 knots.
+    wind.windDirection = t.s.wind.windDirection, wind.windSpeed = t.s.wind.windSpeed;
+    EXPECT_TRUE(t.s.wind == wind);
+    EXPECT_NE(wind.windDirection, 7);
+    EXPECT_LT(wind.windSpeed, 60);
 }
 
 TEST(Reset, GivesEveryFieldItsStartingValue) {
@@ -49,10 +76,10 @@ TEST(Reset, GivesEveryFieldItsStartingValue) {
     EXPECT_FALSE(s.running || s.simStarted || s.exitConfirmed || s.choosingDestination || s.choosingRunStart);
     EXPECT_EQ(s.readoutX, 0);
     EXPECT_EQ(s.readoutY, 0);
-    EXPECT_FALSE(s.firesPlaced);
-    EXPECT_EQ(s.firesToPlace, 0);
-    EXPECT_EQ(s.markerCount, 0);
-    EXPECT_EQ(s.fireCount, 4);  // kept: written when MANUAL or RANDOM is chosen
+    EXPECT_FALSE(s.starts.firesPlaced);
+    EXPECT_EQ(s.starts.firesToPlace, 0);
+    EXPECT_EQ(s.starts.markerCount, 0);
+    EXPECT_EQ(s.starts.fireCount, 4);  // kept: written when MANUAL or RANDOM is chosen
     EXPECT_TRUE(s.wind.windAuto);
     EXPECT_EQ(s.wind.gustUpStep, 1);
     EXPECT_EQ(s.wind.gustDownStep, 1);
@@ -62,8 +89,8 @@ TEST(Reset, GivesEveryFieldItsStartingValue) {
     EXPECT_EQ(s.currentFirePoint, 1);
     EXPECT_EQ(s.highestFirePoint, 1);
     EXPECT_EQ(s.lastStatusTime, 0);
-    EXPECT_EQ(s.lastCrewClock, 0);
-    EXPECT_EQ(s.lastAirClock, 0);
+    EXPECT_EQ(s.pacing.lastCrewClock, 0);
+    EXPECT_EQ(s.pacing.lastAirClock, 0);
     EXPECT_TRUE(s.fireOut);
     EXPECT_EQ(s.acresOnFire, 0);
     EXPECT_EQ(s.acresBurned, 0);
@@ -211,9 +238,9 @@ TEST(Reset, MissingMapRecordsItAndTouchesNothingElse) {
     EXPECT_EQ(t.s.selectedPanel, before.selectedPanel);
     EXPECT_EQ(t.s.running, before.running);
     EXPECT_EQ(t.s.simStarted, before.simStarted);
-    EXPECT_EQ(t.s.firesToPlace, before.firesToPlace);
-    EXPECT_EQ(t.s.firesPlaced, before.firesPlaced);
-    EXPECT_EQ(t.s.markerCount, before.markerCount);
+    EXPECT_EQ(t.s.starts.firesToPlace, before.starts.firesToPlace);
+    EXPECT_EQ(t.s.starts.firesPlaced, before.starts.firesPlaced);
+    EXPECT_EQ(t.s.starts.markerCount, before.starts.markerCount);
     EXPECT_EQ(t.s.fireOut, before.fireOut);
     EXPECT_EQ(t.s.acresBurned, before.acresBurned);
     EXPECT_EQ(t.s.currentFirePoint, before.currentFirePoint);

@@ -156,7 +156,7 @@ TEST(WorldSprites, AnAircraftCrossingABurningStripPutsBackWhatBurnedUnderIt) {
     t.platform.advanceUs(1500000);
     for (int step = 0; step < 1000 && air.flying; ++step) {
         t.platform.advanceUs(110000);
-        t.s.airClock = static_cast<uint16_t>(t.s.lastAirClock + 1);
+        t.s.airClock = static_cast<uint16_t>(t.s.pacing.lastAirClock + 1);
         moveAirUnits(t.game);
         spreadAll(t);
     }

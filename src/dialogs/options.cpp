@@ -189,4 +189,10 @@ constexpr ClickRegion CLICK_ROWS[] = {
 
 const ClickTable OPTIONS_PANEL_ROWS = CLICK_ROWS;
 
+
+void resetOptions(Game& g) {
+    g.s.options = OptionSettings{};
+    setFireSpeed(g, g.s.options.fireSpeed);
+}
+
 }  // namespace bw

@@ -40,9 +40,9 @@ bool resumeOffered(const Game& g) {
     return panel(g) == Panel::Stop && !g.s.exitPending && !g.s.newPending && !g.s.fireOut;
 }
 bool stopPanelShown(const Game& g) { return panel(g) == Panel::Stop; }
-bool choosingFireCount(const Game& g) { return panel(g) == Panel::Start && !g.s.firesPlaced; }
-bool placementOffered(const Game& g) { return choosingFireCount(g) && g.s.firesToPlace > 0; }
-bool goOffered(const Game& g) { return panel(g) == Panel::Start && g.s.firesPlaced; }
+bool choosingFireCount(const Game& g) { return panel(g) == Panel::Start && !g.s.starts.firesPlaced; }
+bool placementOffered(const Game& g) { return choosingFireCount(g) && g.s.starts.firesToPlace > 0; }
+bool goOffered(const Game& g) { return panel(g) == Panel::Start && g.s.starts.firesPlaced; }
 bool always(const Game&) { return true; }
 bool beforeGo(const Game& g) { return !g.s.simStarted; }
 bool afterGo(const Game& g) { return g.s.simStarted; }
@@ -79,7 +79,7 @@ void answerNo(Game& g) {
 }
 
 void nextFireCount(Game& g) {
-    if (++g.s.firesToPlace > MAX_FIRES) g.s.firesToPlace = 1;
+    if (++g.s.starts.firesToPlace > MAX_FIRES) g.s.starts.firesToPlace = 1;
     showStartPanel(g);
 }
 
@@ -142,8 +142,8 @@ void mapClick(Game& g) {
         issueUnitOrder(g);
     } else if (s.choosingDestination) {
         // Refused: the prompt and its band stay.
-    } else if (isStartFireColour(s.clickColour) && s.selectedPanel == Panel::Start && !s.firesPlaced &&
-               s.firesToPlace > 0) {
+    } else if (isStartFireColour(s.clickColour) && s.selectedPanel == Panel::Start && !s.starts.firesPlaced &&
+               s.starts.firesToPlace > 0) {
         placeFireAt(g, s.clickX, s.clickY);
     }
 }

@@ -1,14 +1,18 @@
 #include "shell/reset.h"
 
+#include "dialogs/options.h"
 #include "fire/fire_table.h"
+#include "fire/ignition.h"
 #include "fire/spread.h"
 #include "game/game.h"
 #include "game/panel_layout.h"
 #include "map/terrain.h"
 #include "state/version.h"
 #include "ui/widgets.h"
+#include "units/crew_move.h"
 #include "units/sprites.h"
 #include "units/unit_buttons.h"
+#include "wind/wind.h"
 
 namespace bw {
 
@@ -66,41 +70,28 @@ void resetSimulation(Game& g) {
     resetOnDrawnMap(g);
 }
 
+// The records of a new simulation in the game's order: the units home, the
+// wind drawn, the fire's table and clock, the pacing, the main screen, the
+// shell's selections, the fire starts, the options. The order matters only
+// where the machine is asked (the pointer, the tick count of the seed) or
+// the screen drawn.
 void resetOnDrawnMap(Game& g) {
     SimState& s = g.s;
     Surface& sf = g.surface;
     s.mapMissing = false;
 
     placeUnitsAtHome(g);
-    for (int u = 1; u <= UNIT_COUNT; ++u) {
-        Unit& unit = g.units[u];
-        unit.roadDrive = 0;
-        unit.active = false;
-        unit.moving = false;
-        unit.cuttingLine = false;
-        unit.stopRequested = false;
-        unit.stopOnRoad = false;
-        unit.destroyed = false;
-        unit.spriteHidden = false;
-    }
+    resetUnitOrders(g.units);
     // The reset and the map drawing each hid the pointer once.
     mouseShow(g);
 
-    s.wind.windAuto = true;
     s.selectedPanel = Panel::Wind;
     s.selectedUnit = NO_UNIT;
-    s.wind.gustUpStep = 1;
-    s.wind.gustDownStep = 1;
     g.rng.seed(timeOfDaySeed(g));
-    // Never E (code 7) and never 60 knots at the start.
-    s.wind.windDirection = static_cast<int8_t>(g.rng.random(7));
-    s.wind.windSpeed = static_cast<int8_t>(g.rng.random(59) + 1);
-    s.wind.drawnWindDirection = NO_DIRECTION_DRAWN;
-    s.wind.drawnWindSpeed = 0;
+    resetWind(s.wind, g.rng);
 
     resetFireState(g);
-    s.lastCrewClock = 0;
-    s.lastAirClock = 0;
+    resetUnitPacing(s.pacing);
     mouseShow(g);
     s.running = false;
 
@@ -121,22 +112,13 @@ void resetOnDrawnMap(Game& g) {
     s.readoutX = 0;
     s.readoutY = 0;
     s.choosingDestination = false;
-    s.firesPlaced = false;
     s.choosingRunStart = false;
-    for (int u = FIRST_AIR_UNIT; u <= UNIT_COUNT; ++u) {
-        g.units[u].refuelMinutes = 0;
-        g.units[u].flying = false;
-    }
     s.simStarted = false;
     s.exitConfirmed = false;
-    s.firesToPlace = 0;
-    // No marker of an earlier simulation is ever drawn again.
-    s.markerCount = 0;
+    resetFireStarts(s.starts);
     mouseConfine(g, layout::HOLD_IN_PANEL);
 
-    // Every option back to its default.
-    s.options = OptionSettings{};
-    setFireSpeed(g, s.options.fireSpeed);
+    resetOptions(g);
 }
 
 }  // namespace bw

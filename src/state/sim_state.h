@@ -34,6 +34,7 @@ struct WindState {
     uint8_t gustDownStep = 1;
     uint8_t drawnWindDirection = NO_DIRECTION_DRAWN;
     uint8_t drawnWindSpeed = 0;      // 0: nothing valid drawn
+    bool operator==(const WindState&) const = default;
 };
 
 // The options' values, as the rules use them; the options panel offers three
@@ -50,6 +51,31 @@ struct OptionSettings {
     uint8_t airSpeed = AIR_SPEED_NORMAL;
     uint8_t bombTime = BOMB_TIME_NORMAL;
     uint8_t fuelTime = FUEL_TIME_15;
+    bool operator==(const OptionSettings&) const = default;
+};
+
+// The fire starts of the START panel (fire ignition module).
+struct FireStarts {
+    uint8_t firesToPlace = 0;
+    uint8_t fireCount = 0;
+    Point16 fireStarts[MAX_FIRES + 1];  // index 1..5
+    bool firesPlaced = false;
+    // Markers actually on the map (drawn and not yet erased), so that GO can
+    // blink and erase every one of them, whatever the order of the clicks.
+    // "# FIRES=" may be clicked again while starts remain to be placed, so a
+    // simulation can take more than MAX_FIRES starts before GO: the list holds
+    // one marker per fire point the table can take.
+    int16_t markerCount = 0;
+    Point16 markers[MAX_FIRE_MARKERS + 1];  // index 1..markerCount
+    bool operator==(const FireStarts&) const = default;
+};
+
+// The clocks the crews and the air units last stepped at (unit movement).
+struct UnitPacing {
+    uint16_t lastCrewClock = 0;
+    bool crewHalfStep = false;  // every second crew clock step moves a crew
+    uint16_t lastAirClock = 0;
+    bool operator==(const UnitPacing&) const = default;
 };
 
 struct SimState {
@@ -113,28 +139,11 @@ struct SimState {
     uint8_t gameHour = 0;
     uint8_t gameMinute = 0;
 
-    // Fire ignition.
-    uint8_t firesToPlace = 0;
-    uint8_t fireCount = 0;
-    Point16 fireStarts[MAX_FIRES + 1];  // index 1..5
-    bool firesPlaced = false;
-    // Markers actually on the map (drawn and not yet erased), so that GO can
-    // blink and erase every one of them, whatever the order of the clicks.
-    // "# FIRES=" may be clicked again while starts remain to be placed, so a
-    // simulation can take more than MAX_FIRES starts before GO: the list holds
-    // one marker per fire point the table can take.
-    int16_t markerCount = 0;
-    Point16 markers[MAX_FIRE_MARKERS + 1];  // index 1..markerCount
-
     WindState wind;
     OptionSettings options;
 
-    // Crew movement pacing.
-    uint16_t lastCrewClock = 0;
-    bool crewHalfStep = false;
-
-    // Air unit pacing.
-    uint16_t lastAirClock = 0;
+    FireStarts starts;
+    UnitPacing pacing;
 };
 
 }  // namespace bw

@@ -252,4 +252,16 @@ constexpr ClickRegion ROWS[] = {
 
 const ClickTable WIND_PANEL_ROWS = ROWS;
 
+
+void resetWind(WindState& wind, Rng& rng) {
+    wind.windAuto = true;
+    wind.gustUpStep = 1;
+    wind.gustDownStep = 1;
+    // Never E (code 7) and never 60 knots at the start.
+    wind.windDirection = static_cast<int8_t>(rng.random(7));
+    wind.windSpeed = static_cast<int8_t>(rng.random(59) + 1);
+    wind.drawnWindDirection = NO_DIRECTION_DRAWN;
+    wind.drawnWindSpeed = 0;
+}
+
 }  // namespace bw

@@ -5,6 +5,8 @@
 namespace bw {
 
 struct Game;
+class Rng;
+struct WindState;
 
 constexpr int MIN_WIND_SPEED = 1;
 constexpr int MAX_WIND_SPEED = 60;
@@ -12,6 +14,9 @@ constexpr int MAX_WIND_SPEED = 60;
 // AUTO's drift, once per spread step: one draw that may veer, back, gust or
 // ease the wind.
 void driftWind(Game& g);
+// A new simulation's wind: AUTO, no gust under way, a direction and speed
+// drawn from rng (never E and never 60 knots at the start), nothing shown yet.
+void resetWind(WindState& wind, Rng& rng);
 // Shows the wind where it changed since it was last shown: the status box,
 // and on the wind panel the direction panel and the speed panel.
 void updateWind(Game& g);

@@ -447,7 +447,7 @@ private:
                 click(f.x, f.y);
             }
         }
-        if (!g_.s.firesPlaced) throw RunError{"the fire starts were not all placed"};
+        if (!g_.s.starts.firesPlaced) throw RunError{"the fire starts were not all placed"};
         click(COLUMN_X, startBoxY("GO"));
         if (!g_.s.simStarted) throw RunError{"GO was not taken"};
     }
