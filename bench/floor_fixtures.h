@@ -110,7 +110,7 @@ struct LargeFireStart {
         g.mapPath = map;
         mouseReset(g);
         resetSimulation(g);
-        if (g.s.mapMissing || g.s.mapReadFailed) return;
+        if (g.s.shell.mapMissing || g.s.shell.mapReadFailed) return;
         g.rng.seed(1);
         setFireSpeed(g, FIRE_SPEED_FAST);
         g.s.wind.windAuto = false;

@@ -60,8 +60,8 @@ struct AirGame : TestGame {
     AirGame() {
         fill(0, 0, 639, 349, GREEN);
         placeUnitsAtHome(game);
-        s.running = true;
-        s.simStarted = true;
+        s.shell.running = true;
+        s.shell.simStarted = true;
     }
 
     // One change of the air clock and the movement step that follows it
@@ -313,9 +313,9 @@ TEST(AirFlight, LandingWithNoFuelTimeIsReadyAtOnceWithTheNormalButton) {
     EXPECT_EQ(t.air1.refuelMinutes, 0);
     EXPECT_EQ(t.px(42, 107), LIGHTCYAN);
     // Ready again: ENTER is taken.
-    t.s.selectedPanel = Panel::Air, t.s.selectedUnit = 5;
-    t.s.clickX = 40;
-    t.s.clickY = 230;
+    t.s.shell.selectedPanel = Panel::Air, t.s.shell.selectedUnit = 5;
+    t.s.shell.clickX = 40;
+    t.s.shell.clickY = 230;
     EXPECT_TRUE(takeFirstRow(t.game, AIR_PANEL_ROWS));
 }
 
@@ -365,20 +365,20 @@ TEST(AirRunClicks, EnterThenStartAndEndClicksLaunchTheRunAndLeaveNoBandBehind) {
     TestGame t;
     startGameWithOneFire(t);
     t.click(rowPoint(MAIN_BUTTON_ROWS, "AIR 1"));
-    ASSERT_EQ(t.s.selectedUnit, 5);
+    ASSERT_EQ(t.s.shell.selectedUnit, 5);
     bw::test::Picture before(t.sf);
 
     t.click(rowPoint(AIR_PANEL_ROWS, "ENTER"));
-    EXPECT_TRUE(t.s.choosingDestination);
-    EXPECT_TRUE(t.s.choosingRunStart);
+    EXPECT_TRUE(t.s.shell.choosingDestination);
+    EXPECT_TRUE(t.s.shell.choosingRunStart);
     EXPECT_EQ(readText(t.sf, 2, 270, BLACK), "START");
     t.moveTo(200, 150);
     t.pass();  // the band follows the pointer
     EXPECT_GT(countShown(t.sf, 100, 150, 200, 309, LIGHTRED), 0);
     t.click(200, 150);
     EXPECT_EQ(t.game.units[5].runStart, (Point16{200, 150}));
-    EXPECT_TRUE(t.s.choosingDestination);
-    EXPECT_FALSE(t.s.choosingRunStart);
+    EXPECT_TRUE(t.s.shell.choosingDestination);
+    EXPECT_FALSE(t.s.shell.choosingRunStart);
     EXPECT_FALSE(t.game.units[5].flying);
     EXPECT_EQ(readText(t.sf, 2, 270, BLACK), "END");
     t.moveTo(260, 120);
@@ -389,7 +389,7 @@ TEST(AirRunClicks, EnterThenStartAndEndClicksLaunchTheRunAndLeaveNoBandBehind) {
     t.click(260, 120);
 
     const Unit& air = t.game.units[5];
-    EXPECT_FALSE(t.s.choosingDestination);
+    EXPECT_FALSE(t.s.shell.choosingDestination);
     EXPECT_TRUE(air.flying);
     EXPECT_EQ(air.runEnd, (Point16{260, 120}));
     EXPECT_EQ(t.game.mouse.xMax, 86);
@@ -425,7 +425,7 @@ TEST(AirRunClicks, EnterThenStartAndEndClicksLaunchTheRunAndLeaveNoBandBehind) {
     ASSERT_TRUE(t.runUntil([&] { return air.refuelMinutes == 0; }, 4000000));
     EXPECT_EQ(t.px(42, 107), LIGHTCYAN);
     t.click(rowPoint(AIR_PANEL_ROWS, "ENTER"));  // ENTER again
-    EXPECT_TRUE(t.s.choosingDestination);
+    EXPECT_TRUE(t.s.shell.choosingDestination);
 }
 
 // STOP in the middle of a run leaves the aircraft where it is; RESUME goes
@@ -445,12 +445,12 @@ TEST(AirRunClicks, ResumeContinuesARunStoppedHalfway) {
         ASSERT_TRUE(t.runUntil([&] { return air.flightLeg == 1 && air.position.x >= 165; }, 400000));
         if (stopHalfway) {
             t.click(rowPoint(MAIN_BUTTON_ROWS, "STOP"));
-            ASSERT_EQ(t.s.selectedPanel, Panel::Stop);
+            ASSERT_EQ(t.s.shell.selectedPanel, Panel::Stop);
             const Point16 stoppedAt = air.position;
             t.passes(5000);
             EXPECT_EQ(air.position, stoppedAt);
             t.click(rowPoint(STOP_PANEL_ROWS, "RESUME"));
-            ASSERT_TRUE(t.s.running);
+            ASSERT_TRUE(t.s.shell.running);
             ASSERT_TRUE(t.runUntil([&] { return !(air.position == stoppedAt); }, 100000));
             EXPECT_LE(std::abs(air.position.x - stoppedAt.x), 1);  // one step on from where it stood
             EXPECT_EQ(air.flightLeg, 1);
@@ -467,7 +467,7 @@ TEST(AirRunClicks, ResumeContinuesARunStoppedHalfway) {
 
 TEST(AirPanel, DrawsNothingUnlessItsPanelIsShown) {
     AirGame t;
-    t.s.selectedPanel = Panel::Air, t.s.selectedUnit = 6;
+    t.s.shell.selectedPanel = Panel::Air, t.s.shell.selectedUnit = 6;
     uint64_t version = t.sf.version();
     t.platform.clearTones();
     showAirPanel(t.game, 5);
@@ -511,7 +511,7 @@ void showCase(AirGame& t, const PanelCase& c) {
     unit.flightLeg = c.leg;
     unit.refuelMinutes = c.refuel;
     unit.runStart = {300, 200};
-    t.s.selectedPanel = unitPanel(c.u), t.s.selectedUnit = static_cast<uint8_t>(c.u);
+    t.s.shell.selectedPanel = unitPanel(c.u), t.s.shell.selectedUnit = static_cast<uint8_t>(c.u);
     showAirPanel(t.game, c.u);
 }
 
@@ -573,26 +573,26 @@ TEST(AirPanel, EnterIsTakenOnlyFromAReadyUnitWhileRunning) {
         unit.flying = c.flying;
         unit.destroyed = c.destroyed;
         unit.refuelMinutes = c.refuel;
-        t.s.running = c.running;
-        t.s.selectedPanel = Panel::Air, t.s.selectedUnit = 6;
-        t.s.clickX = static_cast<int16_t>(c.x);
-        t.s.clickY = static_cast<int16_t>(c.y);
+        t.s.shell.running = c.running;
+        t.s.shell.selectedPanel = Panel::Air, t.s.shell.selectedUnit = 6;
+        t.s.shell.clickX = static_cast<int16_t>(c.x);
+        t.s.shell.clickY = static_cast<int16_t>(c.y);
         t.platform.clearTones();
         EXPECT_EQ(takeFirstRow(t.game, AIR_PANEL_ROWS), c.taken);
-        EXPECT_EQ(t.s.choosingRunStart, c.taken);
+        EXPECT_EQ(t.s.shell.choosingRunStart, c.taken);
         EXPECT_EQ(t.platform.tones().empty(), !c.taken);
     }
     // A crew's panel has no ENTER box.
     AirGame t;
-    t.s.selectedPanel = Panel::Crew, t.s.selectedUnit = 2;
-    t.s.clickX = 40;
-    t.s.clickY = 230;
+    t.s.shell.selectedPanel = Panel::Crew, t.s.shell.selectedUnit = 2;
+    t.s.shell.clickX = 40;
+    t.s.shell.clickY = 230;
     EXPECT_FALSE(takeFirstRow(t.game, AIR_PANEL_ROWS));
 }
 
 TEST(AirPanel, PanelFollowsTheFlightFromTakeOffToRefuelling) {
     AirGame t;
-    t.s.selectedPanel = Panel::Air, t.s.selectedUnit = 5;
+    t.s.shell.selectedPanel = Panel::Air, t.s.shell.selectedUnit = 5;
     t.s.options.fuelTime = 30;
     t.takeOff(5, 300, 200, 330, 200);
     // Each leg redraws the panel with its click cue: outbound, bombing,
@@ -620,7 +620,7 @@ TEST(AirRefuelling, CountdownShowsOneAMinuteBeforeReadyAndNeverLeavesZero) {
     bw::test::resetFire(t.game);
     t.s.acresOnFire = 5;
     t.s.fireOut = false;
-    t.s.selectedPanel = Panel::Air, t.s.selectedUnit = 5;
+    t.s.shell.selectedPanel = Panel::Air, t.s.shell.selectedUnit = 5;
     t.s.options.fuelTime = 15;
     t.takeOff(5, 300, 200, 330, 200);
     t.flyRun(5);
@@ -629,8 +629,8 @@ TEST(AirRefuelling, CountdownShowsOneAMinuteBeforeReadyAndNeverLeavesZero) {
     for (int minute = 1; minute <= 14; ++minute) gameMinute(t);
     EXPECT_EQ(t.air1.refuelMinutes, 1);
     EXPECT_EQ(t.px(42, 107), CYAN);  // still the refuelling look
-    t.s.clickX = 40;
-    t.s.clickY = 230;
+    t.s.shell.clickX = 40;
+    t.s.shell.clickY = 230;
     EXPECT_FALSE(takeFirstRow(t.game, AIR_PANEL_ROWS));
     EXPECT_EQ(readText(t.sf, 2, 222, DARKGRAY), "REFUELING");
     EXPECT_EQ(readText(t.sf, 2, 242, DARKGRAY), "GO IN 1");
@@ -647,7 +647,7 @@ TEST(AirRefuelling, CountdownShowsOneAMinuteBeforeReadyAndNeverLeavesZero) {
 TEST(AirRefuelling, ParkedAircraftIsLostToTheFireAndTakesNoMoreOrders) {
     AirGame t;
     bw::test::resetFire(t.game, 3, 50, 7);  // wind from the west
-    t.s.selectedPanel = Panel::Air, t.s.selectedUnit = 6;
+    t.s.shell.selectedPanel = Panel::Air, t.s.shell.selectedUnit = 6;
     t.s.options.fuelTime = 30;
     t.takeOff(6, 450, 100, 470, 100);
     t.flyRun(6);
@@ -672,8 +672,8 @@ TEST(AirRefuelling, ParkedAircraftIsLostToTheFireAndTakesNoMoreOrders) {
     gameMinute(t);
     EXPECT_EQ(t.air2.refuelMinutes, left);
     t.air2.refuelMinutes = 0;
-    t.s.clickX = 40;
-    t.s.clickY = 230;
+    t.s.shell.clickX = 40;
+    t.s.shell.clickY = 230;
     EXPECT_FALSE(takeFirstRow(t.game, AIR_PANEL_ROWS));
 }
 
@@ -714,7 +714,7 @@ TEST(AirScenario, BorateRunAcrossTheHeadOfAWindDrivenFireStopsIt) {
         t.s.options.bombTime = 85;
         t.s.options.airSpeed = 1;
         bw::test::startFireAt(t.game, 150, 190);
-        t.s.running = true;
+        t.s.shell.running = true;
         // A vertical run across the strip, 28 positions from y 176.
         if (bomb) t.takeOff(5, 300, 176, 300, 215);
         bool crossed = false;

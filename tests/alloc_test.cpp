@@ -118,13 +118,13 @@ struct ScriptedGame {
     void orderCrew(int u, int button, int x, int y) {
         click(40, 24 + 22 * (u - 1));  // CREW u
         click(40, button);             // GO SECTOR or FIRE LINE
-        if (!s.choosingDestination) return;
+        if (!s.shell.choosingDestination) return;
         int dx = 0, dy = 0;
         if (!destinationNear(x, y, dx, dy)) return;
         t.platform.moveTo(static_cast<int16_t>(dx), static_cast<int16_t>(dy));
         pass();  // the rubber band follows the pointer
         click(dx, dy);
-        if (!s.choosingDestination && g.units[u].moving) ++seen.crewOrders;
+        if (!s.shell.choosingDestination && g.units[u].moving) ++seen.crewOrders;
     }
 
     void play() {
@@ -142,7 +142,7 @@ struct ScriptedGame {
         click(rowPoint(START_PANEL_ROWS, "RANDOM"));
         passes(5);
         click(rowPoint(START_PANEL_ROWS, "GO"));
-        seen.running = s.running;
+        seen.running = s.shell.running;
 
         // The wind by hand, its arrows and a direction, then AUTO again.
         if (s.wind.windAuto) click(rowPoint(WIND_PANEL_ROWS, "MANUAL"));
@@ -167,20 +167,20 @@ struct ScriptedGame {
         // An air run.
         click(rowPoint(MAIN_BUTTON_ROWS, "AIR 1"));
         click(rowPoint(AIR_PANEL_ROWS, "ENTER"));
-        if (s.choosingDestination) {
+        if (s.shell.choosingDestination) {
             click(300, 150);
             click(360, 180);
         }
         seen.airFlew = g.units[5].flying;
-        runUntil([&] { return !s.running || (!g.units[5].flying && g.units[5].flightLeg == 3); }, 600'000);
+        runUntil([&] { return !s.shell.running || (!g.units[5].flying && g.units[5].flightLeg == 3); }, 600'000);
         passes(20'000);
 
         // STOP, RESUME, STOP, NEW + YES.
-        if (s.running) {
+        if (s.shell.running) {
             click(rowPoint(MAIN_BUTTON_ROWS, "STOP"));
-            seen.stopped = !s.running;
+            seen.stopped = !s.shell.running;
             click(rowPoint(STOP_PANEL_ROWS, "RESUME"));
-            seen.resumed = s.running;
+            seen.resumed = s.shell.running;
             passes(2'000);
         }
         click(rowPoint(MAIN_BUTTON_ROWS, "STOP"));  // STOP (or the stop panel again)
@@ -188,7 +188,7 @@ struct ScriptedGame {
         click(rowPoint(STOP_PANEL_ROWS, "NO"));
         click(rowPoint(STOP_PANEL_ROWS, "NEW"));
         click(rowPoint(STOP_PANEL_ROWS, "YES"));
-        seen.newSimulation = !s.simStarted && !s.mapMissing;
+        seen.newSimulation = !s.shell.simStarted && !s.shell.mapMissing;
 
         // A second game, one fire by hand, to FIRE OUT.
         click(rowPoint(MAIN_BUTTON_ROWS, "START"));
@@ -197,10 +197,10 @@ struct ScriptedGame {
         int fx = 0, fy = 0;
         if (destinationNear(350, 170, fx, fy)) click(fx, fy);
         click(rowPoint(START_PANEL_ROWS, "GO"));
-        seen.secondRunning = s.running;
+        seen.secondRunning = s.shell.running;
         orderCrew(1, 294, 150, 300);
-        runUntil([&] { return !s.running; }, 200'000'000);
-        seen.fireOut = s.fireOut && !s.running && s.selectedPanel == Panel::Stop;
+        runUntil([&] { return !s.shell.running; }, 200'000'000);
+        seen.fireOut = s.fireOut && !s.shell.running && s.shell.selectedPanel == Panel::Stop;
         passes(100);
     }
 };
@@ -213,7 +213,7 @@ TEST(Allocation, AWholeGameAllocatesNothingAfterStartUp) {
     t.platform.keyAt(t.platform.nowUs() + 1000);
     showTitleScreen(t.game);
     resetSimulation(t.game);
-    ASSERT_FALSE(t.s.mapMissing);
+    ASSERT_FALSE(t.s.shell.mapMissing);
     t.pass();
 
     const unsigned long long before = allocations;

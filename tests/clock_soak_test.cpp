@@ -92,7 +92,7 @@ struct Soak {
     }
 
     uint64_t now() const { return t.platform.nowUs(); }
-    bool live() const { return s.running && s.acresOnFire > 0; }
+    bool live() const { return s.shell.running && s.acresOnFire > 0; }
     int random(int n) {
         rngState = rngState * 1103515245u + 12345u;
         return static_cast<int>((rngState >> 16) % static_cast<uint32_t>(n));
@@ -121,19 +121,19 @@ struct Soak {
     // has run before.
     void startSimulation() {
         for (int u = 5; u <= 6; ++u) flightsCutShort += wasFlying[u];
-        if (s.simStarted) {
+        if (s.shell.simStarted) {
             t.click(rowPoint(MAIN_BUTTON_ROWS, "STOP"));  // STOP (the stop panel again if the fire is out)
             t.click(rowPoint(STOP_PANEL_ROWS, "NEW"));
             t.click(rowPoint(STOP_PANEL_ROWS, "YES"));
         }
-        if (s.simStarted || s.mapMissing) return fail("NEW + YES did not start a new simulation");
+        if (s.shell.simStarted || s.shell.mapMissing) return fail("NEW + YES did not start a new simulation");
         simStartUs = simulations == 0 ? firstResetUs : now();  // the reset started the clock
         t.click(rowPoint(MAIN_BUTTON_ROWS, "START"));
         for (int i = 0; i < 5; ++i) t.click(rowPoint(START_PANEL_ROWS, "# FIRES="));
         t.click(rowPoint(START_PANEL_ROWS, "RANDOM"));
         t.passes(2);
         t.click(rowPoint(START_PANEL_ROWS, "GO"));
-        if (!s.running) return fail("GO did not start the simulation");
+        if (!s.shell.running) return fail("GO did not start the simulation");
         ++simulations;
         lastMinutes = gameMinutes(s);
         lastMinuteUs = now();
@@ -173,16 +173,16 @@ struct Soak {
         if (!found) return;
         click(40, 24 + 22 * (u - 1));             // CREW u
         click(40, random(2) == 0 ? 294 : 306);    // GO SECTOR or FIRE LINE
-        if (!s.choosingDestination) return;        // driving on a road: no prompt
+        if (!s.shell.choosingDestination) return;        // driving on a road: no prompt
         t.moveTo(x, y);
         t.pass();
         click(x, y);
         // An aircraft may have flown over the point meanwhile: another one.
-        for (int retry = 0; retry < 3 && s.choosingDestination; ++retry)
+        for (int retry = 0; retry < 3 && s.shell.choosingDestination; ++retry)
             if (destinationNear(x + 20, y, x, y)) click(x, y);
-        if (s.choosingDestination)
+        if (s.shell.choosingDestination)
             return fail("crew " + std::to_string(u) + "'s destination click at " + std::to_string(x) + "-" +
-                        std::to_string(y) + " on colour " + std::to_string(s.clickColour) + " was not taken");
+                        std::to_string(y) + " on colour " + std::to_string(s.shell.clickColour) + " was not taken");
         ++crewOrders;
     }
 
@@ -201,10 +201,10 @@ struct Soak {
         auto clampY = [](int v) { return static_cast<int16_t>(v < 20 ? 20 : v > 320 ? 320 : v); };
         click(40, u == 5 ? 110 : 132);  // AIR n
         click(rowPoint(AIR_PANEL_ROWS, "ENTER"));
-        if (!s.choosingDestination) return;
+        if (!s.shell.choosingDestination) return;
         click(clampX(fx - 30), clampY(fy - 20));
         click(clampX(fx + 30), clampY(fy + 20));
-        if (s.choosingDestination || !a.flying) return fail("the air run was not launched");
+        if (s.shell.choosingDestination || !a.flying) return fail("the air run was not launched");
         ++airOrders;
     }
 
@@ -252,7 +252,7 @@ struct Soak {
             wasFlying[u] = f;
         }
 
-        if (!s.simStarted) return;
+        if (!s.shell.simStarted) return;
         // The game clock: never back, one minute at a time, no long pause
         // while the fire burns.
         int minutes = gameMinutes(s);
@@ -305,7 +305,7 @@ TEST(ClockSoak, FireCrewsAndAircraftRunOnAcrossMidnightAndEveryHourlyTurn) {
     showTitleScreen(k.g);
     k.firstResetUs = t.platform.nowUs();
     resetSimulation(k.g);
-    ASSERT_FALSE(k.s.mapMissing);
+    ASSERT_FALSE(k.s.shell.mapMissing);
     t.pass();
     k.lastLow = static_cast<uint16_t>(t.platform.ticks() & 0xFFFF);
 
@@ -332,7 +332,7 @@ TEST(ClockSoak, FireCrewsAndAircraftRunOnAcrossMidnightAndEveryHourlyTurn) {
             // Every crew on its way when the low word turns.
             for (int u = 1; u <= CREW_COUNT; ++u) k.orderCrew(u, 80);
             ++nextTurnOrders;
-        } else if (!k.s.running) {
+        } else if (!k.s.shell.running) {
             ++k.firesOut;
             k.startSimulation();
         }
@@ -356,9 +356,9 @@ TEST(ClockSoak, FireCrewsAndAircraftRunOnAcrossMidnightAndEveryHourlyTurn) {
 
     // The last fire burns out by itself.
     int32_t burnedBefore = k.s.acresBurned;
-    for (long i = 0; i < 4L * 3600 * PASSES_PER_SECOND && k.s.running && k.failure.empty(); ++i) k.pass();
+    for (long i = 0; i < 4L * 3600 * PASSES_PER_SECOND && k.s.shell.running && k.failure.empty(); ++i) k.pass();
     ASSERT_EQ(k.failure, "");
-    EXPECT_FALSE(k.s.running) << "the last fire still burned";
+    EXPECT_FALSE(k.s.shell.running) << "the last fire still burned";
     EXPECT_TRUE(k.s.fireOut);
     EXPECT_EQ(k.s.acresOnFire, 0);
     EXPECT_GT(k.s.acresBurned, burnedBefore);

@@ -42,7 +42,7 @@ TEST(CrewGame, AFireLineAcrossTheFiresPathHoldsIt) {
     t.game.mapPath = map.c_str();
     ASSERT_TRUE(mouseReset(t.game));
     resetSimulation(t.game);
-    ASSERT_FALSE(t.s.mapMissing);
+    ASSERT_FALSE(t.s.shell.mapMissing);
     t.pass();
 
     // The wind by hand: from the west, slowed to 1 knot by holding the arrow.
@@ -74,7 +74,7 @@ TEST(CrewGame, AFireLineAcrossTheFiresPathHoldsIt) {
     t.click(330, 180);
     ASSERT_TRUE(t.game.units[2].moving);
 
-    ASSERT_TRUE(t.runUntil([&] { return !t.s.running; }, 40'000'000)) << "the fire was still burning: " << t.s.acresOnFire << " on fire, " << t.s.acresBurned << " burned, panel " << int(t.s.selectedPanel) << " unit " << int(t.s.selectedUnit) << " prompt " << t.s.choosingDestination;
+    ASSERT_TRUE(t.runUntil([&] { return !t.s.shell.running; }, 40'000'000)) << "the fire was still burning: " << t.s.acresOnFire << " on fire, " << t.s.acresBurned << " burned, panel " << int(t.s.shell.selectedPanel) << " unit " << int(t.s.shell.selectedUnit) << " prompt " << t.s.shell.choosingDestination;
     EXPECT_TRUE(t.s.fireOut);
     EXPECT_FALSE(t.game.units[2].destroyed);
 

@@ -39,9 +39,9 @@ struct CrewWorld : TestGame {
 
     // Sends crew u on a path as an accepted map click does.
     void sendCrew(int u, int x, int y) {
-        s.selectedPanel = Panel::Crew, s.selectedUnit = static_cast<uint8_t>(u);
-        s.clickX = static_cast<int16_t>(x);
-        s.clickY = static_cast<int16_t>(y);
+        s.shell.selectedPanel = Panel::Crew, s.shell.selectedUnit = static_cast<uint8_t>(u);
+        s.shell.clickX = static_cast<int16_t>(x);
+        s.shell.clickY = static_cast<int16_t>(y);
         issueUnitOrder(game);
     }
 
@@ -56,8 +56,8 @@ struct CrewWorld : TestGame {
 
     // A click on the crew panel, as the dispatch hands it over.
     bool panelClick(int x, int y) {
-        s.clickX = static_cast<int16_t>(x);
-        s.clickY = static_cast<int16_t>(y);
+        s.shell.clickX = static_cast<int16_t>(x);
+        s.shell.clickY = static_cast<int16_t>(y);
         return takeFirstRow(game, CREW_PANEL_ROWS);
     }
 

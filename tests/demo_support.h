@@ -203,11 +203,11 @@ inline std::string stateDifference(const Game& a, const Game& b) {
     }
     const SimState &s = a.s, &t = b.s;
     std::vector<std::pair<const char*, bool>> fields = {
-        {"selectedPanel", s.selectedPanel == t.selectedPanel},
-        {"selectedUnit", s.selectedUnit == t.selectedUnit},
-        {"running", s.running == t.running},
-        {"simStarted", s.simStarted == t.simStarted},
-        {"exitConfirmed", s.exitConfirmed == t.exitConfirmed},
+        {"selectedPanel", s.shell.selectedPanel == t.shell.selectedPanel},
+        {"selectedUnit", s.shell.selectedUnit == t.shell.selectedUnit},
+        {"running", s.shell.running == t.shell.running},
+        {"simStarted", s.shell.simStarted == t.shell.simStarted},
+        {"exitConfirmed", s.shell.exitConfirmed == t.shell.exitConfirmed},
         {"currentFirePoint", s.currentFirePoint == t.currentFirePoint},
         {"highestFirePoint", s.highestFirePoint == t.highestFirePoint},
         {"acresOnFire", s.acresOnFire == t.acresOnFire},
@@ -221,7 +221,7 @@ inline std::string stateDifference(const Game& a, const Game& b) {
                      s.wind.windAuto == t.wind.windAuto},
         {"options", s.options.airSpeed == t.options.airSpeed && s.options.crewSpeed == t.options.crewSpeed &&
                         s.options.fireSpeed == t.options.fireSpeed},
-        {"clicks", s.clickX == t.clickX && s.clickY == t.clickY && s.pointerX == t.pointerX && s.pointerY == t.pointerY},
+        {"clicks", s.shell.clickX == t.shell.clickX && s.shell.clickY == t.shell.clickY && s.shell.pointerX == t.shell.pointerX && s.shell.pointerY == t.shell.pointerY},
         {"generator", a.rng.draws() == b.rng.draws()},
         {"mouse", a.mouse.x == b.mouse.x && a.mouse.y == b.mouse.y && a.mouse.counter == b.mouse.counter &&
                       a.mouse.xMin == b.mouse.xMin && a.mouse.yMax == b.mouse.yMax},

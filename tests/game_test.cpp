@@ -23,12 +23,12 @@ TEST(Game, ThreeRandomFiresBurnFromGoToFireOut) {
     t.platform.keyAt(t.platform.nowUs() + 1000);
     showTitleScreen(t.game);
     resetSimulation(t.game);
-    ASSERT_FALSE(t.s.mapMissing);
-    ASSERT_FALSE(t.s.mapReadFailed);
+    ASSERT_FALSE(t.s.shell.mapMissing);
+    ASSERT_FALSE(t.s.shell.mapReadFailed);
     t.pass();
 
     t.click(rowPoint(MAIN_BUTTON_ROWS, "START"));
-    ASSERT_EQ(t.s.selectedPanel, Panel::Start);
+    ASSERT_EQ(t.s.shell.selectedPanel, Panel::Start);
     for (int i = 0; i < 3; ++i) t.click(rowPoint(START_PANEL_ROWS, "# FIRES="));
     t.click(rowPoint(START_PANEL_ROWS, "RANDOM"));
     ASSERT_TRUE(t.s.starts.firesPlaced);
@@ -39,8 +39,8 @@ TEST(Game, ThreeRandomFiresBurnFromGoToFireOut) {
     }
     t.passes(3);  // the markers blink while GO is awaited
     t.click(rowPoint(START_PANEL_ROWS, "GO"));
-    ASSERT_TRUE(t.s.simStarted);
-    EXPECT_EQ(t.s.selectedPanel, Panel::Wind);
+    ASSERT_TRUE(t.s.shell.simStarted);
+    EXPECT_EQ(t.s.shell.selectedPanel, Panel::Wind);
 
     // The status line grows while the fire runs.
     int32_t burned = 0;
@@ -49,14 +49,14 @@ TEST(Game, ThreeRandomFiresBurnFromGoToFireOut) {
         [&] {
             if (t.s.acresBurned < burned) ADD_FAILURE() << "acres burned went down";
             if (t.s.acresBurned > burned) ++grew, burned = t.s.acresBurned;
-            return !t.s.running;
+            return !t.s.shell.running;
         },
         200'000'000);
     ASSERT_TRUE(out) << "the fire was still burning; acres burned " << t.s.acresBurned;
     EXPECT_GT(grew, 10);
     EXPECT_TRUE(t.s.fireOut);
     EXPECT_EQ(t.s.acresOnFire, 0);
-    EXPECT_EQ(t.s.selectedPanel, Panel::Stop);
+    EXPECT_EQ(t.s.shell.selectedPanel, Panel::Stop);
 
     TestGame ref;
     ref.sf.setfillstyle(SOLID_FILL, YELLOW);
@@ -67,7 +67,7 @@ TEST(Game, ThreeRandomFiresBurnFromGoToFireOut) {
         for (int x = 0; x <= 130; ++x) ASSERT_EQ(t.px(x, y), ref.px(x, y)) << x << "-" << y;
     // RESUME is not offered: a click there changes nothing.
     t.click(40, 217);
-    EXPECT_FALSE(t.s.running);
+    EXPECT_FALSE(t.s.shell.running);
     RecordProperty("acresBurned", std::to_string(t.s.acresBurned));
     RecordProperty("virtualSeconds", std::to_string(t.platform.nowUs() / 1000000));
 }

@@ -30,7 +30,7 @@ void openStartPanel(TestGame& t) {
     startOnFixtureMap(t);
     t.pass();
     t.click(START_BUTTON_X, START_BUTTON_Y);
-    ASSERT_EQ(t.s.selectedPanel, Panel::Start);
+    ASSERT_EQ(t.s.shell.selectedPanel, Panel::Start);
 }
 
 void chooseFires(TestGame& t, int n) {
@@ -40,7 +40,7 @@ void chooseFires(TestGame& t, int n) {
 // GO straight through the dispatch, so that no tick runs before the map is
 // compared.
 void pressGo(TestGame& t) {
-    t.s.clickX = 40, t.s.clickY = GO_BOX_Y;
+    t.s.shell.clickX = 40, t.s.shell.clickY = GO_BOX_Y;
     dispatchClick(t.game);
 }
 
@@ -103,7 +103,7 @@ TEST(StartPanel, ItsThreeFormsInTheirColoursAndTexts) {
     for (const Form& f : forms) {
         SCOPED_TRACE(f.name);
         TestGame t;
-        t.s.selectedPanel = Panel::Start;
+        t.s.shell.selectedPanel = Panel::Start;
         t.s.starts.firesToPlace = f.firesToPlace;
         t.s.starts.firesPlaced = f.placed;
         showStartPanel(t.game);
@@ -257,9 +257,9 @@ TEST(StartPanel, ManualTakesTwoGroundClicksAndRefusesWater) {
     EXPECT_TRUE(samePicture(marked, t.sf, 87, 11, 639, 327));
 
     pressGo(t);
-    EXPECT_TRUE(t.s.running);
-    EXPECT_TRUE(t.s.simStarted);
-    EXPECT_EQ(t.s.selectedPanel, Panel::Wind);
+    EXPECT_TRUE(t.s.shell.running);
+    EXPECT_TRUE(t.s.shell.simStarted);
+    EXPECT_EQ(t.s.shell.selectedPanel, Panel::Wind);
     EXPECT_EQ(t.s.starts.markerCount, 0);
     TestGame ref;
     startOnFixtureMap(ref);
@@ -411,7 +411,7 @@ TEST(FireStarts, BurnOutDarkGrayHoweverTheyArePlaced) {
             }
             ASSERT_TRUE(t.s.starts.firesPlaced);
             t.click(40, GO_BOX_Y);
-            ASSERT_TRUE(t.s.running);
+            ASSERT_TRUE(t.s.shell.running);
         }
         ASSERT_TRUE(t.runUntil([&] { return t.game.fire.slot[1].row == FREE_SLOT; }, 2'000'000));
         EXPECT_EQ(t.px(c.at.x, c.at.y), DARKGRAY);

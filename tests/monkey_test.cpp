@@ -145,15 +145,15 @@ struct Checker {
         if (s.wind.windSpeed < 1 || s.wind.windSpeed > 60) return fail("wind speed out of range");
         if (s.wind.windDirection < 0 || s.wind.windDirection > 7) return fail("wind direction out of range");
         if (s.gameMinute > 59 || s.gameHour > 23) return fail("game clock out of range");
-        if (s.selectedPanel > Panel::Start) return fail("unknown panel");
-        const bool unitShown = s.selectedPanel == Panel::Crew || s.selectedPanel == Panel::Air;
-        if (unitShown != (s.selectedUnit != NO_UNIT) || (unitShown && unitPanel(s.selectedUnit) != s.selectedPanel))
+        if (s.shell.selectedPanel > Panel::Start) return fail("unknown panel");
+        const bool unitShown = s.shell.selectedPanel == Panel::Crew || s.shell.selectedPanel == Panel::Air;
+        if (unitShown != (s.shell.selectedUnit != NO_UNIT) || (unitShown && unitPanel(s.shell.selectedUnit) != s.shell.selectedPanel))
             return fail("the shown panel and the selected unit disagree");
         if (deep) {
             int active = 0;
             for (int p = 1; p <= MAX_FIRE_POINTS; ++p) active += g.fire.slot[p].row != FREE_SLOT;
             if (active != s.acresOnFire) return fail("acresOnFire differs from a count of the table");
-            if (s.simStarted && !fireColoursHold()) return false;
+            if (s.shell.simStarted && !fireColoursHold()) return false;
         }
         return true;
     }
@@ -162,13 +162,13 @@ struct Checker {
     bool afterPass() {
         ++pass;
         const SimState& s = game->s;
-        if (!s.simStarted) lastBurned = 0;
-        if (!s.simStarted && wasStarted) forgetSprites();  // a new simulation
-        wasStarted = s.simStarted;
+        if (!s.shell.simStarted) lastBurned = 0;
+        if (!s.shell.simStarted && wasStarted) forgetSprites();  // a new simulation
+        wasStarted = s.shell.simStarted;
         markSprites();
-        if (s.running) ++runningPasses;
+        if (s.shell.running) ++runningPasses;
         // Once nothing burns, the fire is out within moments, not never.
-        if (s.running && s.acresOnFire == 0) {
+        if (s.shell.running && s.acresOnFire == 0) {
             if (++passesWithNothingBurning > 5 * PASSES_PER_SECOND) return fail("nothing burns but the fire is not out");
         } else {
             passesWithNothingBurning = 0;
@@ -333,7 +333,7 @@ struct MonkeyGame {
                     timeUp = true;
                     throw StopRun{};
                 }
-                if (game->s.exitConfirmed) hp->keyAt(hp->nowUs() + 500000);  // for the end screen
+                if (game->s.shell.exitConfirmed) hp->keyAt(hp->nowUs() + 500000);  // for the end screen
                 player.turn();
             };
             hp->keyAt(500000);  // the title screen

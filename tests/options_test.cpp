@@ -126,7 +126,7 @@ TEST(OptionsPanel, FireSpeedRebuildsEveryDelayAndNormalRestoresTheCodes) {
 TEST(OptionsPanel, ChoosingAValueShowsOnlyTheChosenRowAndThreeValueBoxes) {
     for (const RowLook& chosen : ROW_LOOKS) {
         TestGame t;
-        t.s.selectedOption = static_cast<uint8_t>(chosen.row);
+        t.s.shell.selectedOption = static_cast<uint8_t>(chosen.row);
         showOptionsPanel(t.game);
         SCOPED_TRACE(chosen.caption);
         for (const RowLook& r : ROW_LOOKS) {
@@ -153,7 +153,7 @@ TEST(OptionsPanel, AfterGoTheListShowsTheValuesChosenBeforeGo) {
     storeOptionValue(t.game, 4, 1);
     storeOptionValue(t.game, 5, 1);
     showOptionsPanel(t.game);  // the overview before GO
-    t.s.simStarted = true;
+    t.s.shell.simStarted = true;
     showOptionsPanel(t.game);
 
     // No row boxes are left: their fills and outlines are gone.

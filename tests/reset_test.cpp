@@ -19,8 +19,8 @@ namespace {
 // A simulation played for a while: every field away from its start.
 void dirtyState(Game& g) {
     SimState& s = g.s;
-    s.selectedPanel = Panel::Air, s.selectedUnit = 5, s.running = true, s.simStarted = true, s.exitConfirmed = true;
-    s.choosingDestination = true, s.choosingRunStart = true, s.readoutX = 300, s.readoutY = 200;
+    s.shell.selectedPanel = Panel::Air, s.shell.selectedUnit = 5, s.shell.running = true, s.shell.simStarted = true, s.shell.exitConfirmed = true;
+    s.shell.choosingDestination = true, s.shell.choosingRunStart = true, s.shell.readoutX = 300, s.shell.readoutY = 200;
     s.starts.firesPlaced = true, s.starts.firesToPlace = 3, s.starts.fireCount = 4, s.starts.markerCount = 2;
     s.wind.windAuto = false, s.wind.gustUpStep = 4, s.wind.gustDownStep = 3;
     s.wind.drawnWindDirection = 2, s.wind.drawnWindSpeed = 33;
@@ -70,12 +70,12 @@ TEST(Reset, GivesEveryFieldItsStartingValue) {
     dirtyState(t.game);
     startOnFixtureMap(t);
     const SimState& s = t.s;
-    EXPECT_FALSE(s.mapMissing);
-    EXPECT_EQ(s.selectedPanel, Panel::Wind);
-    EXPECT_EQ(s.selectedUnit, NO_UNIT);
-    EXPECT_FALSE(s.running || s.simStarted || s.exitConfirmed || s.choosingDestination || s.choosingRunStart);
-    EXPECT_EQ(s.readoutX, 0);
-    EXPECT_EQ(s.readoutY, 0);
+    EXPECT_FALSE(s.shell.mapMissing);
+    EXPECT_EQ(s.shell.selectedPanel, Panel::Wind);
+    EXPECT_EQ(s.shell.selectedUnit, NO_UNIT);
+    EXPECT_FALSE(s.shell.running || s.shell.simStarted || s.shell.exitConfirmed || s.shell.choosingDestination || s.shell.choosingRunStart);
+    EXPECT_EQ(s.shell.readoutX, 0);
+    EXPECT_EQ(s.shell.readoutY, 0);
     EXPECT_FALSE(s.starts.firesPlaced);
     EXPECT_EQ(s.starts.firesToPlace, 0);
     EXPECT_EQ(s.starts.markerCount, 0);
@@ -220,8 +220,8 @@ TEST(Reset, PointerIsHeldInTheCommandPanelAndTheReadoutDrawsAtTheFirstPass) {
         t.pass();
         EXPECT_EQ(t.game.mouse.x, held[i].first);
         EXPECT_EQ(t.game.mouse.y, held[i].second);
-        EXPECT_EQ(t.s.readoutX, held[i].first);
-        EXPECT_EQ(t.s.readoutY, held[i].second);
+        EXPECT_EQ(t.s.shell.readoutX, held[i].first);
+        EXPECT_EQ(t.s.shell.readoutY, held[i].second);
     }
 }
 
@@ -233,11 +233,11 @@ TEST(Reset, MissingMapRecordsItAndTouchesNothingElse) {
     SimState before = t.s;
     Unit unit3 = t.game.units[3];
     resetSimulation(t.game);
-    EXPECT_TRUE(t.s.mapMissing);
+    EXPECT_TRUE(t.s.shell.mapMissing);
     // Field by field: everything but mapMissing is as it was.
-    EXPECT_EQ(t.s.selectedPanel, before.selectedPanel);
-    EXPECT_EQ(t.s.running, before.running);
-    EXPECT_EQ(t.s.simStarted, before.simStarted);
+    EXPECT_EQ(t.s.shell.selectedPanel, before.shell.selectedPanel);
+    EXPECT_EQ(t.s.shell.running, before.shell.running);
+    EXPECT_EQ(t.s.shell.simStarted, before.shell.simStarted);
     EXPECT_EQ(t.s.starts.firesToPlace, before.starts.firesToPlace);
     EXPECT_EQ(t.s.starts.firesPlaced, before.starts.firesPlaced);
     EXPECT_EQ(t.s.starts.markerCount, before.starts.markerCount);
@@ -250,10 +250,10 @@ TEST(Reset, MissingMapRecordsItAndTouchesNothingElse) {
     EXPECT_EQ(t.s.options.fireSpeed, before.options.fireSpeed);
     EXPECT_EQ(t.s.options.crewSpeed, before.options.crewSpeed);
     EXPECT_EQ(t.s.options.fuelTime, before.options.fuelTime);
-    EXPECT_EQ(t.s.choosingDestination, before.choosingDestination);
+    EXPECT_EQ(t.s.shell.choosingDestination, before.shell.choosingDestination);
     EXPECT_EQ(t.game.units[3].refuelMinutes, unit3.refuelMinutes);
     EXPECT_TRUE(t.game.units[3].destroyed);
-    EXPECT_FALSE(t.s.mapReadFailed);
+    EXPECT_FALSE(t.s.shell.mapReadFailed);
     // The pointer stays hidden.
     EXPECT_LT(t.game.mouse.counter, 0);
 }
@@ -275,7 +275,7 @@ void resetFromFixtureFile(TestGame& t) {
     static std::string path = writeFixtureMapFile("burnwatch_reset_fixture.dat");
     t.game.mapPath = path.c_str();
     resetSimulation(t.game);
-    ASSERT_FALSE(t.s.mapMissing);
+    ASSERT_FALSE(t.s.shell.mapMissing);
 }
 
 TEST(Reset, ReadsTheMapFileAndDrawsTheSameScreen) {
@@ -291,13 +291,13 @@ TEST(Reset, NewYesPutsEveryOptionBackToItsDefault) {
     TestGame t;
     resetFromFixtureFile(t);
     t.s.options = {8, 10, 3, 85, 30};
-    t.s.simStarted = true;
-    t.s.selectedPanel = Panel::Stop;
-    t.s.newPending = true;
-    t.s.clickX = 20, t.s.clickY = 316;
+    t.s.shell.simStarted = true;
+    t.s.shell.selectedPanel = Panel::Stop;
+    t.s.shell.newPending = true;
+    t.s.shell.clickX = 20, t.s.shell.clickY = 316;
     dispatchClick(t.game);
-    EXPECT_FALSE(t.s.mapMissing);
-    EXPECT_FALSE(t.s.simStarted);
+    EXPECT_FALSE(t.s.shell.mapMissing);
+    EXPECT_FALSE(t.s.shell.simStarted);
     EXPECT_EQ(t.s.options.crewSpeed, 8);
     EXPECT_EQ(t.s.options.airSpeed, 2);
     EXPECT_EQ(t.s.options.bombTime, 65);

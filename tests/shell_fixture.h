@@ -94,7 +94,7 @@ inline void playOpening(TestGame& t, const Opening& o) {
     ASSERT_TRUE(t.s.starts.firesPlaced);
     t.passes(o.passesBeforeGo);
     t.click(x, boxY(GO_BOX_Y));
-    ASSERT_TRUE(t.s.running);
+    ASSERT_TRUE(t.s.shell.running);
 }
 
 // A fixture map file in the temporary directory, unique per test process

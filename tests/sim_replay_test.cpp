@@ -91,17 +91,17 @@ LiveGame playLive(const std::string& name, const char* mapName, long stopAtPass 
         ++passes;
         player.turn();
         const SimState& s = g.s;
-        if (s.simStarted && !started) {
+        if (s.shell.simStarted && !started) {
             ++live.games;
             lastMinute = 0;
             live.minuteZero.emplace_back(live.games, passes);
         }
-        started = s.simStarted;
+        started = s.shell.simStarted;
         if (started) {
             int m = (s.gameDay - 1) * 1440 + s.gameHour * 60 + s.gameMinute;
             for (; lastMinute < m; ++lastMinute) live.csv += liveRow(live.games, lastMinute + 1, s);
         }
-        if (s.exitConfirmed && live.lastScreen.empty())
+        if (s.shell.exitConfirmed && live.lastScreen.empty())
             live.lastScreen.assign(g.surface.pixels(), g.surface.pixels() + SCREEN_WIDTH * SCREEN_HEIGHT);
         if (stopAtPass > 0 && passes == stopAtPass) {
             recorder.finish();

@@ -335,7 +335,7 @@ TEST(Spread, EveryUnitOnTheCaughtMarkIsLostButAnAircraftInFlight) {
         moveUnitTo(g, c.under, 300, 200);
         // Crew 1 comes onto the same pixel: during a prompt the aircraft
         // stays drawn beneath it; outside one the crew passed over is hidden.
-        g.s.choosingDestination = c.under == 5;
+        g.s.shell.choosingDestination = c.under == 5;
         moveUnitTo(g, 1, 300, 200);
         ASSERT_EQ(t.px(300, 200), CYAN);
         ASSERT_EQ(under.spriteHidden, c.under == 2);

@@ -103,7 +103,7 @@ TEST(StatusLine, LandedAirUnitsCountDownTheirRefuellingOneMinutePerRedraw) {
     TestGame t;
     resetFire(t.game);
     t.s.acresOnFire = 5;
-    t.s.selectedPanel = Panel::Air, t.s.selectedUnit = 5;
+    t.s.shell.selectedPanel = Panel::Air, t.s.shell.selectedUnit = 5;
     Unit& air1 = t.game.units[5];
     air1.flightLeg = 3;
     air1.refuelMinutes = 2;

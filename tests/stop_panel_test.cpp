@@ -39,8 +39,8 @@ void expectStoppedLook(TestGame& t) {
     EXPECT_EQ(t.px(0, 300), LIGHTGRAY);
     EXPECT_EQ(t.px(86, 326), LIGHTGRAY);
     EXPECT_TRUE(allColour(t.sf, 1, 325, 85, 325, YELLOW));
-    EXPECT_TRUE(showsBox(t.sf, 224, t.s.newPending ? LIGHTGREEN : GREEN));
-    EXPECT_TRUE(showsBox(t.sf, 236, t.s.exitPending ? LIGHTRED : RED));
+    EXPECT_TRUE(showsBox(t.sf, 224, t.s.shell.newPending ? LIGHTGREEN : GREEN));
+    EXPECT_TRUE(showsBox(t.sf, 236, t.s.shell.exitPending ? LIGHTRED : RED));
 }
 
 }  // namespace
@@ -92,8 +92,8 @@ TEST(StopPanel, ConfirmationsAskYesOrNoAndHoldThePointerOnThem) {
         SCOPED_TRACE(c.name);
         StopGame t;
         t.s.fireOut = false;
-        t.s.exitPending = c.exit;
-        t.s.newPending = !c.exit;
+        t.s.shell.exitPending = c.exit;
+        t.s.shell.newPending = !c.exit;
         showStopPanel(t.game);
         EXPECT_EQ(t.toneHz(), (std::vector<uint16_t>{300, 1800}));
         EXPECT_EQ(t.game.mouse.counter, 0);

@@ -24,7 +24,7 @@ TEST(UnitTrails, AFireLineThroughAParkedCrewSurvivesItsMoves) {
         t.fill(198, 100, 202, 101, WHITE);  // a piece of road under crew 1
         parkCrew(t, 1, 200, 100);
         parkCrew(t, 2, 170, 100);
-        t.s.choosingDestination = !hiddenWhileCut;  // during a prompt sprites stay drawn
+        t.s.shell.choosingDestination = !hiddenWhileCut;  // during a prompt sprites stay drawn
         t.game.units[2].cuttingLine = true;
         for (int x = 171; x <= 230; ++x) moveUnitTo(t.game, 2, x, 100);
         // The line went under crew 1's sprite, not over it: the sprite shows
@@ -34,7 +34,7 @@ TEST(UnitTrails, AFireLineThroughAParkedCrewSurvivesItsMoves) {
         for (int r = 0; r < 9; ++r)
             for (int c = 0; c < 11; ++c)
                 ASSERT_EQ(shown.px[r][c], t.game.sprites[1].image.px[r][c]) << c << "," << r;
-        t.s.choosingDestination = false;
+        t.s.shell.choosingDestination = false;
         t.game.units[2].cuttingLine = false;
         moveUnitTo(t.game, 2, 230, 200);  // the cutter leaves
         moveUnitTo(t.game, 1, 200, 160);  // the parked crew moves away
@@ -160,15 +160,15 @@ TEST(UnitLoss, TwoUnitsOnOnePixelBurnTogether) {
 TEST(RubberBand, ABandFromAMovingCrewComesOffCleanly) {
     TestGame t;
     bw::test::startOnFixtureMap(t);
-    t.s.running = true;
-    t.s.simStarted = true;
+    t.s.shell.running = true;
+    t.s.shell.simStarted = true;
     bw::test::startFireAt(t.game, 620, 30);  // something burns far away, so the game runs on
     selectUnitPanel(t.game, 1);
     t.click(rowPoint(CREW_PANEL_ROWS, "GO SECTOR"));
     t.click(470, 100); // straight north of home
     ASSERT_TRUE(t.game.units[1].moving);
     t.click(40, 295);  // a new target while it moves
-    ASSERT_TRUE(t.s.choosingDestination);
+    ASSERT_TRUE(t.s.shell.choosingDestination);
     t.moveTo(420, 250);
     t.pass();
     ASSERT_TRUE(t.game.band.shown);
@@ -182,7 +182,7 @@ TEST(RubberBand, ABandFromAMovingCrewComesOffCleanly) {
     EXPECT_TRUE(bw::test::showsWorldWithLines(t.sf, {{at.x, at.y, 420, 250}}));
     t.click(420, 250);
     EXPECT_TRUE(t.sf.overlayEmpty());
-    ASSERT_FALSE(t.s.choosingDestination);
+    ASSERT_FALSE(t.s.shell.choosingDestination);
     int stray = 0;
     for (int y = 11; y <= 326; ++y)
         for (int x = 90; x <= 600; ++x) {

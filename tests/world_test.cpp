@@ -50,7 +50,7 @@ TEST(WorldBand, TheFireBurnsUnderACrewsBandAsIfItWereNotThere) {
         startGame(*t, FROM_W, 215, 250);  // wind from the west, a fire west of crew 2
         t->click(rowPoint(MAIN_BUTTON_ROWS, "CREW 2"));  // at 258-250
         t->click(rowPoint(CREW_PANEL_ROWS, "GO SECTOR"));
-        ASSERT_TRUE(t->s.choosingDestination);
+        ASSERT_TRUE(t->s.shell.choosingDestination);
         t->moveTo(t == &withBand ? 180 : 320, t == &withBand ? 300 : 250);
         t->pass();
     }
@@ -79,7 +79,7 @@ TEST(WorldBand, TheFireBurnsUnderTheAirRunsLinesAsIfTheyWereNotThere) {
         t->click(rowPoint(MAIN_BUTTON_ROWS, "AIR 1"));  // at 102-309
         t->click(rowPoint(AIR_PANEL_ROWS, "ENTER"));
         t->click(lines ? 280 : 95, lines ? 235 : 340);  // the run start
-        ASSERT_FALSE(t->s.choosingRunStart);
+        ASSERT_FALSE(t->s.shell.choosingRunStart);
         t->moveTo(lines ? 160 : 90, lines ? 235 : 345);  // the END band rests there
         t->pass();
         ASSERT_TRUE(t->game.band.shown);
@@ -100,7 +100,7 @@ TEST(WorldBand, TheFireBurnsUnderTheAirRunsLinesAsIfTheyWereNotThere) {
         without.passes(1000);
     }
     ASSERT_GE(burntUnder(), 10) << "the fire never reached the lines";
-    ASSERT_TRUE(withLines.s.choosingDestination);
+    ASSERT_TRUE(withLines.s.shell.choosingDestination);
     EXPECT_EQ(withLines.s.acresBurned, without.s.acresBurned);
     EXPECT_EQ(worldDifferences(withLines, without), 0);
     // The end click takes both lines off: the player sees the world.
@@ -220,7 +220,7 @@ TEST(WorldSprites, CrewsCrossingWhileAPromptWaitsLeaveNoCopyOfASprite) {
     t.fill(0, 0, 639, 349, GREEN);
     parkCrew(t, 1, 200, 100);
     parkCrew(t, 2, 240, 100);
-    t.s.choosingDestination = true;
+    t.s.shell.choosingDestination = true;
     walk(t, 1, 236, 100);  // crew 1 over crew 2
     walk(t, 2, 240, 160);  // crew 2 leaves from under it
     // Crew 1 is whole again where crew 2 lay under it.
@@ -253,7 +253,7 @@ bool panelShowsLoss(const TestGame& t) {
 // The prompt has ended with nothing of it left: no band, no run line, the
 // pointer held in the command panel.
 void expectPromptOver(const TestGame& t) {
-    EXPECT_FALSE(t.s.choosingDestination);
+    EXPECT_FALSE(t.s.shell.choosingDestination);
     EXPECT_FALSE(t.game.band.shown);
     EXPECT_FALSE(t.game.runLine.shown);
     EXPECT_TRUE(t.sf.overlayEmpty());
@@ -274,7 +274,7 @@ TEST(WorldLoss, ACrewLostWhileItsPromptWaitsTakesNoOrder) {
     t.pass();
     ASSERT_TRUE(t.game.band.shown);
     ASSERT_TRUE(t.runUntil([&] { return t.game.units[2].destroyed; }, 40L * 60 * 1000));
-    EXPECT_TRUE(t.s.choosingDestination);  // the prompt waits for its click
+    EXPECT_TRUE(t.s.shell.choosingDestination);  // the prompt waits for its click
     EXPECT_TRUE(panelShowsLoss(t));
     ASSERT_EQ(t.px(150, 100), GREEN);
     t.platform.clearTones();
@@ -341,7 +341,7 @@ TEST(WorldPointer, AfterNewAndYesTheArrowMovesOnFromWhereItStands) {
     t.click(rowPoint(MAIN_BUTTON_ROWS, "STOP"));
     t.click(rowPoint(STOP_PANEL_ROWS, "NEW"));
     t.click(rowPoint(STOP_PANEL_ROWS, "YES"));
-    ASSERT_FALSE(t.s.simStarted);
+    ASSERT_FALSE(t.s.shell.simStarted);
     const int16_t x = t.game.mouse.x, y = t.game.mouse.y;
     EXPECT_EQ(t.platform.physicalX(), x);
     EXPECT_EQ(t.platform.physicalY(), y);

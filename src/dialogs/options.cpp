@@ -101,8 +101,8 @@ void showOptionsPanel(Game& g) {
     sf.setfillstyle(SOLID_FILL, LIGHTBLUE);
     sf.bar3d(layout::PANEL_FRAME, 0, true);
 
-    int chosen = s.selectedOption;
-    if (!s.simStarted) {
+    int chosen = s.shell.selectedOption;
+    if (!s.shell.simStarted) {
         if (chosen == 0) {
             for (int row = 1; row <= OPTION_ROWS; ++row) drawRow(g, row);
         } else if (chosen <= OPTION_ROWS) {
@@ -112,7 +112,7 @@ void showOptionsPanel(Game& g) {
 
     if (chosen == 0) {
         sf.setcolor(YELLOW);
-        if (s.simStarted) {
+        if (s.shell.simStarted) {
             drawLockedList(g);
         } else {
             drawMarkerLines(g);
@@ -147,7 +147,7 @@ using namespace layout;
 // An option row chosen (1..5), or none (0): the pointer held on the values
 // or in the panel, the panel drawn again.
 void selectOption(Game& g, int n) {
-    g.s.selectedOption = static_cast<uint8_t>(n);
+    g.s.shell.selectedOption = static_cast<uint8_t>(n);
     if (n != 0) {
         mouseConfine(g, HOLD_ON_VALUES);
     } else {
@@ -157,10 +157,10 @@ void selectOption(Game& g, int n) {
 }
 
 bool rowOpen(const Game& g) {
-    return g.s.selectedPanel == Panel::Options && !g.s.simStarted && g.s.selectedOption == 0;
+    return g.s.shell.selectedPanel == Panel::Options && !g.s.shell.simStarted && g.s.shell.selectedOption == 0;
 }
 bool valueOpen(const Game& g) {
-    return g.s.selectedPanel == Panel::Options && !g.s.simStarted && g.s.selectedOption != 0;
+    return g.s.shell.selectedPanel == Panel::Options && !g.s.shell.simStarted && g.s.shell.selectedOption != 0;
 }
 
 template <int Row>
@@ -169,7 +169,7 @@ void chooseRow(Game& g) {
 }
 template <int Value>
 void storeValue(Game& g) {
-    storeOptionValue(g, g.s.selectedOption, Value);
+    storeOptionValue(g, g.s.shell.selectedOption, Value);
     selectOption(g, 0);
 }
 

@@ -218,7 +218,7 @@ namespace {
 }  // namespace
 
 void blinkFireMarkers(Game& g) {
-    if (!g.s.starts.firesPlaced || g.s.simStarted) return;
+    if (!g.s.starts.firesPlaced || g.s.shell.simStarted) return;
     blinkOnce(g);
 }
 

@@ -24,7 +24,7 @@ void countDownRefuel(Game& g, int u) {
     unit.refuelMinutes = static_cast<uint16_t>(unit.refuelMinutes - 1);
     const bool ready = unit.refuelMinutes == 0;
     if (ready) drawUnitButton(g.surface, u, ButtonLook::Normal);
-    if (g.s.selectedUnit == u) {
+    if (g.s.shell.selectedUnit == u) {
         Surface& sf = g.surface;
         sf.setfillstyle(SOLID_FILL, LIGHTCYAN);
         sf.bar(1, 242, 85, 251);

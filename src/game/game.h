@@ -51,7 +51,7 @@ struct Game : UiContext {
 
 // The hit test of the last click: it lies inside the rectangle.
 inline bool clickInRect(const Game& g, const PixelRect& r) {
-    return r.x1 <= g.s.clickX && g.s.clickX <= r.x2 && r.y1 <= g.s.clickY && g.s.clickY <= r.y2;
+    return r.x1 <= g.s.shell.clickX && g.s.shell.clickX <= r.x2 && r.y1 <= g.s.shell.clickY && g.s.shell.clickY <= r.y2;
 }
 
 }  // namespace bw

@@ -33,47 +33,47 @@ void drawStopButtonRunning(Game& g) {
     mouseShow(g);
 }
 
-Panel panel(const Game& g) { return g.s.selectedPanel; }
+Panel panel(const Game& g) { return g.s.shell.selectedPanel; }
 
 // Conditions.
 bool resumeOffered(const Game& g) {
-    return panel(g) == Panel::Stop && !g.s.exitPending && !g.s.newPending && !g.s.fireOut;
+    return panel(g) == Panel::Stop && !g.s.shell.exitPending && !g.s.shell.newPending && !g.s.fireOut;
 }
 bool stopPanelShown(const Game& g) { return panel(g) == Panel::Stop; }
 bool choosingFireCount(const Game& g) { return panel(g) == Panel::Start && !g.s.starts.firesPlaced; }
 bool placementOffered(const Game& g) { return choosingFireCount(g) && g.s.starts.firesToPlace > 0; }
 bool goOffered(const Game& g) { return panel(g) == Panel::Start && g.s.starts.firesPlaced; }
 bool always(const Game&) { return true; }
-bool beforeGo(const Game& g) { return !g.s.simStarted; }
-bool afterGo(const Game& g) { return g.s.simStarted; }
+bool beforeGo(const Game& g) { return !g.s.shell.simStarted; }
+bool afterGo(const Game& g) { return g.s.shell.simStarted; }
 
 // Actions.
 void resume(Game& g) {
-    g.s.running = true;
+    g.s.shell.running = true;
     drawStopButtonRunning(g);
     confineToPanel(g);
     selectPanel(g, Panel::Wind);
 }
 
 void askExit(Game& g) {
-    g.s.exitPending = true;
+    g.s.shell.exitPending = true;
     showStopPanel(g);
 }
 
 void askNew(Game& g) {
-    g.s.newPending = true;
+    g.s.shell.newPending = true;
     showStopPanel(g);
 }
 
 void answerYes(Game& g) {
     cueClick(g);
-    if (g.s.exitPending) g.s.exitConfirmed = true;
-    if (g.s.newPending) resetSimulation(g);
+    if (g.s.shell.exitPending) g.s.shell.exitConfirmed = true;
+    if (g.s.shell.newPending) resetSimulation(g);
 }
 
 void answerNo(Game& g) {
-    g.s.exitPending = false;
-    g.s.newPending = false;
+    g.s.shell.exitPending = false;
+    g.s.shell.newPending = false;
     showStopPanel(g);
     confineToPanel(g);
 }
@@ -91,8 +91,8 @@ void manualFires(Game& g) {
 // GO. The markers come off before the wind panel is drawn, so that a marker
 // reaching into the command area leaves nothing on the new panel.
 void go(Game& g) {
-    g.s.running = true;
-    g.s.simStarted = true;
+    g.s.shell.running = true;
+    g.s.shell.simStarted = true;
     eraseFireMarkers(g);
     selectPanel(g, Panel::Wind);
     confineToPanel(g);
@@ -131,20 +131,20 @@ constexpr ClickRegion BUTTON_ROWS[] = {
 // start, or nothing.
 void mapClick(Game& g) {
     SimState& s = g.s;
-    if (s.choosingDestination && isAirUnit(s.selectedUnit)) {
+    if (s.shell.choosingDestination && isAirUnit(s.shell.selectedUnit)) {
         airRunClick(g);
         return;
     }
     if (refuseLostUnit(g)) return;
-    s.clickColour = g.surface.getpixel(s.clickX, s.clickY);
-    if (s.choosingDestination && isDestinationColour(s.clickColour)) {
+    s.shell.clickColour = g.surface.getpixel(s.shell.clickX, s.shell.clickY);
+    if (s.shell.choosingDestination && isDestinationColour(s.shell.clickColour)) {
         hideBandLine(g.surface, g.band);
         issueUnitOrder(g);
-    } else if (s.choosingDestination) {
+    } else if (s.shell.choosingDestination) {
         // Refused: the prompt and its band stay.
-    } else if (isStartFireColour(s.clickColour) && s.selectedPanel == Panel::Start && !s.starts.firesPlaced &&
+    } else if (isStartFireColour(s.shell.clickColour) && s.shell.selectedPanel == Panel::Start && !s.starts.firesPlaced &&
                s.starts.firesToPlace > 0) {
-        placeFireAt(g, s.clickX, s.clickY);
+        placeFireAt(g, s.shell.clickX, s.shell.clickY);
     }
 }
 
@@ -169,7 +169,7 @@ ClickTable panelRows(Panel p) {
 // The shown panel's rows lie under the button column, so no click is in
 // both; a click that neither takes goes to the map.
 void dispatchClick(Game& g) {
-    if (takeFirstRow(g, panelRows(g.s.selectedPanel))) return;
+    if (takeFirstRow(g, panelRows(g.s.shell.selectedPanel))) return;
     if (takeFirstRow(g, MAIN_BUTTON_ROWS)) return;
     mapClick(g);
 }
@@ -179,19 +179,19 @@ void selectPanel(Game& g, Panel panel) {
     // The fire went out while a destination prompt waited: the stop panel
     // frees the pointer, so the prompt ends here with its lines taken off.
     if (panel == Panel::Stop) abandonPrompt(g);
-    s.selectedPanel = panel;
-    s.selectedUnit = NO_UNIT;
+    s.shell.selectedPanel = panel;
+    s.shell.selectedUnit = NO_UNIT;
     if (panel == Panel::Wind) {
         s.wind.drawnWindDirection = NO_DIRECTION_DRAWN;
         s.wind.drawnWindSpeed = 0;
         updateWind(g);
     } else if (panel == Panel::Options) {
-        s.selectedOption = 0;
+        s.shell.selectedOption = 0;
         showOptionsPanel(g);
     } else if (panel == Panel::Stop) {
-        s.running = false;
-        s.exitPending = false;
-        s.newPending = false;
+        s.shell.running = false;
+        s.shell.exitPending = false;
+        s.shell.newPending = false;
         showStopPanel(g);
         mouseConfine(g, HOLD_WHILE_STOPPED);
         showPausedStatus(g);
@@ -202,8 +202,8 @@ void selectPanel(Game& g, Panel panel) {
 
 void selectUnitPanel(Game& g, int u) {
     SimState& s = g.s;
-    s.selectedPanel = unitPanel(u);
-    s.selectedUnit = static_cast<uint8_t>(u);
+    s.shell.selectedPanel = unitPanel(u);
+    s.shell.selectedUnit = static_cast<uint8_t>(u);
     if (isCrew(u)) {
         showCrewPanel(g, u);
         mouseHide(g);
@@ -217,28 +217,28 @@ void selectUnitPanel(Game& g, int u) {
 void updateSectorReadout(Game& g) {
     SimState& s = g.s;
     Surface& sf = g.surface;
-    if (s.pointerX == s.readoutX && s.pointerY == s.readoutY) return;
+    if (s.shell.pointerX == s.shell.readoutX && s.shell.pointerY == s.shell.readoutY) return;
 
     Text sector;
-    sector << intToText(s.pointerX) << "-" << intToText(s.pointerY);
+    sector << intToText(s.shell.pointerX) << "-" << intToText(s.shell.pointerY);
     sf.setcolor(YELLOW);
     sf.setfillstyle(SOLID_FILL, BLUE);
     sf.bar(SECTOR_READOUT);
     sf.outtextxy(SECTOR_READOUT.x1, SECTOR_READOUT.y1, sector.c_str());
 
-    const int u = s.selectedUnit;
-    if (s.choosingDestination && (isCrew(u) || isAirUnit(u))) {
+    const int u = s.shell.selectedUnit;
+    if (s.shell.choosingDestination && (isCrew(u) || isAirUnit(u))) {
         // A crew's band shows only over ground it may be sent to; an air
         // unit's band shows everywhere.
-        if (isDestinationColour(sf.getpixel(s.pointerX, s.pointerY)) || isAirUnit(u)) {
+        if (isDestinationColour(sf.getpixel(s.shell.pointerX, s.shell.pointerY)) || isAirUnit(u)) {
             const Point16 from = bandOrigin(g);
-            showBandLine(sf, g.band, from.x, from.y, s.pointerX, s.pointerY);
+            showBandLine(sf, g.band, from.x, from.y, s.shell.pointerX, s.shell.pointerY);
         } else {
             hideBandLine(sf, g.band);
         }
     }
-    s.readoutX = s.pointerX;
-    s.readoutY = s.pointerY;
+    s.shell.readoutX = s.shell.pointerX;
+    s.shell.readoutY = s.shell.pointerY;
 }
 
 }  // namespace bw

@@ -60,11 +60,11 @@ void resetSimulation(Game& g) {
     mouseReset(g);
     MapLoad load = loadTerrainMap(g);
     if (load == MapLoad::Missing) {
-        s.mapMissing = true;
+        s.shell.mapMissing = true;
         return;
     }
     if (load == MapLoad::ReadError) {
-        s.mapReadFailed = true;
+        s.shell.mapReadFailed = true;
         return;
     }
     resetOnDrawnMap(g);
@@ -78,22 +78,22 @@ void resetSimulation(Game& g) {
 void resetOnDrawnMap(Game& g) {
     SimState& s = g.s;
     Surface& sf = g.surface;
-    s.mapMissing = false;
+    s.shell.mapMissing = false;
 
     placeUnitsAtHome(g);
     resetUnitOrders(g.units);
     // The reset and the map drawing each hid the pointer once.
     mouseShow(g);
 
-    s.selectedPanel = Panel::Wind;
-    s.selectedUnit = NO_UNIT;
+    s.shell.selectedPanel = Panel::Wind;
+    s.shell.selectedUnit = NO_UNIT;
     g.rng.seed(timeOfDaySeed(g));
     resetWind(s.wind, g.rng);
 
     resetFireState(g);
     resetUnitPacing(s.pacing);
     mouseShow(g);
-    s.running = false;
+    s.shell.running = false;
 
     drawCompass(g);
     sf.setfillstyle(SOLID_FILL, BLUE);
@@ -109,12 +109,12 @@ void resetOnDrawnMap(Game& g) {
 
     // The readout is drawn at the first pass: the pointer is never at (0, 0)
     // inside the panel range.
-    s.readoutX = 0;
-    s.readoutY = 0;
-    s.choosingDestination = false;
-    s.choosingRunStart = false;
-    s.simStarted = false;
-    s.exitConfirmed = false;
+    s.shell.readoutX = 0;
+    s.shell.readoutY = 0;
+    s.shell.choosingDestination = false;
+    s.shell.choosingRunStart = false;
+    s.shell.simStarted = false;
+    s.shell.exitConfirmed = false;
     resetFireStarts(s.starts);
     mouseConfine(g, layout::HOLD_IN_PANEL);
 

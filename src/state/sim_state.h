@@ -1,5 +1,8 @@
-// SimState: the one record of flags, selections, pointer and click positions,
-// counters and the field groups of every module. Plain data, fixed in size.
+// SimState: the game's records, one per module where it has been split out
+// (the shell's, the fire starts, the wind, the options, the units' pacing),
+// and the fire's cursor, counters and clocks. Plain data, fixed in size; each
+// record's defaults are its fields' initial values, and a new simulation
+// resets it through its module (shell/reset.cpp lists the calls).
 #pragma once
 #include <cstdint>
 
@@ -78,8 +81,9 @@ struct UnitPacing {
     bool operator==(const UnitPacing&) const = default;
 };
 
-struct SimState {
-    // Shell.
+// The shell's record: the shown panel and the selections, the run's flags,
+// the map's load, the pointer, the readout and the last click.
+struct ShellState {
     Panel selectedPanel = Panel::Wind;
     uint8_t selectedUnit = NO_UNIT;  // 1..6 while its Crew or Air panel is shown
     bool running = false;
@@ -96,6 +100,10 @@ struct SimState {
     int16_t readoutX = 0, readoutY = 0;
     int16_t clickX = 0, clickY = 0;
     uint8_t clickColour = 0;
+};
+
+struct SimState {
+    ShellState shell;
 
     // Fire point table cursor, counters and clock.
     int16_t currentFirePoint = 1;

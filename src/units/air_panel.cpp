@@ -47,7 +47,7 @@ void writeLines(Surface& sf, const PanelLine* lines, int count) {
 }  // namespace
 
 void showAirPanel(Game& g, int u) {
-    if (u != g.s.selectedUnit || !isAirUnit(u)) return;
+    if (u != g.s.shell.selectedUnit || !isAirUnit(u)) return;
     Surface& sf = g.surface;
     const Unit& unit = g.units[u];
     cueClick(g);
@@ -116,16 +116,16 @@ namespace {
 
 // ENTER: a landed, fuelled air unit's run prompt, while the game runs.
 bool enterOffered(const Game& g) {
-    const int u = g.s.selectedUnit;
+    const int u = g.s.shell.selectedUnit;
     if (!isAirUnit(u)) return false;
     const Unit& unit = g.units[u];
-    return !unit.flying && unit.refuelMinutes == 0 && !unit.destroyed && g.s.running;
+    return !unit.flying && unit.refuelMinutes == 0 && !unit.destroyed && g.s.shell.running;
 }
 
 void enter(Game& g) {
     // It is false whenever no run prompt is under way, so the first prompt
     // asks for the run's start.
-    g.s.choosingRunStart = !g.s.choosingRunStart;
+    g.s.shell.choosingRunStart = !g.s.shell.choosingRunStart;
     promptDestination(g);
     cueClick(g);
 }

@@ -217,7 +217,7 @@ void crewPass(Game& g, int u) {
         unit.blinkCount = ARRIVAL_BLINK_STEPS;
         roadStep(g, u);
     }
-    if (unit.roadDrive == 0 && unit.active && u == s.selectedUnit && unit.stopRequested) {
+    if (unit.roadDrive == 0 && unit.active && u == s.shell.selectedUnit && unit.stopRequested) {
         // The stop is acknowledged: the panel and the button shown normal.
         showCrewPanel(g, u);
         drawUnitButton(g.surface, u, ButtonLook::Normal);

@@ -113,7 +113,7 @@ void drawRoadCompass(Game& g, const Unit& unit) {
 
 
 void showCrewPanel(Game& g, int u) {
-    if (u != g.s.selectedUnit) return;
+    if (u != g.s.shell.selectedUnit) return;
     Surface& sf = g.surface;
     const Unit& unit = g.units[u];
     cueClick(g);
@@ -168,7 +168,7 @@ namespace {
 
 // The crew whose panel is shown, while it can take orders.
 const Unit* orderableCrew(const Game& g) {
-    const int u = g.s.selectedUnit;
+    const int u = g.s.shell.selectedUnit;
     if (!isCrew(u) || g.units[u].destroyed) return nullptr;
     return &g.units[u];
 }
@@ -176,7 +176,7 @@ const Unit* orderableCrew(const Game& g) {
 template <RoadDirection D>
 bool roadOpen(const Game& g) {
     const Unit* unit = orderableCrew(g);
-    return unit && unit->roadOpen[D] && g.s.running;
+    return unit && unit->roadOpen[D] && g.s.shell.running;
 }
 template <RoadDirection D>
 void driveRoad(Game& g) {
@@ -189,13 +189,13 @@ bool underWay(const Game& g) {
     return unit && (unit->roadDrive != 0 || unit->moving);
 }
 void requestStop(Game& g) {
-    g.units[g.s.selectedUnit].stopRequested = true;
+    g.units[g.s.shell.selectedUnit].stopRequested = true;
     cueClick(g);
 }
 
 bool mayPrompt(const Game& g) {
     const Unit* unit = orderableCrew(g);
-    return unit && unit->roadDrive == 0 && g.s.running;
+    return unit && unit->roadDrive == 0 && g.s.shell.running;
 }
 template <void (*Prompt)(Game&)>
 void prompt(Game& g) {

@@ -173,7 +173,7 @@ namespace {
     showPausedStatus(g);
     // Off the wind panel only the status box shows the wind; a later switch to
     // the panel draws it whole.
-    if (g.s.selectedPanel == Panel::Wind) {
+    if (g.s.shell.selectedPanel == Panel::Wind) {
         if (w.windDirection != w.drawnWindDirection) {
             showWindDirectionPanel(g);
             mouseHide(g);
@@ -204,7 +204,7 @@ void showPausedStatus(Game& g) {
     sf.setcolor(DARKGRAY);
     sf.setfillstyle(SOLID_FILL, GREEN);
     sf.bar3d(543, 328, 639, 349, 0, true);
-    if (s.simStarted && !s.running) {
+    if (s.shell.simStarted && !s.shell.running) {
         sf.setcolor(LIGHTRED);
         sf.outtextxy(545, 336, "   PAUSED");
     } else {
@@ -223,8 +223,8 @@ void showPausedStatus(Game& g) {
 namespace {
 
 // Every control of the panel but MANUAL is manual only.
-bool windManual(const Game& g) { return g.s.selectedPanel == Panel::Wind && !g.s.wind.windAuto; }
-bool windAuto(const Game& g) { return g.s.selectedPanel == Panel::Wind && g.s.wind.windAuto; }
+bool windManual(const Game& g) { return g.s.shell.selectedPanel == Panel::Wind && !g.s.wind.windAuto; }
+bool windAuto(const Game& g) { return g.s.shell.selectedPanel == Panel::Wind && g.s.wind.windAuto; }
 
 template <int Code>
 void chooseDirection(Game& g) {

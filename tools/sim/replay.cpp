@@ -55,8 +55,8 @@ public:
         const SimState& s = g.s;
         // GO starts a simulation; NEW + YES ends it (its reset clears
         // simStarted), and the next GO starts the next one.
-        if (s.simStarted != started_) {
-            started_ = s.simStarted;
+        if (s.shell.simStarted != started_) {
+            started_ = s.shell.simStarted;
             if (started_) {
                 ++result_.games;
                 lastMinute_ = 0;
@@ -78,7 +78,7 @@ public:
         }
         // The pass that took EXIT + YES is the last of the main loop: the
         // end screen that follows covers the map.
-        if (s.exitConfirmed && !finalTaken_) {
+        if (s.shell.exitConfirmed && !finalTaken_) {
             result_.png = screenPng(g.surface);
             finalTaken_ = true;
         }

@@ -120,8 +120,8 @@ public:
             csv(CSV_HEADER);
             mouseReset(g_);
             newSimulation();
-            if (g_.s.mapMissing) throw RunError{"map file " + sc_.mapPath + " cannot be opened"};
-            if (g_.s.mapReadFailed) throw RunError{std::string(g_.mapError)};
+            if (g_.s.shell.mapMissing) throw RunError{"map file " + sc_.mapPath + " cannot be opened"};
+            if (g_.s.shell.mapReadFailed) throw RunError{std::string(g_.mapError)};
             // The reset seeded the generator from the clock; the scenario's
             // seed takes over from here (fire placement, drift, spread).
             g_.rng.seed(seed);
@@ -294,7 +294,7 @@ private:
         platform_.endPass();
         noteBurning();
         minutesNow_ = minutes();
-        if (!g_.s.simStarted) return;
+        if (!g_.s.shell.simStarted) return;
         if (!started_ || lastMinute_ < minutesNow_) recordMinutes();
     }
     [[gnu::noinline]] void recordMinutes() {
@@ -362,8 +362,8 @@ private:
     void takePress(int x, int y) {
         uint64_t before = platform_.passes();
         step();
-        if (platform_.passes() != before + 1 || g_.s.clickX != x || g_.s.clickY != y)
-            throw RunError{"a click at " + pointText(x, y) + " was taken at " + pointText(g_.s.clickX, g_.s.clickY)};
+        if (platform_.passes() != before + 1 || g_.s.shell.clickX != x || g_.s.shell.clickY != y)
+            throw RunError{"a click at " + pointText(x, y) + " was taken at " + pointText(g_.s.shell.clickX, g_.s.shell.clickY)};
     }
 
     // A press at (x, y), released holdMs later, taken by the next pass.
@@ -449,7 +449,7 @@ private:
         }
         if (!g_.s.starts.firesPlaced) throw RunError{"the fire starts were not all placed"};
         click(COLUMN_X, startBoxY("GO"));
-        if (!g_.s.simStarted) throw RunError{"GO was not taken"};
+        if (!g_.s.shell.simStarted) throw RunError{"GO was not taken"};
     }
 
     // " WIND", " MANUAL" if the wind is in AUTO, the compass label, then a
@@ -509,12 +509,12 @@ private:
             return;
         }
         orderClick(COLUMN_X, boxY);
-        if (!g_.s.choosingDestination) {
+        if (!g_.s.shell.choosingDestination) {
             warn(o, crewRefusal(u));
             return;
         }
         orderClick(o.x1, o.y1);
-        if (g_.s.choosingDestination)
+        if (g_.s.shell.choosingDestination)
             throw RunError{where(o) + ": the target " + pointText(o.x1, o.y1) + " was refused (it is now " +
                            colourName(g_.surface.getpixel(o.x1, o.y1)) + ") and the game waits for another"};
     }
@@ -546,7 +546,7 @@ private:
         orderClick(COLUMN_X, airButtonY(o.unit));
         orderClick(COLUMN_X, rowY(AIR_PANEL_ROWS, "ENTER"));
         const Unit& unit = g_.units[u];
-        if (!g_.s.choosingDestination) {
+        if (!g_.s.shell.choosingDestination) {
             std::string why = unit.destroyed      ? "the air unit was destroyed"
                               : unit.flying       ? "the air unit is flying"
                               : unit.refuelMinutes ? "the air unit is refuelling (" + std::to_string(unit.refuelMinutes) + " min)"
