@@ -46,7 +46,7 @@ void BM_AirStepLayingBorate(benchmark::State& state) {
     bench->startRun();
     int steps = 0;
     for (auto _ : state) {
-        ++bench->game.s.airClock;
+        ++bench->game.s.spread.airClock;
         moveAirUnits(bench->game);
         bench->game.units[5].borateUsed = 0;
         if (++steps == 400) {

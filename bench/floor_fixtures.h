@@ -36,7 +36,7 @@ inline const char* mapPath() {
 // and the pass's millisecond.
 inline void fireTick(Game& g, HeadlessPlatform& platform) {
     advanceFirePoint(g);
-    spreadFromPoint(g, g.s.currentFirePoint);
+    spreadFromPoint(g, g.s.spread.currentFirePoint);
     updateStatusLine(g);
     platform.endPass();
 }
@@ -71,7 +71,7 @@ struct SteadyFire {
         for (int x = 10; x < 640; x += 105)
             for (int y = 14; y < 348; y += 1) {
                 int slot = findFreeSlot(g);
-                igniteFirePoint(g, x, y, slot, LIGHTRED, g.s.pendingBurnOutColour);
+                igniteFirePoint(g, x, y, slot, LIGHTRED, g.s.spread.pendingBurnOutColour);
             }
     }
 
@@ -129,12 +129,12 @@ struct LargeFireStart {
     int runGameTicks() {
         Game& g = *game;
         const int m0 = minutes();
-        while (minutes() - m0 < LARGE_FIRE_MINUTES && !g.s.fireOut) fireTick(g, platform);
+        while (minutes() - m0 < LARGE_FIRE_MINUTES && !g.s.spread.fireOut) fireTick(g, platform);
         return minutes() - m0;
     }
     int minutes() const {
         const SimState& s = game->s;
-        return (static_cast<int>(s.gameDay) - 1) * 1440 + s.gameHour * 60 + s.gameMinute;
+        return (static_cast<int>(s.status.gameDay) - 1) * 1440 + s.status.gameHour * 60 + s.status.gameMinute;
     }
 };
 

@@ -67,7 +67,7 @@ struct AirGame : TestGame {
     // One change of the air clock and the movement step that follows it
     // (whatever else has refreshed the clock from the tick count meanwhile).
     void step() {
-        s.airClock = static_cast<uint16_t>(s.pacing.lastAirClock + 1);
+        s.spread.airClock = static_cast<uint16_t>(s.pacing.lastAirClock + 1);
         moveAirUnits(game);
     }
     template <class Pred>
@@ -265,11 +265,11 @@ TEST(AirFlight, BorateTakesTheColourOfWhatItCovers) {
 TEST(AirFlight, OneStepPerChangeOfTheAirClock) {
     AirGame t;
     t.takeOff(5, 300, 200, 400, 200);
-    t.s.pacing.lastAirClock = t.s.airClock = 7;
+    t.s.pacing.lastAirClock = t.s.spread.airClock = 7;
     const Point16 before = t.air1.position;
     for (int i = 0; i < 5; ++i) moveAirUnits(t.game);
     EXPECT_EQ(t.air1.position, before);
-    t.s.airClock = 9;  // two changes late: still a single step
+    t.s.spread.airClock = 9;  // two changes late: still a single step
     moveAirUnits(t.game);
     moveAirUnits(t.game);
     EXPECT_EQ(t.air1.stepPoint.x, before.x + 1);
@@ -611,15 +611,15 @@ TEST(AirPanel, PanelFollowsTheFlightFromTakeOffToRefuelling) {
 
 // One redraw of the status line: one game minute.
 void gameMinute(AirGame& t) {
-    ++t.s.lastSpreadTime;
+    ++t.s.spread.lastSpreadTime;
     updateStatusLine(t.game);
 }
 
 TEST(AirRefuelling, CountdownShowsOneAMinuteBeforeReadyAndNeverLeavesZero) {
     AirGame t;
     bw::test::resetFire(t.game);
-    t.s.acresOnFire = 5;
-    t.s.fireOut = false;
+    t.s.spread.acresOnFire = 5;
+    t.s.spread.fireOut = false;
     t.s.shell.selectedPanel = Panel::Air, t.s.shell.selectedUnit = 5;
     t.s.options.fuelTime = 15;
     t.takeOff(5, 300, 200, 330, 200);
@@ -692,7 +692,7 @@ TEST(AirRefuelling, AircraftFlyingThroughTheFireIsUnharmed) {
         t.step();
         const Point16 p = t.air1.position;
         stepsOverFire += p.x >= 200 && p.x <= 240 && p.y >= 225 && p.y <= 295;
-        for (int slot = 1; slot <= t.s.highestFirePoint; ++slot) spreadFromPoint(t.game, slot);
+        for (int slot = 1; slot <= t.s.spread.highestFirePoint; ++slot) spreadFromPoint(t.game, slot);
     }
     EXPECT_GT(stepsOverFire, 20);
     EXPECT_FALSE(t.air1.destroyed);
@@ -718,12 +718,12 @@ TEST(AirScenario, BorateRunAcrossTheHeadOfAWindDrivenFireStopsIt) {
         // A vertical run across the strip, 28 positions from y 176.
         if (bomb) t.takeOff(5, 300, 176, 300, 215);
         bool crossed = false;
-        for (long pass = 0; pass < 2000000 && !t.s.fireOut && !crossed; ++pass) {
+        for (long pass = 0; pass < 2000000 && !t.s.spread.fireOut && !crossed; ++pass) {
             t.pass();
             crossed = t.px(320, 190) == LIGHTRED || t.px(320, 190) == YELLOW || t.px(320, 190) == LIGHTGRAY;
         }
         if (bomb) {
-            EXPECT_TRUE(t.s.fireOut);
+            EXPECT_TRUE(t.s.spread.fireOut);
             EXPECT_FALSE(crossed);
             // The fire reached the trail and burned up to it...
             EXPECT_EQ(t.px(298, 190), LIGHTGRAY);

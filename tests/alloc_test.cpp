@@ -200,7 +200,7 @@ struct ScriptedGame {
         seen.secondRunning = s.shell.running;
         orderCrew(1, 294, 150, 300);
         runUntil([&] { return !s.shell.running; }, 200'000'000);
-        seen.fireOut = s.fireOut && !s.shell.running && s.shell.selectedPanel == Panel::Stop;
+        seen.fireOut = s.spread.fireOut && !s.shell.running && s.shell.selectedPanel == Panel::Stop;
         passes(100);
     }
 };

@@ -92,7 +92,7 @@ struct Soak {
     }
 
     uint64_t now() const { return t.platform.nowUs(); }
-    bool live() const { return s.shell.running && s.acresOnFire > 0; }
+    bool live() const { return s.shell.running && s.spread.acresOnFire > 0; }
     int random(int n) {
         rngState = rngState * 1103515245u + 12345u;
         return static_cast<int>((rngState >> 16) % static_cast<uint32_t>(n));
@@ -137,9 +137,9 @@ struct Soak {
         ++simulations;
         lastMinutes = gameMinutes(s);
         lastMinuteUs = now();
-        lastSimTime = s.lastSpreadTime;
-        lastBurntOut = s.acresBurned - s.acresOnFire;
-        lastBurned = s.acresBurned;
+        lastSimTime = s.spread.lastSpreadTime;
+        lastBurntOut = s.spread.acresBurned - s.spread.acresOnFire;
+        lastBurned = s.spread.acresBurned;
         lastBurntOutUs = lastBurnedUs = now();
         for (int u = 1; u <= CREW_COUNT; ++u) crewLast[u] = g.units[u].position;
         for (int u = 5; u <= 6; ++u) wasFlying[u] = false;
@@ -222,8 +222,8 @@ struct Soak {
                 w.airAt[u] = g.units[u].position;
                 w.airFlying[u] = g.units[u].flying;
             }
-            w.burntOutAt = s.acresBurned - s.acresOnFire;
-            w.burnedAt = s.acresBurned;
+            w.burntOutAt = s.spread.acresBurned - s.spread.acresOnFire;
+            w.burnedAt = s.spread.acresBurned;
             turns.push_back(w);
         }
         lastLow = low;
@@ -233,8 +233,8 @@ struct Soak {
             w.checked = true;
             for (int u = 1; u <= CREW_COUNT; ++u) w.crewsMoved += g.units[u].position != w.crewAt[u];
             for (int u = 5; u <= 6; ++u) w.airMoved += w.airFlying[u] && g.units[u].position != w.airAt[u];
-            w.burntAfter = s.acresBurned - s.acresOnFire > w.burntOutAt;
-            w.spreadAfter = s.acresBurned > w.burnedAt;
+            w.burntAfter = s.spread.acresBurned - s.spread.acresOnFire > w.burntOutAt;
+            w.spreadAfter = s.spread.acresBurned > w.burnedAt;
         }
 
         for (int u = 1; u <= CREW_COUNT; ++u) {
@@ -267,24 +267,24 @@ struct Soak {
         if (live() && now() - lastMinuteUs > MAX_MINUTE_GAP_US) fail("the game clock stood still");
 
         // SimTime follows the virtual clock from the start of the simulation.
-        if (s.lastSpreadTime < lastSimTime) fail("SimTime went back");
-        lastSimTime = s.lastSpreadTime;
+        if (s.spread.lastSpreadTime < lastSimTime) fail("SimTime went back");
+        lastSimTime = s.spread.lastSpreadTime;
         if (live()) {
             double expected = static_cast<double>(now() - simStartUs) / US_PER_SIM_UNIT;
-            int err = static_cast<int>(std::lround(std::fabs(expected - s.lastSpreadTime)));
+            int err = static_cast<int>(std::lround(std::fabs(expected - s.spread.lastSpreadTime)));
             if (err > maxSimTimeError) maxSimTimeError = err;
-            if (err > 2) fail("SimTime " + std::to_string(s.lastSpreadTime) + " where about " +
+            if (err > 2) fail("SimTime " + std::to_string(s.spread.lastSpreadTime) + " where about " +
                               std::to_string(static_cast<int>(expected)) + " was due");
             // The game clock counts the same units, less those a blocking cue hid.
-            if (minutes > s.lastSpreadTime + 1) fail("more game minutes than SimTime units");
+            if (minutes > s.spread.lastSpreadTime + 1) fail("more game minutes than SimTime units");
         }
 
         // Burning points keep burning out, and the fire keeps spreading.
-        int32_t burntOut = s.acresBurned - s.acresOnFire;
+        int32_t burntOut = s.spread.acresBurned - s.spread.acresOnFire;
         if (burntOut != lastBurntOut) lastBurntOutUs = now();
-        if (s.acresBurned != lastBurned) lastBurnedUs = now();
+        if (s.spread.acresBurned != lastBurned) lastBurnedUs = now();
         lastBurntOut = burntOut;
-        lastBurned = s.acresBurned;
+        lastBurned = s.spread.acresBurned;
         if (live() && now() - lastBurntOutUs > 30 * S) fail("no point burned out for 30 s");
         if (live() && now() - lastBurnedUs > 30 * S) fail("nothing ignited for 30 s");
     }
@@ -355,13 +355,13 @@ TEST(ClockSoak, FireCrewsAndAircraftRunOnAcrossMidnightAndEveryHourlyTurn) {
     ASSERT_EQ(k.failure, "");
 
     // The last fire burns out by itself.
-    int32_t burnedBefore = k.s.acresBurned;
+    int32_t burnedBefore = k.s.spread.acresBurned;
     for (long i = 0; i < 4L * 3600 * PASSES_PER_SECOND && k.s.shell.running && k.failure.empty(); ++i) k.pass();
     ASSERT_EQ(k.failure, "");
     EXPECT_FALSE(k.s.shell.running) << "the last fire still burned";
-    EXPECT_TRUE(k.s.fireOut);
-    EXPECT_EQ(k.s.acresOnFire, 0);
-    EXPECT_GT(k.s.acresBurned, burnedBefore);
+    EXPECT_TRUE(k.s.spread.fireOut);
+    EXPECT_EQ(k.s.spread.acresOnFire, 0);
+    EXPECT_GT(k.s.spread.acresBurned, burnedBefore);
 
     ASSERT_EQ(k.turns.size(), turnCount) << "turns of the low word seen";
     for (size_t i = 0; i < k.turns.size(); ++i) {

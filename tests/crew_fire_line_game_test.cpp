@@ -74,8 +74,8 @@ TEST(CrewGame, AFireLineAcrossTheFiresPathHoldsIt) {
     t.click(330, 180);
     ASSERT_TRUE(t.game.units[2].moving);
 
-    ASSERT_TRUE(t.runUntil([&] { return !t.s.shell.running; }, 40'000'000)) << "the fire was still burning: " << t.s.acresOnFire << " on fire, " << t.s.acresBurned << " burned, panel " << int(t.s.shell.selectedPanel) << " unit " << int(t.s.shell.selectedUnit) << " prompt " << t.s.shell.choosingDestination;
-    EXPECT_TRUE(t.s.fireOut);
+    ASSERT_TRUE(t.runUntil([&] { return !t.s.shell.running; }, 40'000'000)) << "the fire was still burning: " << t.s.spread.acresOnFire << " on fire, " << t.s.spread.acresBurned << " burned, panel " << int(t.s.shell.selectedPanel) << " unit " << int(t.s.shell.selectedUnit) << " prompt " << t.s.shell.choosingDestination;
+    EXPECT_TRUE(t.s.spread.fireOut);
     EXPECT_FALSE(t.game.units[2].destroyed);
 
     // The fire ran east to the line and no further.

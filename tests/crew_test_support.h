@@ -47,7 +47,7 @@ struct CrewWorld : TestGame {
 
     // One movement pass: the crew clock moves on, then moveCrews runs.
     void movePass() {
-        ++s.crewClock;
+        ++s.spread.crewClock;
         moveCrews(game);
     }
     void movePasses(int n) {

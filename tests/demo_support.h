@@ -208,15 +208,15 @@ inline std::string stateDifference(const Game& a, const Game& b) {
         {"running", s.shell.running == t.shell.running},
         {"simStarted", s.shell.simStarted == t.shell.simStarted},
         {"exitConfirmed", s.shell.exitConfirmed == t.shell.exitConfirmed},
-        {"currentFirePoint", s.currentFirePoint == t.currentFirePoint},
-        {"highestFirePoint", s.highestFirePoint == t.highestFirePoint},
-        {"acresOnFire", s.acresOnFire == t.acresOnFire},
-        {"acresBurned", s.acresBurned == t.acresBurned},
-        {"structuresLost", s.structuresLost == t.structuresLost},
-        {"clock", s.clockStartTicks == t.clockStartTicks && s.clockLastTicks == t.clockLastTicks &&
-                      s.clockElapsedTicks == t.clockElapsedTicks},
-        {"game time", s.gameDay == t.gameDay && s.gameHour == t.gameHour && s.gameMinute == t.gameMinute},
-        {"unit clocks", s.crewClock == t.crewClock && s.airClock == t.airClock},
+        {"currentFirePoint", s.spread.currentFirePoint == t.spread.currentFirePoint},
+        {"highestFirePoint", s.spread.highestFirePoint == t.spread.highestFirePoint},
+        {"acresOnFire", s.spread.acresOnFire == t.spread.acresOnFire},
+        {"acresBurned", s.spread.acresBurned == t.spread.acresBurned},
+        {"structuresLost", s.status.structuresLost == t.status.structuresLost},
+        {"clock", s.spread.clockStartTicks == t.spread.clockStartTicks && s.spread.clockLastTicks == t.spread.clockLastTicks &&
+                      s.spread.clockElapsedTicks == t.spread.clockElapsedTicks},
+        {"game time", s.status.gameDay == t.status.gameDay && s.status.gameHour == t.status.gameHour && s.status.gameMinute == t.status.gameMinute},
+        {"unit clocks", s.spread.crewClock == t.spread.crewClock && s.spread.airClock == t.spread.airClock},
         {"wind", s.wind.windDirection == t.wind.windDirection && s.wind.windSpeed == t.wind.windSpeed &&
                      s.wind.windAuto == t.wind.windAuto},
         {"options", s.options.airSpeed == t.options.airSpeed && s.options.crewSpeed == t.options.crewSpeed &&

@@ -96,7 +96,7 @@ std::unique_ptr<Recorded> recordGame(const std::string& name, long stopAtPass = 
     watch.onPass = [&] {
         player.turn();
         const SimState& s = g.s;
-        if (!sawNew && s.shell.running) r->firstGameBurned = s.acresBurned;
+        if (!sawNew && s.shell.running) r->firstGameBurned = s.spread.acresBurned;
         if (s.shell.running && !s.wind.windAuto) r->windByHand = true;
         for (int u = 1; u <= CREW_COUNT; ++u) {
             r->crewDrove = r->crewDrove || g.units[u].moving;

@@ -97,7 +97,7 @@ TEST(StopDispatch, AnswerRowWithNothingPendingAndThePointerRanges) {
     PanelGame t;
     t.s.shell.simStarted = true;
     t.s.shell.running = true;
-    t.s.fireOut = false;
+    t.s.spread.fireOut = false;
     t.click(rowPoint(MAIN_BUTTON_ROWS, "STOP"));
     ASSERT_EQ(t.s.shell.selectedPanel, Panel::Stop);
     EXPECT_FALSE(t.s.shell.running);
@@ -148,7 +148,7 @@ TEST(StopDispatch, AnswerRowWithNothingPendingAndThePointerRanges) {
 TEST(StopDispatch, NoResumeAfterTheFireIsOut) {
     PanelGame t;
     t.s.shell.simStarted = true;
-    t.s.fireOut = true;
+    t.s.spread.fireOut = true;
     selectPanel(t.game, Panel::Stop);
     EXPECT_TRUE(allColour(t.sf, 1, 213, 85, 223, YELLOW));
     const std::vector<uint8_t> stopped = panelPixels(t);
@@ -170,7 +170,7 @@ TEST(StopDispatch, NewAndYesStartAFreshSimulationWithDefaults) {
     t.s.wind.windDirection = 7;
     t.s.wind.windSpeed = 60;
     t.s.shell.simStarted = true;
-    t.s.fireOut = false;
+    t.s.spread.fireOut = false;
     t.click(rowPoint(MAIN_BUTTON_ROWS, "STOP"));
     t.click(rowPoint(STOP_PANEL_ROWS, "NEW"));
     t.click(rowPoint(STOP_PANEL_ROWS, "YES"));

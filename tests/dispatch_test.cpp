@@ -80,12 +80,12 @@ const DispatchCase CASES[] = {
     {"option value after GO", [](SimState& s) { s.shell.selectedPanel = Panel::Options, s.shell.selectedOption = 1, s.shell.simStarted = true; },
      40, 295, {}},
     // The stop panel.
-    {"RESUME", [](SimState& s) { s.shell.selectedPanel = Panel::Stop, s.shell.simStarted = true, s.fireOut = false; }, 1, 212,
+    {"RESUME", [](SimState& s) { s.shell.selectedPanel = Panel::Stop, s.shell.simStarted = true, s.spread.fireOut = false; }, 1, 212,
      [](Outcome& o) { o.running = true, o.panel = Panel::Wind, panelRange(o); }},
     {"RESUME refused while the fire is out", [](SimState& s) { s.shell.selectedPanel = Panel::Stop, s.shell.simStarted = true; }, 81,
      222, {}},
     {"RESUME refused while EXIT awaits YES",
-     [](SimState& s) { s.shell.selectedPanel = Panel::Stop, s.fireOut = false, s.shell.exitPending = true; }, 40, 215, {}},
+     [](SimState& s) { s.shell.selectedPanel = Panel::Stop, s.spread.fireOut = false, s.shell.exitPending = true; }, 40, 215, {}},
     {"EXIT", onPanel(Panel::Stop), 81, 246, [](Outcome& o) { o.exitPending = true; }, true},
     {"NEW", onPanel(Panel::Stop), 1, 224, [](Outcome& o) { o.newPending = true; }, true},
     {"YES after EXIT", [](SimState& s) { s.shell.selectedPanel = Panel::Stop, s.shell.exitPending = true; }, 40, 312,
@@ -193,7 +193,7 @@ TEST(Dispatch, GoAndResumeDrawTheRunningStopButton) {
         TestGame t;
         startOnFixtureMap(t);
         if (viaResume) {
-            t.s.shell.selectedPanel = Panel::Stop, t.s.shell.simStarted = true, t.s.fireOut = false;
+            t.s.shell.selectedPanel = Panel::Stop, t.s.shell.simStarted = true, t.s.spread.fireOut = false;
             t.s.shell.clickX = 40, t.s.shell.clickY = 217;
         } else {
             t.s.shell.selectedPanel = Panel::Start, t.s.starts.firesPlaced = true;
@@ -250,7 +250,7 @@ struct TickWatch {
 };
 void watchTicks(void* context, uint64_t nowUs) {
     auto* w = static_cast<TickWatch*>(context);
-    if (nowUs < w->untilUs && w->s->lastSpreadTime != w->spreadTime) w->ticked = true;
+    if (nowUs < w->untilUs && w->s->spread.lastSpreadTime != w->spreadTime) w->ticked = true;
 }
 
 // A click held down is one click, however long it is held, and no tick runs
@@ -259,7 +259,7 @@ TEST(Loop, AHeldClickIsTakenOnceAndHoldsTheSimulationUntilItsRelease) {
     TestGame t;
     startRunning(t);
     t.platform.clearTones();
-    TickWatch watch{&t.s, t.platform.nowUs() + 2000000, t.s.lastSpreadTime};
+    TickWatch watch{&t.s, t.platform.nowUs() + 2000000, t.s.spread.lastSpreadTime};
     t.platform.setClockHook(watchTicks, &watch);
     t.platform.click(40, 24, 2000);  // CREW 1, held for two seconds
     t.passes(5);

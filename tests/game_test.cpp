@@ -47,15 +47,15 @@ TEST(Game, ThreeRandomFiresBurnFromGoToFireOut) {
     int grew = 0;
     bool out = t.runUntil(
         [&] {
-            if (t.s.acresBurned < burned) ADD_FAILURE() << "acres burned went down";
-            if (t.s.acresBurned > burned) ++grew, burned = t.s.acresBurned;
+            if (t.s.spread.acresBurned < burned) ADD_FAILURE() << "acres burned went down";
+            if (t.s.spread.acresBurned > burned) ++grew, burned = t.s.spread.acresBurned;
             return !t.s.shell.running;
         },
         200'000'000);
-    ASSERT_TRUE(out) << "the fire was still burning; acres burned " << t.s.acresBurned;
+    ASSERT_TRUE(out) << "the fire was still burning; acres burned " << t.s.spread.acresBurned;
     EXPECT_GT(grew, 10);
-    EXPECT_TRUE(t.s.fireOut);
-    EXPECT_EQ(t.s.acresOnFire, 0);
+    EXPECT_TRUE(t.s.spread.fireOut);
+    EXPECT_EQ(t.s.spread.acresOnFire, 0);
     EXPECT_EQ(t.s.shell.selectedPanel, Panel::Stop);
 
     TestGame ref;
@@ -68,7 +68,7 @@ TEST(Game, ThreeRandomFiresBurnFromGoToFireOut) {
     // RESUME is not offered: a click there changes nothing.
     t.click(40, 217);
     EXPECT_FALSE(t.s.shell.running);
-    RecordProperty("acresBurned", std::to_string(t.s.acresBurned));
+    RecordProperty("acresBurned", std::to_string(t.s.spread.acresBurned));
     RecordProperty("virtualSeconds", std::to_string(t.platform.nowUs() / 1000000));
 }
 

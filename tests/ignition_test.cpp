@@ -394,7 +394,7 @@ TEST(FireStarts, BurnOutDarkGrayHoweverTheyArePlaced) {
             if (game == 1 && c.secondGame) {
                 // The first fire burns until GREEN ground has burned out
                 // LIGHTGRAY; then a new simulation.
-                ASSERT_TRUE(t.runUntil([&] { return t.s.pendingBurnOutColour == LIGHTGRAY; }, 2'000'000));
+                ASSERT_TRUE(t.runUntil([&] { return t.s.spread.pendingBurnOutColour == LIGHTGRAY; }, 2'000'000));
                 startOnFixtureMap(t);
                 t.pass();
                 t.click(START_BUTTON_X, START_BUTTON_Y);

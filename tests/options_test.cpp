@@ -109,14 +109,14 @@ TEST(OptionsPanel, FireSpeedRebuildsEveryDelayAndNormalRestoresTheCodes) {
         EXPECT_EQ(t.s.options.fireSpeed, st.fireSpeed);
         for (int d = 0; d < 8; ++d)
             for (int i = 0; i < 9; ++i)
-                ASSERT_EQ(int(t.s.spreadDelays[d][i]), WIND_WEIGHT_CODES[d][i] + st.shift)
+                ASSERT_EQ(int(t.s.spread.spreadDelays[d][i]), WIND_WEIGHT_CODES[d][i] + st.shift)
                     << "fire speed " << st.fireSpeed << " direction " << d << " position " << i;
     }
     // At FAST the codes 7, 8 and 11 read 6, 7 and 10, and every one is present.
     storeOptionValue(t.game, 1, 3);
     int seen[16] = {};
     for (int d = 0; d < 8; ++d)
-        for (int i = 0; i < 9; ++i) ++seen[t.s.spreadDelays[d][i] & 15];
+        for (int i = 0; i < 9; ++i) ++seen[t.s.spread.spreadDelays[d][i] & 15];
     EXPECT_EQ(seen[6] + seen[7] + seen[10], 72);
     EXPECT_GT(seen[6], 0);
     EXPECT_GT(seen[7], 0);

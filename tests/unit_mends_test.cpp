@@ -214,11 +214,11 @@ TEST(FireOut, TheLastPointsRetiringWithinOneTimeUnitStillShowFireOut) {
     int32_t t0 = updateSimClock(t.game);
     bw::test::advanceToSimTime(t, t0 + BURN_OUT_AGE);
     bw::test::fireTick(t);  // one point retires; the line is redrawn with one acre left
-    ASSERT_EQ(t.s.acresOnFire, 1);
-    ASSERT_FALSE(t.s.fireOut);
+    ASSERT_EQ(t.s.spread.acresOnFire, 1);
+    ASSERT_FALSE(t.s.spread.fireOut);
     bw::test::fireTick(t);  // the other retires within the same time unit
-    ASSERT_EQ(t.s.acresOnFire, 0);
-    for (int i = 0; i < 5000 && !t.s.fireOut; ++i) bw::test::fireTick(t);
-    EXPECT_TRUE(t.s.fireOut);
+    ASSERT_EQ(t.s.spread.acresOnFire, 0);
+    for (int i = 0; i < 5000 && !t.s.spread.fireOut; ++i) bw::test::fireTick(t);
+    EXPECT_TRUE(t.s.spread.fireOut);
     EXPECT_TRUE(bw::test::showsText(t.sf, 2, 2, "    FIRE OUT", DARKGRAY, YELLOW));
 }

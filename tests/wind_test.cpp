@@ -612,12 +612,12 @@ double burntCentroidDy(int direction, long* burnt) {
     t.s.shell.selectedPanel = Panel::Crew, t.s.shell.selectedUnit = 1;  // the wind panel stays off the field
     const int cx = 320, cy = 175;
     bw::test::startFireAt(t.game, cx, cy);
-    t.s.fireOut = false;
-    t.s.acresOnFire = 1;
+    t.s.spread.fireOut = false;
+    t.s.spread.acresOnFire = 1;
     t.s.shell.running = true;
     t.s.shell.simStarted = true;
     t.passes(60 * PASSES_PER_SECOND);
-    EXPECT_FALSE(t.s.fireOut) << "direction " << direction << ": still burning after a minute";
+    EXPECT_FALSE(t.s.spread.fireOut) << "direction " << direction << ": still burning after a minute";
     long n = 0, sumDy = 0;
     for (int y = cy - 100; y <= cy + 100; ++y)  // the field around the fire, clear of every panel
         for (int x = cx - 150; x <= cx + 150; ++x) {

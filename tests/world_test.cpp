@@ -62,8 +62,8 @@ TEST(WorldBand, TheFireBurnsUnderACrewsBandAsIfItWereNotThere) {
     }
     ASSERT_TRUE(without.game.units[2].destroyed) << "the fire never reached the crew";
     EXPECT_TRUE(withBand.game.units[2].destroyed);
-    EXPECT_EQ(withBand.s.structuresLost, without.s.structuresLost);
-    EXPECT_EQ(withBand.s.acresBurned, without.s.acresBurned);
+    EXPECT_EQ(withBand.s.status.structuresLost, without.s.status.structuresLost);
+    EXPECT_EQ(withBand.s.spread.acresBurned, without.s.spread.acresBurned);
     EXPECT_EQ(worldDifferences(withBand, without), 0);
 }
 
@@ -101,7 +101,7 @@ TEST(WorldBand, TheFireBurnsUnderTheAirRunsLinesAsIfTheyWereNotThere) {
     }
     ASSERT_GE(burntUnder(), 10) << "the fire never reached the lines";
     ASSERT_TRUE(withLines.s.shell.choosingDestination);
-    EXPECT_EQ(withLines.s.acresBurned, without.s.acresBurned);
+    EXPECT_EQ(withLines.s.spread.acresBurned, without.s.spread.acresBurned);
     EXPECT_EQ(worldDifferences(withLines, without), 0);
     // The end click takes both lines off: the player sees the world.
     withLines.click(160, 235);
@@ -120,7 +120,7 @@ int strayFire(const TestGame& t) {
             uint8_t c = t.px(x, y);
             if (c != LIGHTRED && c != YELLOW) continue;
             bool held = false;
-            for (int k = 1; k <= t.s.highestFirePoint && !held; ++k)
+            for (int k = 1; k <= t.s.spread.highestFirePoint && !held; ++k)
                 held = t.game.fire.slot[k].row == y && t.game.fire.slot[k].column == x;
             n += !held;
         }
@@ -129,7 +129,7 @@ int strayFire(const TestGame& t) {
 
 // Every fire point, in slot order, as the ticks visit them.
 void spreadAll(TestGame& t) {
-    for (int k = 1; k <= t.s.highestFirePoint; ++k) spreadFromPoint(t.game, k);
+    for (int k = 1; k <= t.s.spread.highestFirePoint; ++k) spreadFromPoint(t.game, k);
 }
 
 }  // namespace
@@ -156,16 +156,16 @@ TEST(WorldSprites, AnAircraftCrossingABurningStripPutsBackWhatBurnedUnderIt) {
     t.platform.advanceUs(1500000);
     for (int step = 0; step < 1000 && air.flying; ++step) {
         t.platform.advanceUs(110000);
-        t.s.airClock = static_cast<uint16_t>(t.s.pacing.lastAirClock + 1);
+        t.s.spread.airClock = static_cast<uint16_t>(t.s.pacing.lastAirClock + 1);
         moveAirUnits(t.game);
         spreadAll(t);
     }
     ASSERT_FALSE(air.flying);
-    for (int i = 0; i < 100 && t.s.acresOnFire > 0; ++i) {
+    for (int i = 0; i < 100 && t.s.spread.acresOnFire > 0; ++i) {
         t.platform.advanceUs(500000);
         spreadAll(t);
     }
-    ASSERT_EQ(t.s.acresOnFire, 0);
+    ASSERT_EQ(t.s.spread.acresOnFire, 0);
     EXPECT_EQ(strayFire(t), 0);
 }
 
@@ -198,11 +198,11 @@ TEST(WorldSprites, GroundThatBurnedUnderAHiddenCrewStaysBurnt) {
     ASSERT_TRUE(t.game.units[1].spriteHidden);
     for (int x = 195; x <= 199; ++x)
         for (int y = 96; y <= 104; ++y) startFireAt(t.game, x, y);
-    for (int i = 0; i < 40 && t.s.acresOnFire > 0; ++i) {
+    for (int i = 0; i < 40 && t.s.spread.acresOnFire > 0; ++i) {
         t.platform.advanceUs(500000);
         spreadAll(t);
     }
-    ASSERT_EQ(t.s.acresOnFire, 0);
+    ASSERT_EQ(t.s.spread.acresOnFire, 0);
     walk(t, 2, 240, 100);  // crew 1 shows again
     ASSERT_FALSE(t.game.units[1].spriteHidden);
     walk(t, 1, 200, 150);  // and moves away

@@ -38,7 +38,7 @@ void showStopPanel(Game& g) {
     sf.setfillstyle(SOLID_FILL, YELLOW);
     sf.bar3d(layout::PANEL_FRAME, 0, true);
 
-    if (!s.fireOut) drawPanelBox(g.surface, 0, layout::RESUME_BOX_Y, WHITE, DARKGRAY, "  RESUME");
+    if (!s.spread.fireOut) drawPanelBox(g.surface, 0, layout::RESUME_BOX_Y, WHITE, DARKGRAY, "  RESUME");
     drawPanelBox(g.surface, 0, layout::NEW_BOX_Y, GREEN, DARKGRAY, "   NEW");
     drawPanelBox(g.surface, 0, layout::EXIT_BOX_Y, RED, DARKGRAY, "   EXIT");
 

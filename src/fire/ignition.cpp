@@ -47,7 +47,7 @@ void toggleAllMarkers(Game& g) {
 // no spread step has run since the reset).
 void igniteStart(Game& g, int x, int y) {
     int slot = findFreeSlot(g);
-    if (slot != 0) igniteFirePoint(g, x, y, slot, LIGHTRED, g.s.pendingBurnOutColour);
+    if (slot != 0) igniteFirePoint(g, x, y, slot, LIGHTRED, g.s.spread.pendingBurnOutColour);
 }
 
 bool isRandomCandidate(const Game& g, int x, int y) { return isStartFireColour(g.surface.getpixel(x, y)); }

@@ -37,7 +37,7 @@ Panel panel(const Game& g) { return g.s.shell.selectedPanel; }
 
 // Conditions.
 bool resumeOffered(const Game& g) {
-    return panel(g) == Panel::Stop && !g.s.shell.exitPending && !g.s.shell.newPending && !g.s.fireOut;
+    return panel(g) == Panel::Stop && !g.s.shell.exitPending && !g.s.shell.newPending && !g.s.spread.fireOut;
 }
 bool stopPanelShown(const Game& g) { return panel(g) == Panel::Stop; }
 bool choosingFireCount(const Game& g) { return panel(g) == Panel::Start && !g.s.starts.firesPlaced; }

@@ -19,14 +19,14 @@ namespace bw {
 
 void tick(Game& g) {
     advanceFirePoint(g);
-    spreadFromPoint(g, g.s.currentFirePoint);
+    spreadFromPoint(g, g.s.spread.currentFirePoint);
     updateStatusLine(g);
     moveCrews(g);
     moveAirUnits(g);
     // A band from a unit that moved starts again from where it now stands.
     followBand(g);
     updateWind(g);
-    if (g.s.fireOut) {
+    if (g.s.spread.fireOut) {
         selectPanel(g, Panel::Stop);
         // A click made during the fire-out sweep was aimed at the panel the
         // sweep ended: it never lands on NEW or EXIT.

@@ -1,6 +1,6 @@
-// SimState: the game's records, one per module where it has been split out
-// (the shell's, the fire starts, the wind, the options, the units' pacing),
-// and the fire's cursor, counters and clocks. Plain data, fixed in size; each
+// SimState: the game's records, one per module: the shell's, the fire's
+// cursor, counters and clocks, the status line's game clock, the wind, the
+// options, the fire starts, the units' pacing. Plain data, fixed in size; each
 // record's defaults are its fields' initial values, and a new simulation
 // resets it through its module (shell/reset.cpp lists the calls).
 #pragma once
@@ -102,10 +102,9 @@ struct ShellState {
     uint8_t clickColour = 0;
 };
 
-struct SimState {
-    ShellState shell;
-
-    // Fire point table cursor, counters and clock.
+// The fire's cursor in the fire point table, its counters, its clocks and
+// its delay table (the fire modules).
+struct SpreadState {
     int16_t currentFirePoint = 1;
     int16_t highestFirePoint = 1;
     int16_t acresOnFire = 0;
@@ -139,14 +138,22 @@ struct SimState {
     } clockReading;
     // The spread delay table, rebuilt by setFireSpeed.
     uint8_t spreadDelays[8][9] = {};
+};
 
-    // Status line and game clock.
+// The status line's game clock and what it counts (the status line module).
+struct StatusClock {
     int16_t structuresLost = 0;
     int32_t lastStatusTime = 0;
     uint16_t gameDay = 1;  // 16 bits: no wrap after day 255
     uint8_t gameHour = 0;
     uint8_t gameMinute = 0;
+};
 
+struct SimState {
+    ShellState shell;
+
+    SpreadState spread;
+    StatusClock status;
     WindState wind;
     OptionSettings options;
 

@@ -136,11 +136,11 @@ void moveAirUnits(Game& g) {
     SimState& s = g.s;
     // At most one step per change of the air clock, which moves only when the
     // fire reads the time (updateSimClock): a late call does not catch up.
-    if (s.airClock == s.pacing.lastAirClock) return;
+    if (s.spread.airClock == s.pacing.lastAirClock) return;
     mouseHide(g);
     for (int u = FIRST_AIR_UNIT; u <= UNIT_COUNT; ++u)
         if (g.units[u].flying) stepAirUnit(g, u);
-    s.pacing.lastAirClock = s.airClock;
+    s.pacing.lastAirClock = s.spread.airClock;
     mouseShow(g);
 }
 

@@ -230,10 +230,10 @@ void crewPass(Game& g, int u) {
 
 void moveCrews(Game& g) {
     SimState& s = g.s;
-    if (s.crewClock == s.pacing.lastCrewClock) return;
+    if (s.spread.crewClock == s.pacing.lastCrewClock) return;
     mouseHide(g);
     for (int u = 1; u <= CREW_COUNT; ++u) crewPass(g, u);
-    s.pacing.lastCrewClock = s.crewClock;
+    s.pacing.lastCrewClock = s.spread.crewClock;
     mouseShow(g);
     s.pacing.crewHalfStep = !s.pacing.crewHalfStep;
 }

@@ -159,10 +159,10 @@ public:
         }
         result_.ok = true;
         result_.minutes = minutes();
-        result_.fireOut = g_.s.fireOut;
-        result_.acresBurned = g_.s.acresBurned;
-        result_.acresOnFire = g_.s.acresOnFire;
-        result_.structuresLost = g_.s.structuresLost;
+        result_.fireOut = g_.s.spread.fireOut;
+        result_.acresBurned = g_.s.spread.acresBurned;
+        result_.acresOnFire = g_.s.spread.acresOnFire;
+        result_.structuresLost = g_.s.status.structuresLost;
         result_.passes = platform_.passes();
         result_.virtualUs = platform_.nowUs();
         if (settings_.wantPng) result_.png = screenPng(g_.surface);
@@ -223,15 +223,15 @@ private:
     // simulation), the look goes through every word.
     void noteBurning() {
         if (!settings_.wantBurned) return;
-        if (g_.s.acresBurned == seenBurned_ && g_.fire.activeCount == seenActive_) return;
+        if (g_.s.spread.acresBurned == seenBurned_ && g_.fire.activeCount == seenActive_) return;
         lookAtBurning();
     }
     // The look itself, out of the pass's way: most passes change nothing.
     [[gnu::noinline]] void lookAtBurning() {
         const FirePointTable& t = g_.fire;
-        const int64_t caught = static_cast<int64_t>(g_.s.acresBurned) - seenBurned_;
+        const int64_t caught = static_cast<int64_t>(g_.s.spread.acresBurned) - seenBurned_;
         int retired = 0;
-        const int stepPoint = g_.s.currentFirePoint;
+        const int stepPoint = g_.s.spread.currentFirePoint;
         if (stepPoint >= 1 && stepPoint <= MAX_FIRE_POINTS) {
             const int k = stepPoint - 1;
             const uint64_t bit = uint64_t{1} << (k % 64);
@@ -244,12 +244,12 @@ private:
         }
         const bool accounted = caught >= 0 && seenActive_ + caught - retired == t.activeCount;
         int64_t left = accounted ? caught : INT64_MAX;
-        seenBurned_ = g_.s.acresBurned;
+        seenBurned_ = g_.s.spread.acresBurned;
         seenActive_ = t.activeCount;
         // No slot above the highest one ever handed out in the run has been
         // active: the words beyond it are empty in the table and in what the
         // last look saw, so the look ends there.
-        const int highest = std::min<int>(g_.s.highestFirePoint, MAX_FIRE_POINTS);
+        const int highest = std::min<int>(g_.s.spread.highestFirePoint, MAX_FIRE_POINTS);
         seenWords_ = std::max(seenWords_, (highest + 63) / 64);
         // A word whose slots were all active at the last look holds none
         // newly burning: the look starts at the first that had a free one.
@@ -278,11 +278,11 @@ private:
     // Game minutes since GO, as the status line's clock shows them.
     int minutes() const {
         const SimState& s = g_.s;
-        return (static_cast<int>(s.gameDay) - 1) * 1440 + s.gameHour * 60 + s.gameMinute;
+        return (static_cast<int>(s.status.gameDay) - 1) * 1440 + s.status.gameHour * 60 + s.status.gameMinute;
     }
     // Asked after each pass and order: the minutes as the last pass left them.
     bool over() const {
-        return started_ && (g_.s.fireOut || (sc_.stopMinutes >= 0 && minutesNow_ >= sc_.stopMinutes));
+        return started_ && (g_.s.spread.fireOut || (sc_.stopMinutes >= 0 && minutesNow_ >= sc_.stopMinutes));
     }
 
     // One pass of the main loop and its pacing step, then what the runner
@@ -323,8 +323,8 @@ private:
     void row(int minute) {
         const SimState& s = g_.s;
         char line[160];
-        std::snprintf(line, sizeof line, "%d,%d,%02d:%02d,%d,%ld,%d,%s,%d\n", minute, s.gameDay, s.gameHour, s.gameMinute,
-                      s.acresOnFire, static_cast<long>(s.acresBurned), s.structuresLost,
+        std::snprintf(line, sizeof line, "%d,%d,%02d:%02d,%d,%ld,%d,%s,%d\n", minute, s.status.gameDay, s.status.gameHour, s.status.gameMinute,
+                      s.spread.acresOnFire, static_cast<long>(s.spread.acresBurned), s.status.structuresLost,
                       compassLabel(s.wind.windDirection), s.wind.windSpeed);
         csv(line);
     }
