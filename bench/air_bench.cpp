@@ -46,7 +46,7 @@ void BM_AirStepLayingBorate(benchmark::State& state) {
     bench->startRun();
     int steps = 0;
     for (auto _ : state) {
-        ++bench->game.s.airClock;
+        ++bench->game.s.spread.airClock;
         moveAirUnits(bench->game);
         bench->game.units[5].borateUsed = 0;
         if (++steps == 400) {
@@ -64,7 +64,7 @@ void BM_AirClockUnchanged(benchmark::State& state) {
     bench->startRun();
     for (auto _ : state) {
         moveAirUnits(bench->game);
-        benchmark::DoNotOptimize(bench->game.s.lastAirClock);
+        benchmark::DoNotOptimize(bench->game.s.pacing.lastAirClock);
     }
 }
 BENCHMARK(BM_AirClockUnchanged);

@@ -60,7 +60,7 @@ void BM_CrewRoadStep(benchmark::State& state) {
     bench->startDrive();
     int steps = 0;
     for (auto _ : state) {
-        ++bench->game.s.crewClock;
+        ++bench->game.s.spread.crewClock;
         moveCrews(bench->game);
         if (++steps == 400) {
             state.PauseTiming();
@@ -78,9 +78,9 @@ void BM_CrewPathStepCuttingLine(benchmark::State& state) {
     int steps = 0;
     for (auto _ : state) {
         // Two passes make one cross-country step.
-        bench->game.s.crewClock = static_cast<uint16_t>(bench->game.s.crewClock + 1);
+        bench->game.s.spread.crewClock = static_cast<uint16_t>(bench->game.s.spread.crewClock + 1);
         moveCrews(bench->game);
-        bench->game.s.crewClock = static_cast<uint16_t>(bench->game.s.crewClock + 1);
+        bench->game.s.spread.crewClock = static_cast<uint16_t>(bench->game.s.spread.crewClock + 1);
         moveCrews(bench->game);
         if (++steps == 400) {
             state.PauseTiming();
@@ -97,7 +97,7 @@ void BM_CrewClockUnchanged(benchmark::State& state) {
     bench->startDrive();
     for (auto _ : state) {
         moveCrews(bench->game);
-        benchmark::DoNotOptimize(bench->game.s.lastCrewClock);
+        benchmark::DoNotOptimize(bench->game.s.pacing.lastCrewClock);
     }
 }
 BENCHMARK(BM_CrewClockUnchanged);

@@ -321,8 +321,8 @@ void BM_DemoRunningPassRecorded(benchmark::State& state) {
     }
     RunningFire fire(map, true);
     for (auto _ : state) fire.pass();
-    state.counters["acres_on_fire"] = fire.game->s.acresOnFire;
-    state.counters["running"] = fire.game->s.running;
+    state.counters["acres_on_fire"] = fire.game->s.spread.acresOnFire;
+    state.counters["running"] = fire.game->s.shell.running;
 }
 BENCHMARK(BM_DemoRunningPassRecorded)->Iterations(PASS_ITERATIONS);
 
@@ -334,8 +334,8 @@ void BM_DemoRunningPass_Reference(benchmark::State& state) {
     }
     RunningFire fire(map, false);
     for (auto _ : state) fire.pass();
-    state.counters["acres_on_fire"] = fire.game->s.acresOnFire;
-    state.counters["running"] = fire.game->s.running;
+    state.counters["acres_on_fire"] = fire.game->s.spread.acresOnFire;
+    state.counters["running"] = fire.game->s.shell.running;
 }
 BENCHMARK(BM_DemoRunningPass_Reference)->Iterations(PASS_ITERATIONS);
 

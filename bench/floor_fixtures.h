@@ -36,7 +36,7 @@ inline const char* mapPath() {
 // and the pass's millisecond.
 inline void fireTick(Game& g, HeadlessPlatform& platform) {
     advanceFirePoint(g);
-    spreadFromPoint(g, g.s.currentFirePoint);
+    spreadFromPoint(g, g.s.spread.currentFirePoint);
     updateStatusLine(g);
     platform.endPass();
 }
@@ -71,7 +71,7 @@ struct SteadyFire {
         for (int x = 10; x < 640; x += 105)
             for (int y = 14; y < 348; y += 1) {
                 int slot = findFreeSlot(g);
-                igniteFirePoint(g, x, y, slot, LIGHTRED, g.s.pendingBurnOutColour);
+                igniteFirePoint(g, x, y, slot, LIGHTRED, g.s.spread.pendingBurnOutColour);
             }
     }
 
@@ -110,18 +110,18 @@ struct LargeFireStart {
         g.mapPath = map;
         mouseReset(g);
         resetSimulation(g);
-        if (g.s.mapMissing || g.s.mapReadFailed) return;
+        if (g.s.shell.mapMissing || g.s.shell.mapReadFailed) return;
         g.rng.seed(1);
         setFireSpeed(g, FIRE_SPEED_FAST);
         g.s.wind.windAuto = false;
         g.s.wind.windDirection = 2;
         g.s.wind.windSpeed = 40;
-        g.s.firesToPlace = 5;
+        g.s.starts.firesToPlace = 5;
         placeRandomFires(g);
         eraseFireMarkers(g);
         for (int u = 1; u <= UNIT_COUNT; ++u)
             if (g.units[u].spriteDrawn) eraseUnit(g, u);
-        ok = g.s.firesPlaced;
+        ok = g.s.starts.firesPlaced;
     }
 
     // The game's fire ticks until the status line has counted the hour or
@@ -129,12 +129,12 @@ struct LargeFireStart {
     int runGameTicks() {
         Game& g = *game;
         const int m0 = minutes();
-        while (minutes() - m0 < LARGE_FIRE_MINUTES && !g.s.fireOut) fireTick(g, platform);
+        while (minutes() - m0 < LARGE_FIRE_MINUTES && !g.s.spread.fireOut) fireTick(g, platform);
         return minutes() - m0;
     }
     int minutes() const {
         const SimState& s = game->s;
-        return (static_cast<int>(s.gameDay) - 1) * 1440 + s.gameHour * 60 + s.gameMinute;
+        return (static_cast<int>(s.status.gameDay) - 1) * 1440 + s.status.gameHour * 60 + s.status.gameMinute;
     }
 };
 

@@ -34,8 +34,8 @@ struct IdleGame {
     std::unique_ptr<Game> game = std::make_unique<Game>(platform);
     IdleGame() {
         mouseReset(*game);
-        game->s.running = false;
-        game->s.simStarted = false;
+        game->s.shell.running = false;
+        game->s.shell.simStarted = false;
     }
 };
 

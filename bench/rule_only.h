@@ -23,7 +23,7 @@
 #include "game/game.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/tick_clock.h"
-#include "state/fire_table.h"
+#include "state/fire_point_table.h"
 #include "state/rng.h"
 
 namespace bw::ruleonly {
@@ -260,14 +260,14 @@ struct Fire {
             ++burning;
         }
         freeWord = 0;
-        cursor = s.currentFirePoint;
-        highest = s.highestFirePoint;
-        acresBurned = s.acresBurned;
-        structuresLost = s.structuresLost;
-        fireOut = s.fireOut;
+        cursor = s.spread.currentFirePoint;
+        highest = s.spread.highestFirePoint;
+        acresBurned = s.spread.acresBurned;
+        structuresLost = s.status.structuresLost;
+        fireOut = s.spread.fireOut;
         rng = g.rng;
         const int d = s.wind.windDirection;
-        for (int j = 0; j < 9; ++j) delay[j] = s.spreadDelays[d][j];
+        for (int j = 0; j < 9; ++j) delay[j] = s.spread.spreadDelays[d][j];
         windSpeed = s.wind.windSpeed;
         catching = 0;
         for (int c = 0; c < 16; ++c)
@@ -277,14 +277,14 @@ struct Fire {
         startOfDayUs = static_cast<uint64_t>(secondsOfDay * 1e6) % US_PER_DAY;
         changesAtUs = 0;
         advance(0);
-        clockStart = s.clockStartTicks;
-        elapsed = s.clockElapsedTicks;
-        lastCount = s.clockLastTicks;
-        simTime = s.clockReading.simTime;
-        lastRead = s.lastSpreadTime;
-        lastStatus = s.lastStatusTime;
+        clockStart = s.spread.clockStartTicks;
+        elapsed = s.spread.clockElapsedTicks;
+        lastCount = s.spread.clockLastTicks;
+        simTime = s.spread.clockReading.simTime;
+        lastRead = s.spread.lastSpreadTime;
+        lastStatus = s.status.lastStatusTime;
         minutes = 0;
-        pendingBurnOut = s.pendingBurnOutColour;
+        pendingBurnOut = s.spread.pendingBurnOutColour;
     }
 };
 
@@ -310,13 +310,13 @@ inline std::string difference(const Game& g, const Fire& f) {
                 << "," << q.y << " t0 " << q.t0;
     }
     const SimState& s = g.s;
-    if (s.currentFirePoint != f.cursor) out << " cursor " << s.currentFirePoint << " vs " << f.cursor;
-    if (s.highestFirePoint != f.highest) out << " highest " << s.highestFirePoint << " vs " << f.highest;
+    if (s.spread.currentFirePoint != f.cursor) out << " cursor " << s.spread.currentFirePoint << " vs " << f.cursor;
+    if (s.spread.highestFirePoint != f.highest) out << " highest " << s.spread.highestFirePoint << " vs " << f.highest;
     if (g.fire.activeCount != f.burning) out << " burning " << g.fire.activeCount << " vs " << f.burning;
-    if (s.acresBurned != f.acresBurned) out << " acres " << s.acresBurned << " vs " << f.acresBurned;
-    if (s.structuresLost != f.structuresLost) out << " structures " << s.structuresLost << " vs " << f.structuresLost;
-    if (s.fireOut != f.fireOut) out << " fire out " << s.fireOut << " vs " << f.fireOut;
-    if (s.lastSpreadTime != f.lastRead) out << " time " << s.lastSpreadTime << " vs " << f.lastRead;
+    if (s.spread.acresBurned != f.acresBurned) out << " acres " << s.spread.acresBurned << " vs " << f.acresBurned;
+    if (s.status.structuresLost != f.structuresLost) out << " structures " << s.status.structuresLost << " vs " << f.structuresLost;
+    if (s.spread.fireOut != f.fireOut) out << " fire out " << s.spread.fireOut << " vs " << f.fireOut;
+    if (s.spread.lastSpreadTime != f.lastRead) out << " time " << s.spread.lastSpreadTime << " vs " << f.lastRead;
     if (g.rng.draws() != f.rng.draws()) out << " draws " << g.rng.draws() << " vs " << f.rng.draws();
     Rng a = g.rng, b = f.rng;
     for (int i = 0; i < 4; ++i)

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "click_rows.h"
 #include "fire_support.h"
 #include "map/colour_classes.h"
 #include "screen_checks.h"
@@ -59,14 +60,14 @@ struct AirGame : TestGame {
     AirGame() {
         fill(0, 0, 639, 349, GREEN);
         placeUnitsAtHome(game);
-        s.running = true;
-        s.simStarted = true;
+        s.shell.running = true;
+        s.shell.simStarted = true;
     }
 
     // One change of the air clock and the movement step that follows it
     // (whatever else has refreshed the clock from the tick count meanwhile).
     void step() {
-        s.airClock = static_cast<uint16_t>(s.lastAirClock + 1);
+        s.spread.airClock = static_cast<uint16_t>(s.pacing.lastAirClock + 1);
         moveAirUnits(game);
     }
     template <class Pred>
@@ -264,15 +265,15 @@ TEST(AirFlight, BorateTakesTheColourOfWhatItCovers) {
 TEST(AirFlight, OneStepPerChangeOfTheAirClock) {
     AirGame t;
     t.takeOff(5, 300, 200, 400, 200);
-    t.s.lastAirClock = t.s.airClock = 7;
+    t.s.pacing.lastAirClock = t.s.spread.airClock = 7;
     const Point16 before = t.air1.position;
     for (int i = 0; i < 5; ++i) moveAirUnits(t.game);
     EXPECT_EQ(t.air1.position, before);
-    t.s.airClock = 9;  // two changes late: still a single step
+    t.s.spread.airClock = 9;  // two changes late: still a single step
     moveAirUnits(t.game);
     moveAirUnits(t.game);
     EXPECT_EQ(t.air1.stepPoint.x, before.x + 1);
-    EXPECT_EQ(t.s.lastAirClock, 9);
+    EXPECT_EQ(t.s.pacing.lastAirClock, 9);
 }
 
 TEST(AirFlight, BothUnitsFlyInTheSameStepAndLandAtTheirOwnAirports) {
@@ -312,10 +313,10 @@ TEST(AirFlight, LandingWithNoFuelTimeIsReadyAtOnceWithTheNormalButton) {
     EXPECT_EQ(t.air1.refuelMinutes, 0);
     EXPECT_EQ(t.px(42, 107), LIGHTCYAN);
     // Ready again: ENTER is taken.
-    t.s.selectedPanel = 5;
-    t.s.clickX = 40;
-    t.s.clickY = 230;
-    EXPECT_TRUE(airPanelClick(t.game));
+    t.s.shell.selectedPanel = Panel::Air, t.s.shell.selectedUnit = 5;
+    t.s.shell.clickX = 40;
+    t.s.shell.clickY = 230;
+    EXPECT_TRUE(takeFirstRow(t.game, AIR_PANEL_ROWS));
 }
 
 TEST(AirFlight, LegsOfLengthZeroEndAtTheirNextStep) {
@@ -363,21 +364,21 @@ void startGameWithOneFire(TestGame& t) {
 TEST(AirRunClicks, EnterThenStartAndEndClicksLaunchTheRunAndLeaveNoBandBehind) {
     TestGame t;
     startGameWithOneFire(t);
-    t.click(40, 110);  // AIR 1
-    ASSERT_EQ(t.s.selectedPanel, 5);
+    t.click(rowPoint(MAIN_BUTTON_ROWS, "AIR 1"));
+    ASSERT_EQ(t.s.shell.selectedUnit, 5);
     bw::test::Picture before(t.sf);
 
-    t.click(40, 230);  // ENTER
-    EXPECT_TRUE(t.s.choosingDestination);
-    EXPECT_TRUE(t.s.choosingRunStart);
+    t.click(rowPoint(AIR_PANEL_ROWS, "ENTER"));
+    EXPECT_TRUE(t.s.shell.choosingDestination);
+    EXPECT_TRUE(t.s.shell.choosingRunStart);
     EXPECT_EQ(readText(t.sf, 2, 270, BLACK), "START");
     t.moveTo(200, 150);
     t.pass();  // the band follows the pointer
     EXPECT_GT(countShown(t.sf, 100, 150, 200, 309, LIGHTRED), 0);
     t.click(200, 150);
     EXPECT_EQ(t.game.units[5].runStart, (Point16{200, 150}));
-    EXPECT_TRUE(t.s.choosingDestination);
-    EXPECT_FALSE(t.s.choosingRunStart);
+    EXPECT_TRUE(t.s.shell.choosingDestination);
+    EXPECT_FALSE(t.s.shell.choosingRunStart);
     EXPECT_FALSE(t.game.units[5].flying);
     EXPECT_EQ(readText(t.sf, 2, 270, BLACK), "END");
     t.moveTo(260, 120);
@@ -388,7 +389,7 @@ TEST(AirRunClicks, EnterThenStartAndEndClicksLaunchTheRunAndLeaveNoBandBehind) {
     t.click(260, 120);
 
     const Unit& air = t.game.units[5];
-    EXPECT_FALSE(t.s.choosingDestination);
+    EXPECT_FALSE(t.s.shell.choosingDestination);
     EXPECT_TRUE(air.flying);
     EXPECT_EQ(air.runEnd, (Point16{260, 120}));
     EXPECT_EQ(t.game.mouse.xMax, 86);
@@ -423,8 +424,8 @@ TEST(AirRunClicks, EnterThenStartAndEndClicksLaunchTheRunAndLeaveNoBandBehind) {
     EXPECT_GT(countColour(t.sf, 195, 115, 265, 155, BORATE_COLOUR), 30);
     ASSERT_TRUE(t.runUntil([&] { return air.refuelMinutes == 0; }, 4000000));
     EXPECT_EQ(t.px(42, 107), LIGHTCYAN);
-    t.click(40, 230);  // ENTER again
-    EXPECT_TRUE(t.s.choosingDestination);
+    t.click(rowPoint(AIR_PANEL_ROWS, "ENTER"));  // ENTER again
+    EXPECT_TRUE(t.s.shell.choosingDestination);
 }
 
 // STOP in the middle of a run leaves the aircraft where it is; RESUME goes
@@ -435,21 +436,21 @@ TEST(AirRunClicks, ResumeContinuesARunStoppedHalfway) {
         SCOPED_TRACE(stopHalfway ? "stopped halfway" : "never stopped");
         TestGame t;
         startGameWithOneFire(t);
-        t.click(40, 110);  // AIR 1
-        t.click(40, 230);  // ENTER
+        t.click(rowPoint(MAIN_BUTTON_ROWS, "AIR 1"));
+        t.click(rowPoint(AIR_PANEL_ROWS, "ENTER"));
         t.click(150, 260);
         t.click(250, 260);
         const Unit& air = t.game.units[5];
         ASSERT_TRUE(air.flying);
         ASSERT_TRUE(t.runUntil([&] { return air.flightLeg == 1 && air.position.x >= 165; }, 400000));
         if (stopHalfway) {
-            t.click(40, 199);  // STOP
-            ASSERT_EQ(t.s.selectedPanel, PANEL_STOP);
+            t.click(rowPoint(MAIN_BUTTON_ROWS, "STOP"));
+            ASSERT_EQ(t.s.shell.selectedPanel, Panel::Stop);
             const Point16 stoppedAt = air.position;
             t.passes(5000);
             EXPECT_EQ(air.position, stoppedAt);
-            t.click(40, 217);  // RESUME
-            ASSERT_TRUE(t.s.running);
+            t.click(rowPoint(STOP_PANEL_ROWS, "RESUME"));
+            ASSERT_TRUE(t.s.shell.running);
             ASSERT_TRUE(t.runUntil([&] { return !(air.position == stoppedAt); }, 100000));
             EXPECT_LE(std::abs(air.position.x - stoppedAt.x), 1);  // one step on from where it stood
             EXPECT_EQ(air.flightLeg, 1);
@@ -466,7 +467,7 @@ TEST(AirRunClicks, ResumeContinuesARunStoppedHalfway) {
 
 TEST(AirPanel, DrawsNothingUnlessItsPanelIsShown) {
     AirGame t;
-    t.s.selectedPanel = 6;
+    t.s.shell.selectedPanel = Panel::Air, t.s.shell.selectedUnit = 6;
     uint64_t version = t.sf.version();
     t.platform.clearTones();
     showAirPanel(t.game, 5);
@@ -510,7 +511,7 @@ void showCase(AirGame& t, const PanelCase& c) {
     unit.flightLeg = c.leg;
     unit.refuelMinutes = c.refuel;
     unit.runStart = {300, 200};
-    t.s.selectedPanel = static_cast<uint8_t>(c.u);
+    t.s.shell.selectedPanel = unitPanel(c.u), t.s.shell.selectedUnit = static_cast<uint8_t>(c.u);
     showAirPanel(t.game, c.u);
 }
 
@@ -572,26 +573,26 @@ TEST(AirPanel, EnterIsTakenOnlyFromAReadyUnitWhileRunning) {
         unit.flying = c.flying;
         unit.destroyed = c.destroyed;
         unit.refuelMinutes = c.refuel;
-        t.s.running = c.running;
-        t.s.selectedPanel = 6;
-        t.s.clickX = static_cast<int16_t>(c.x);
-        t.s.clickY = static_cast<int16_t>(c.y);
+        t.s.shell.running = c.running;
+        t.s.shell.selectedPanel = Panel::Air, t.s.shell.selectedUnit = 6;
+        t.s.shell.clickX = static_cast<int16_t>(c.x);
+        t.s.shell.clickY = static_cast<int16_t>(c.y);
         t.platform.clearTones();
-        EXPECT_EQ(airPanelClick(t.game), c.taken);
-        EXPECT_EQ(t.s.choosingRunStart, c.taken);
+        EXPECT_EQ(takeFirstRow(t.game, AIR_PANEL_ROWS), c.taken);
+        EXPECT_EQ(t.s.shell.choosingRunStart, c.taken);
         EXPECT_EQ(t.platform.tones().empty(), !c.taken);
     }
     // A crew's panel has no ENTER box.
     AirGame t;
-    t.s.selectedPanel = 2;
-    t.s.clickX = 40;
-    t.s.clickY = 230;
-    EXPECT_FALSE(airPanelClick(t.game));
+    t.s.shell.selectedPanel = Panel::Crew, t.s.shell.selectedUnit = 2;
+    t.s.shell.clickX = 40;
+    t.s.shell.clickY = 230;
+    EXPECT_FALSE(takeFirstRow(t.game, AIR_PANEL_ROWS));
 }
 
 TEST(AirPanel, PanelFollowsTheFlightFromTakeOffToRefuelling) {
     AirGame t;
-    t.s.selectedPanel = 5;
+    t.s.shell.selectedPanel = Panel::Air, t.s.shell.selectedUnit = 5;
     t.s.options.fuelTime = 30;
     t.takeOff(5, 300, 200, 330, 200);
     // Each leg redraws the panel with its click cue: outbound, bombing,
@@ -610,16 +611,16 @@ TEST(AirPanel, PanelFollowsTheFlightFromTakeOffToRefuelling) {
 
 // One redraw of the status line: one game minute.
 void gameMinute(AirGame& t) {
-    ++t.s.lastSpreadTime;
+    ++t.s.spread.lastSpreadTime;
     updateStatusLine(t.game);
 }
 
 TEST(AirRefuelling, CountdownShowsOneAMinuteBeforeReadyAndNeverLeavesZero) {
     AirGame t;
     bw::test::resetFire(t.game);
-    t.s.acresOnFire = 5;
-    t.s.fireOut = false;
-    t.s.selectedPanel = 5;
+    t.s.spread.acresOnFire = 5;
+    t.s.spread.fireOut = false;
+    t.s.shell.selectedPanel = Panel::Air, t.s.shell.selectedUnit = 5;
     t.s.options.fuelTime = 15;
     t.takeOff(5, 300, 200, 330, 200);
     t.flyRun(5);
@@ -628,9 +629,9 @@ TEST(AirRefuelling, CountdownShowsOneAMinuteBeforeReadyAndNeverLeavesZero) {
     for (int minute = 1; minute <= 14; ++minute) gameMinute(t);
     EXPECT_EQ(t.air1.refuelMinutes, 1);
     EXPECT_EQ(t.px(42, 107), CYAN);  // still the refuelling look
-    t.s.clickX = 40;
-    t.s.clickY = 230;
-    EXPECT_FALSE(airPanelClick(t.game));
+    t.s.shell.clickX = 40;
+    t.s.shell.clickY = 230;
+    EXPECT_FALSE(takeFirstRow(t.game, AIR_PANEL_ROWS));
     EXPECT_EQ(readText(t.sf, 2, 222, DARKGRAY), "REFUELING");
     EXPECT_EQ(readText(t.sf, 2, 242, DARKGRAY), "GO IN 1");
     gameMinute(t);
@@ -640,13 +641,13 @@ TEST(AirRefuelling, CountdownShowsOneAMinuteBeforeReadyAndNeverLeavesZero) {
     EXPECT_EQ(t.px(60, 227), LIGHTGREEN);
     EXPECT_EQ(readText(t.sf, 2, 240, DARKGRAY), "  START");
     EXPECT_EQ(countColour(t.sf, 1, 238, 85, 239, DARKGRAY), 0);
-    EXPECT_TRUE(airPanelClick(t.game));
+    EXPECT_TRUE(takeFirstRow(t.game, AIR_PANEL_ROWS));
 }
 
 TEST(AirRefuelling, ParkedAircraftIsLostToTheFireAndTakesNoMoreOrders) {
     AirGame t;
     bw::test::resetFire(t.game, 3, 50, 7);  // wind from the west
-    t.s.selectedPanel = 6;
+    t.s.shell.selectedPanel = Panel::Air, t.s.shell.selectedUnit = 6;
     t.s.options.fuelTime = 30;
     t.takeOff(6, 450, 100, 470, 100);
     t.flyRun(6);
@@ -671,9 +672,9 @@ TEST(AirRefuelling, ParkedAircraftIsLostToTheFireAndTakesNoMoreOrders) {
     gameMinute(t);
     EXPECT_EQ(t.air2.refuelMinutes, left);
     t.air2.refuelMinutes = 0;
-    t.s.clickX = 40;
-    t.s.clickY = 230;
-    EXPECT_FALSE(airPanelClick(t.game));
+    t.s.shell.clickX = 40;
+    t.s.shell.clickY = 230;
+    EXPECT_FALSE(takeFirstRow(t.game, AIR_PANEL_ROWS));
 }
 
 TEST(AirRefuelling, AircraftFlyingThroughTheFireIsUnharmed) {
@@ -691,7 +692,7 @@ TEST(AirRefuelling, AircraftFlyingThroughTheFireIsUnharmed) {
         t.step();
         const Point16 p = t.air1.position;
         stepsOverFire += p.x >= 200 && p.x <= 240 && p.y >= 225 && p.y <= 295;
-        for (int slot = 1; slot <= t.s.highestFirePoint; ++slot) spreadFromPoint(t.game, slot);
+        for (int slot = 1; slot <= t.s.spread.highestFirePoint; ++slot) spreadFromPoint(t.game, slot);
     }
     EXPECT_GT(stepsOverFire, 20);
     EXPECT_FALSE(t.air1.destroyed);
@@ -713,16 +714,16 @@ TEST(AirScenario, BorateRunAcrossTheHeadOfAWindDrivenFireStopsIt) {
         t.s.options.bombTime = 85;
         t.s.options.airSpeed = 1;
         bw::test::startFireAt(t.game, 150, 190);
-        t.s.running = true;
+        t.s.shell.running = true;
         // A vertical run across the strip, 28 positions from y 176.
         if (bomb) t.takeOff(5, 300, 176, 300, 215);
         bool crossed = false;
-        for (long pass = 0; pass < 2000000 && !t.s.fireOut && !crossed; ++pass) {
+        for (long pass = 0; pass < 2000000 && !t.s.spread.fireOut && !crossed; ++pass) {
             t.pass();
             crossed = t.px(320, 190) == LIGHTRED || t.px(320, 190) == YELLOW || t.px(320, 190) == LIGHTGRAY;
         }
         if (bomb) {
-            EXPECT_TRUE(t.s.fireOut);
+            EXPECT_TRUE(t.s.spread.fireOut);
             EXPECT_FALSE(crossed);
             // The fire reached the trail and burned up to it...
             EXPECT_EQ(t.px(298, 190), LIGHTGRAY);

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "click_rows.h"
 #include "dialogs/title.h"
 #include "map/colour_classes.h"
 #include "shell/reset.h"
@@ -103,6 +104,7 @@ struct ScriptedGame {
         t.platform.click(static_cast<int16_t>(x), static_cast<int16_t>(y));
         pass();
     }
+    void click(Point16 p) { click(p.x, p.y); }
     // Passes until pred() holds, at most maxPasses.
     template <class Pred>
     bool runUntil(Pred pred, long maxPasses) {
@@ -116,18 +118,18 @@ struct ScriptedGame {
     void orderCrew(int u, int button, int x, int y) {
         click(40, 24 + 22 * (u - 1));  // CREW u
         click(40, button);             // GO SECTOR or FIRE LINE
-        if (!s.choosingDestination) return;
+        if (!s.shell.choosingDestination) return;
         int dx = 0, dy = 0;
         if (!destinationNear(x, y, dx, dy)) return;
         t.platform.moveTo(static_cast<int16_t>(dx), static_cast<int16_t>(dy));
         pass();  // the rubber band follows the pointer
         click(dx, dy);
-        if (!s.choosingDestination && g.units[u].moving) ++seen.crewOrders;
+        if (!s.shell.choosingDestination && g.units[u].moving) ++seen.crewOrders;
     }
 
     void play() {
         // Options before GO: AIR SPEED FAST, FUEL TIME NO WAIT.
-        click(40, 178);  // OPTIONS
+        click(rowPoint(MAIN_BUTTON_ROWS, "OPTION"));
         click(40, 241);  // AIR SPEED
         click(70, 318);  // FAST
         click(40, 265);  // FUEL TIME
@@ -135,15 +137,15 @@ struct ScriptedGame {
         seen.optionsStored = s.options.airSpeed == 1 && s.options.fuelTime == 0;
 
         // Three fires at random, GO.
-        click(40, 200);  // START
+        click(rowPoint(MAIN_BUTTON_ROWS, "START"));
         for (int i = 0; i < 3; ++i) click(40, 315);
-        click(40, 290);  // RANDOM
+        click(rowPoint(START_PANEL_ROWS, "RANDOM"));
         passes(5);
-        click(40, 280);  // GO
-        seen.running = s.running;
+        click(rowPoint(START_PANEL_ROWS, "GO"));
+        seen.running = s.shell.running;
 
         // The wind by hand, its arrows and a direction, then AUTO again.
-        if (s.wind.windAuto) click(40, 319);  // MANUAL
+        if (s.wind.windAuto) click(rowPoint(WIND_PANEL_ROWS, "MANUAL"));
         seen.windManual = !s.wind.windAuto;
         int speed = s.wind.windSpeed;
         click(8, 298);  // faster
@@ -163,42 +165,42 @@ struct ScriptedGame {
         orderCrew(4, 306, 150, 60);
 
         // An air run.
-        click(40, 110);  // AIR 1
-        click(40, 230);  // ENTER
-        if (s.choosingDestination) {
+        click(rowPoint(MAIN_BUTTON_ROWS, "AIR 1"));
+        click(rowPoint(AIR_PANEL_ROWS, "ENTER"));
+        if (s.shell.choosingDestination) {
             click(300, 150);
             click(360, 180);
         }
         seen.airFlew = g.units[5].flying;
-        runUntil([&] { return !s.running || (!g.units[5].flying && g.units[5].flightLeg == 3); }, 600'000);
+        runUntil([&] { return !s.shell.running || (!g.units[5].flying && g.units[5].flightLeg == 3); }, 600'000);
         passes(20'000);
 
         // STOP, RESUME, STOP, NEW + YES.
-        if (s.running) {
-            click(40, 199);  // STOP
-            seen.stopped = !s.running;
-            click(40, 217);  // RESUME
-            seen.resumed = s.running;
+        if (s.shell.running) {
+            click(rowPoint(MAIN_BUTTON_ROWS, "STOP"));
+            seen.stopped = !s.shell.running;
+            click(rowPoint(STOP_PANEL_ROWS, "RESUME"));
+            seen.resumed = s.shell.running;
             passes(2'000);
         }
-        click(40, 199);  // STOP (or the stop panel again)
-        click(40, 240);  // EXIT
-        click(60, 317);  // NO
-        click(40, 228);  // NEW
-        click(20, 317);  // YES
-        seen.newSimulation = !s.simStarted && !s.mapMissing;
+        click(rowPoint(MAIN_BUTTON_ROWS, "STOP"));  // STOP (or the stop panel again)
+        click(rowPoint(STOP_PANEL_ROWS, "EXIT"));
+        click(rowPoint(STOP_PANEL_ROWS, "NO"));
+        click(rowPoint(STOP_PANEL_ROWS, "NEW"));
+        click(rowPoint(STOP_PANEL_ROWS, "YES"));
+        seen.newSimulation = !s.shell.simStarted && !s.shell.mapMissing;
 
         // A second game, one fire by hand, to FIRE OUT.
-        click(40, 200);  // START
+        click(rowPoint(MAIN_BUTTON_ROWS, "START"));
         click(40, 315);  // # FIRES= 1
-        click(40, 302);  // MANUAL
+        click(rowPoint(START_PANEL_ROWS, "MANUAL"));
         int fx = 0, fy = 0;
         if (destinationNear(350, 170, fx, fy)) click(fx, fy);
-        click(40, 280);  // GO
-        seen.secondRunning = s.running;
+        click(rowPoint(START_PANEL_ROWS, "GO"));
+        seen.secondRunning = s.shell.running;
         orderCrew(1, 294, 150, 300);
-        runUntil([&] { return !s.running; }, 200'000'000);
-        seen.fireOut = s.fireOut && !s.running && s.selectedPanel == PANEL_STOP;
+        runUntil([&] { return !s.shell.running; }, 200'000'000);
+        seen.fireOut = s.spread.fireOut && !s.shell.running && s.shell.selectedPanel == Panel::Stop;
         passes(100);
     }
 };
@@ -211,7 +213,7 @@ TEST(Allocation, AWholeGameAllocatesNothingAfterStartUp) {
     t.platform.keyAt(t.platform.nowUs() + 1000);
     showTitleScreen(t.game);
     resetSimulation(t.game);
-    ASSERT_FALSE(t.s.mapMissing);
+    ASSERT_FALSE(t.s.shell.mapMissing);
     t.pass();
 
     const unsigned long long before = allocations;

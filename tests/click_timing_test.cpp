@@ -70,14 +70,14 @@ TEST(ClickTiming, GoClickedAtAnyPhaseOfTheBlinkIsTakenEveryTime) {
         SCOPED_TRACE(trial);
         TestGame t;
         toGoOffered(t);
-        ASSERT_TRUE(t.s.firesPlaced);
+        ASSERT_TRUE(t.s.starts.firesPlaced);
         t.passes(static_cast<int>(rng() % 7));
         const uint64_t pressUs = t.platform.nowUs() + rng() % 400000;
         const uint32_t holdMs = 40 + rng() % 81;
         ClickWatch watch{&t.platform, pressUs, pressUs + holdMs * 1000ull};
         t.platform.setClockHook(watchClick, &watch);
         t.platform.clickAt(pressUs, PANEL_X, GO_Y, holdMs);
-        EXPECT_TRUE(t.runUntil([&] { return t.s.simStarted; }, 20)) << "hold " << holdMs << " ms";
+        EXPECT_TRUE(t.runUntil([&] { return t.s.shell.simStarted; }, 20)) << "hold " << holdMs << " ms";
         t.platform.setClockHook(nullptr, nullptr);
         insideOneWait += watch.passesAtPress == watch.passesAtRelease;
     }
@@ -96,16 +96,16 @@ TEST(ClickTiming, AQuickClickDuringACrewsArrivalBeepIsTaken) {
     int16_t dx = 0, dy = 0;
     ASSERT_TRUE(destinationNear(t.game, from.x + 25, from.y, 15, dx, dy));
     t.click(PANEL_X, layout::unitButtonY(1) + 9, 60);  // CREW 1
-    ASSERT_EQ(t.s.selectedPanel, 1);
-    t.s.clickX = dx;  // sent there, as an accepted map click does
-    t.s.clickY = dy;
+    ASSERT_EQ(t.s.shell.selectedUnit, 1);
+    t.s.shell.clickX = dx;  // sent there, as an accepted map click does
+    t.s.shell.clickY = dy;
     issueUnitOrder(t.game);
     ClickInTone beep{&t.platform, 2000, 2000, PANEL_X, static_cast<int16_t>(layout::unitButtonY(2) + 9), 10, 60};
     t.platform.setClockHook(clickInTone, &beep);
     ASSERT_TRUE(t.runUntil([&] { return beep.done; }, 200000)) << "crew 1 never beeped";
     t.passes(5);
     t.platform.setClockHook(nullptr, nullptr);
-    EXPECT_EQ(t.s.selectedPanel, 2) << "the click on CREW 2 inside the beep was lost";
+    EXPECT_EQ(t.s.shell.selectedUnit, 2) << "the click on CREW 2 inside the beep was lost";
 }
 
 // The fire-out sweep ends on the stop panel: a click made during it, quick
@@ -125,13 +125,13 @@ TEST(ClickTiming, AClickDuringTheFireOutSweepNeverLandsOnNew) {
         ClickInTone sweep{&t.platform, 800, 900, PANEL_X, 228, 300, holdMs};  // NEW on the stop panel
         t.platform.setClockHook(clickInTone, &sweep);
         t.click(PANEL_X, GO_Y, 100);
-        ASSERT_TRUE(t.runUntil([&] { return t.s.selectedPanel == PANEL_STOP; }, 200000));
+        ASSERT_TRUE(t.runUntil([&] { return t.s.shell.selectedPanel == Panel::Stop; }, 200000));
         t.passes(2000);
         t.platform.setClockHook(nullptr, nullptr);
         ASSERT_TRUE(sweep.done);
-        EXPECT_FALSE(t.s.newPending) << "the click of the sweep landed on NEW";
+        EXPECT_FALSE(t.s.shell.newPending) << "the click of the sweep landed on NEW";
         t.click(PANEL_X, 228, 70);
-        EXPECT_TRUE(t.s.newPending) << "the next click on NEW was not taken";
+        EXPECT_TRUE(t.s.shell.newPending) << "the next click on NEW was not taken";
     }
 }
 
@@ -149,10 +149,10 @@ TEST(ClickTiming, AClickDuringRandomPlacementIsNotTakenByGo) {
         t.platform.clickAt(t.platform.nowUs(), PANEL_X, layout::RANDOM_BOX_Y + 5, 90);
         t.platform.clickAt(t.platform.nowUs() + atMs * 1000ull, PANEL_X, GO_Y, 80);
         t.passes(3);
-        ASSERT_TRUE(t.s.firesPlaced);
+        ASSERT_TRUE(t.s.starts.firesPlaced);
         t.passes(50);
-        EXPECT_FALSE(t.s.simStarted) << "GO took a click made before it was shown";
+        EXPECT_FALSE(t.s.shell.simStarted) << "GO took a click made before it was shown";
         t.click(PANEL_X, GO_Y, 60);
-        EXPECT_TRUE(t.s.simStarted);
+        EXPECT_TRUE(t.s.shell.simStarted);
     }
 }

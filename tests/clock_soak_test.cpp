@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "click_rows.h"
 #include "dialogs/title.h"
 #include "fire_support.h"
 #include "map/colour_classes.h"
@@ -91,7 +92,7 @@ struct Soak {
     }
 
     uint64_t now() const { return t.platform.nowUs(); }
-    bool live() const { return s.running && s.acresOnFire > 0; }
+    bool live() const { return s.shell.running && s.spread.acresOnFire > 0; }
     int random(int n) {
         rngState = rngState * 1103515245u + 12345u;
         return static_cast<int>((rngState >> 16) % static_cast<uint32_t>(n));
@@ -114,30 +115,31 @@ struct Soak {
         t.click(x, y);
         check();
     }
+    void click(Point16 p) { click(p.x, p.y); }
 
     // START, five fires at random, GO; through NEW + YES when a simulation
     // has run before.
     void startSimulation() {
         for (int u = 5; u <= 6; ++u) flightsCutShort += wasFlying[u];
-        if (s.simStarted) {
-            t.click(40, 199);  // STOP (the stop panel again if the fire is out)
-            t.click(40, 228);  // NEW
-            t.click(20, 317);  // YES
+        if (s.shell.simStarted) {
+            t.click(rowPoint(MAIN_BUTTON_ROWS, "STOP"));  // STOP (the stop panel again if the fire is out)
+            t.click(rowPoint(STOP_PANEL_ROWS, "NEW"));
+            t.click(rowPoint(STOP_PANEL_ROWS, "YES"));
         }
-        if (s.simStarted || s.mapMissing) return fail("NEW + YES did not start a new simulation");
+        if (s.shell.simStarted || s.shell.mapMissing) return fail("NEW + YES did not start a new simulation");
         simStartUs = simulations == 0 ? firstResetUs : now();  // the reset started the clock
-        t.click(40, 200);  // START
-        for (int i = 0; i < 5; ++i) t.click(40, 315);  // # FIRES=
-        t.click(40, 290);                               // RANDOM
+        t.click(rowPoint(MAIN_BUTTON_ROWS, "START"));
+        for (int i = 0; i < 5; ++i) t.click(rowPoint(START_PANEL_ROWS, "# FIRES="));
+        t.click(rowPoint(START_PANEL_ROWS, "RANDOM"));
         t.passes(2);
-        t.click(40, 280);  // GO
-        if (!s.running) return fail("GO did not start the simulation");
+        t.click(rowPoint(START_PANEL_ROWS, "GO"));
+        if (!s.shell.running) return fail("GO did not start the simulation");
         ++simulations;
         lastMinutes = gameMinutes(s);
         lastMinuteUs = now();
-        lastSimTime = s.lastSpreadTime;
-        lastBurntOut = s.acresBurned - s.acresOnFire;
-        lastBurned = s.acresBurned;
+        lastSimTime = s.spread.lastSpreadTime;
+        lastBurntOut = s.spread.acresBurned - s.spread.acresOnFire;
+        lastBurned = s.spread.acresBurned;
         lastBurntOutUs = lastBurnedUs = now();
         for (int u = 1; u <= CREW_COUNT; ++u) crewLast[u] = g.units[u].position;
         for (int u = 5; u <= 6; ++u) wasFlying[u] = false;
@@ -171,16 +173,16 @@ struct Soak {
         if (!found) return;
         click(40, 24 + 22 * (u - 1));             // CREW u
         click(40, random(2) == 0 ? 294 : 306);    // GO SECTOR or FIRE LINE
-        if (!s.choosingDestination) return;        // driving on a road: no prompt
+        if (!s.shell.choosingDestination) return;        // driving on a road: no prompt
         t.moveTo(x, y);
         t.pass();
         click(x, y);
         // An aircraft may have flown over the point meanwhile: another one.
-        for (int retry = 0; retry < 3 && s.choosingDestination; ++retry)
+        for (int retry = 0; retry < 3 && s.shell.choosingDestination; ++retry)
             if (destinationNear(x + 20, y, x, y)) click(x, y);
-        if (s.choosingDestination)
+        if (s.shell.choosingDestination)
             return fail("crew " + std::to_string(u) + "'s destination click at " + std::to_string(x) + "-" +
-                        std::to_string(y) + " on colour " + std::to_string(s.clickColour) + " was not taken");
+                        std::to_string(y) + " on colour " + std::to_string(s.shell.clickColour) + " was not taken");
         ++crewOrders;
     }
 
@@ -198,11 +200,11 @@ struct Soak {
         auto clampX = [](int v) { return static_cast<int16_t>(v < 100 ? 100 : v > 620 ? 620 : v); };
         auto clampY = [](int v) { return static_cast<int16_t>(v < 20 ? 20 : v > 320 ? 320 : v); };
         click(40, u == 5 ? 110 : 132);  // AIR n
-        click(40, 230);                 // ENTER
-        if (!s.choosingDestination) return;
+        click(rowPoint(AIR_PANEL_ROWS, "ENTER"));
+        if (!s.shell.choosingDestination) return;
         click(clampX(fx - 30), clampY(fy - 20));
         click(clampX(fx + 30), clampY(fy + 20));
-        if (s.choosingDestination || !a.flying) return fail("the air run was not launched");
+        if (s.shell.choosingDestination || !a.flying) return fail("the air run was not launched");
         ++airOrders;
     }
 
@@ -220,8 +222,8 @@ struct Soak {
                 w.airAt[u] = g.units[u].position;
                 w.airFlying[u] = g.units[u].flying;
             }
-            w.burntOutAt = s.acresBurned - s.acresOnFire;
-            w.burnedAt = s.acresBurned;
+            w.burntOutAt = s.spread.acresBurned - s.spread.acresOnFire;
+            w.burnedAt = s.spread.acresBurned;
             turns.push_back(w);
         }
         lastLow = low;
@@ -231,8 +233,8 @@ struct Soak {
             w.checked = true;
             for (int u = 1; u <= CREW_COUNT; ++u) w.crewsMoved += g.units[u].position != w.crewAt[u];
             for (int u = 5; u <= 6; ++u) w.airMoved += w.airFlying[u] && g.units[u].position != w.airAt[u];
-            w.burntAfter = s.acresBurned - s.acresOnFire > w.burntOutAt;
-            w.spreadAfter = s.acresBurned > w.burnedAt;
+            w.burntAfter = s.spread.acresBurned - s.spread.acresOnFire > w.burntOutAt;
+            w.spreadAfter = s.spread.acresBurned > w.burnedAt;
         }
 
         for (int u = 1; u <= CREW_COUNT; ++u) {
@@ -250,7 +252,7 @@ struct Soak {
             wasFlying[u] = f;
         }
 
-        if (!s.simStarted) return;
+        if (!s.shell.simStarted) return;
         // The game clock: never back, one minute at a time, no long pause
         // while the fire burns.
         int minutes = gameMinutes(s);
@@ -265,24 +267,24 @@ struct Soak {
         if (live() && now() - lastMinuteUs > MAX_MINUTE_GAP_US) fail("the game clock stood still");
 
         // SimTime follows the virtual clock from the start of the simulation.
-        if (s.lastSpreadTime < lastSimTime) fail("SimTime went back");
-        lastSimTime = s.lastSpreadTime;
+        if (s.spread.lastSpreadTime < lastSimTime) fail("SimTime went back");
+        lastSimTime = s.spread.lastSpreadTime;
         if (live()) {
             double expected = static_cast<double>(now() - simStartUs) / US_PER_SIM_UNIT;
-            int err = static_cast<int>(std::lround(std::fabs(expected - s.lastSpreadTime)));
+            int err = static_cast<int>(std::lround(std::fabs(expected - s.spread.lastSpreadTime)));
             if (err > maxSimTimeError) maxSimTimeError = err;
-            if (err > 2) fail("SimTime " + std::to_string(s.lastSpreadTime) + " where about " +
+            if (err > 2) fail("SimTime " + std::to_string(s.spread.lastSpreadTime) + " where about " +
                               std::to_string(static_cast<int>(expected)) + " was due");
             // The game clock counts the same units, less those a blocking cue hid.
-            if (minutes > s.lastSpreadTime + 1) fail("more game minutes than SimTime units");
+            if (minutes > s.spread.lastSpreadTime + 1) fail("more game minutes than SimTime units");
         }
 
         // Burning points keep burning out, and the fire keeps spreading.
-        int32_t burntOut = s.acresBurned - s.acresOnFire;
+        int32_t burntOut = s.spread.acresBurned - s.spread.acresOnFire;
         if (burntOut != lastBurntOut) lastBurntOutUs = now();
-        if (s.acresBurned != lastBurned) lastBurnedUs = now();
+        if (s.spread.acresBurned != lastBurned) lastBurnedUs = now();
         lastBurntOut = burntOut;
-        lastBurned = s.acresBurned;
+        lastBurned = s.spread.acresBurned;
         if (live() && now() - lastBurntOutUs > 30 * S) fail("no point burned out for 30 s");
         if (live() && now() - lastBurnedUs > 30 * S) fail("nothing ignited for 30 s");
     }
@@ -303,7 +305,7 @@ TEST(ClockSoak, FireCrewsAndAircraftRunOnAcrossMidnightAndEveryHourlyTurn) {
     showTitleScreen(k.g);
     k.firstResetUs = t.platform.nowUs();
     resetSimulation(k.g);
-    ASSERT_FALSE(k.s.mapMissing);
+    ASSERT_FALSE(k.s.shell.mapMissing);
     t.pass();
     k.lastLow = static_cast<uint16_t>(t.platform.ticks() & 0xFFFF);
 
@@ -330,7 +332,7 @@ TEST(ClockSoak, FireCrewsAndAircraftRunOnAcrossMidnightAndEveryHourlyTurn) {
             // Every crew on its way when the low word turns.
             for (int u = 1; u <= CREW_COUNT; ++u) k.orderCrew(u, 80);
             ++nextTurnOrders;
-        } else if (!k.s.running) {
+        } else if (!k.s.shell.running) {
             ++k.firesOut;
             k.startSimulation();
         }
@@ -353,13 +355,13 @@ TEST(ClockSoak, FireCrewsAndAircraftRunOnAcrossMidnightAndEveryHourlyTurn) {
     ASSERT_EQ(k.failure, "");
 
     // The last fire burns out by itself.
-    int32_t burnedBefore = k.s.acresBurned;
-    for (long i = 0; i < 4L * 3600 * PASSES_PER_SECOND && k.s.running && k.failure.empty(); ++i) k.pass();
+    int32_t burnedBefore = k.s.spread.acresBurned;
+    for (long i = 0; i < 4L * 3600 * PASSES_PER_SECOND && k.s.shell.running && k.failure.empty(); ++i) k.pass();
     ASSERT_EQ(k.failure, "");
-    EXPECT_FALSE(k.s.running) << "the last fire still burned";
-    EXPECT_TRUE(k.s.fireOut);
-    EXPECT_EQ(k.s.acresOnFire, 0);
-    EXPECT_GT(k.s.acresBurned, burnedBefore);
+    EXPECT_FALSE(k.s.shell.running) << "the last fire still burned";
+    EXPECT_TRUE(k.s.spread.fireOut);
+    EXPECT_EQ(k.s.spread.acresOnFire, 0);
+    EXPECT_GT(k.s.spread.acresBurned, burnedBefore);
 
     ASSERT_EQ(k.turns.size(), turnCount) << "turns of the low word seen";
     for (size_t i = 0; i < k.turns.size(); ++i) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "click_rows.h"
 #include "map/terrain.h"
 #include "shell/reset.h"
 #include "shell_fixture.h"
@@ -41,12 +42,12 @@ TEST(CrewGame, AFireLineAcrossTheFiresPathHoldsIt) {
     t.game.mapPath = map.c_str();
     ASSERT_TRUE(mouseReset(t.game));
     resetSimulation(t.game);
-    ASSERT_FALSE(t.s.mapMissing);
+    ASSERT_FALSE(t.s.shell.mapMissing);
     t.pass();
 
     // The wind by hand: from the west, slowed to 1 knot by holding the arrow.
-    t.click(40, 156);  // WIND
-    t.click(40, 319);  // MANUAL
+    t.click(rowPoint(MAIN_BUTTON_ROWS, "WIND"));
+    t.click(rowPoint(WIND_PANEL_ROWS, "MANUAL"));
     t.click(7, 252);   // from W
     t.click(73, 298, 7000);
     ASSERT_EQ(t.s.wind.windDirection, 3);
@@ -57,8 +58,8 @@ TEST(CrewGame, AFireLineAcrossTheFiresPathHoldsIt) {
 
     // CREW 2 cuts a line from its home north to the lake, then back south
     // over it, so that the spot where it turned is cut too.
-    t.click(40, 46);   // CREW 2
-    t.click(40, 306);  // FIRE LINE
+    t.click(rowPoint(MAIN_BUTTON_ROWS, "CREW 2"));
+    t.click(rowPoint(CREW_PANEL_ROWS, "FIRE LINE"));
     t.click(258, 102);
     ASSERT_TRUE(t.game.units[2].moving);
     ASSERT_TRUE(t.runUntil([&] { return !t.game.units[2].moving; }, 400'000));
@@ -69,12 +70,12 @@ TEST(CrewGame, AFireLineAcrossTheFiresPathHoldsIt) {
     ASSERT_TRUE(t.runUntil([&] { return !t.game.units[2].moving; }, 400'000));
     // Then it drives off east, out of the fire's way (its sprite is fuel).
     t.click(40, 46);
-    t.click(40, 295);  // GO SECTOR
+    t.click(rowPoint(CREW_PANEL_ROWS, "GO SECTOR"));
     t.click(330, 180);
     ASSERT_TRUE(t.game.units[2].moving);
 
-    ASSERT_TRUE(t.runUntil([&] { return !t.s.running; }, 40'000'000)) << "the fire was still burning: " << t.s.acresOnFire << " on fire, " << t.s.acresBurned << " burned, panel " << int(t.s.selectedPanel) << " prompt " << t.s.choosingDestination;
-    EXPECT_TRUE(t.s.fireOut);
+    ASSERT_TRUE(t.runUntil([&] { return !t.s.shell.running; }, 40'000'000)) << "the fire was still burning: " << t.s.spread.acresOnFire << " on fire, " << t.s.spread.acresBurned << " burned, panel " << int(t.s.shell.selectedPanel) << " unit " << int(t.s.shell.selectedUnit) << " prompt " << t.s.shell.choosingDestination;
+    EXPECT_TRUE(t.s.spread.fireOut);
     EXPECT_FALSE(t.game.units[2].destroyed);
 
     // The fire ran east to the line and no further.

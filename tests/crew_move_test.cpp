@@ -45,7 +45,7 @@ TEST_P(StepPointsAndArrival, Row) {
     CrewWorld w;
     w.placeCrew(1, c.from.x, c.from.y);
     w.sendCrew(1, c.to.x, c.to.y);
-    w.s.selectedPanel = PANEL_WIND;
+    w.s.shell.selectedPanel = Panel::Wind;
     std::vector<Point16> steps = runPath(w, 1);
     ASSERT_EQ(steps.size(), c.steps.size());
     for (size_t i = 0; i < steps.size(); ++i) EXPECT_EQ(steps[i], c.steps[i]) << "step " << i + 1;
@@ -116,8 +116,8 @@ TEST(CrewPath, ReturnStopsOnTheFirstRoadPixel) {
         CrewWorld w;
         w.fill(110, 80, 110, 120, road);  // a road running north-south
         w.placeCrew(1, 100, 100);
-        w.s.selectedPanel = 1;
-        w.s.running = true;
+        w.s.shell.selectedPanel = Panel::Crew, w.s.shell.selectedUnit = 1;
+        w.s.shell.running = true;
         ASSERT_TRUE(w.panelClick(40, 318));  // RETURN
         w.sendCrew(1, 120, 100);             // a target beyond the road
         runPath(w, 1);
@@ -143,7 +143,7 @@ TEST(CrewPath, AnArrivalClearsTheRoadDirections) {
     CrewWorld w;
     w.placeCrew(1, 100, 100);
     w.unit(1).roadOpen[ROAD_NORTH] = true;
-    w.s.selectedPanel = 1;
+    w.s.shell.selectedPanel = Panel::Crew, w.s.shell.selectedUnit = 1;
     w.sendCrew(1, 106, 100);
     w.movePasses(2);
     EXPECT_EQ(dirs(w.unit(1)), "N");
@@ -156,8 +156,8 @@ TEST(CrewPath, AnArrivalClearsTheRoadDirections) {
 TEST(CrewPath, CrewStopGivesOneMoreStepAndNoBlink) {
     CrewWorld w;
     w.placeCrew(1, 100, 100);
-    w.s.selectedPanel = 1;
-    w.s.running = true;
+    w.s.shell.selectedPanel = Panel::Crew, w.s.shell.selectedUnit = 1;
+    w.s.shell.running = true;
     w.sendCrew(1, 130, 100);
     w.movePasses(4);
     ASSERT_EQ(w.unit(1).position, pt(102, 100));
@@ -180,14 +180,14 @@ TEST(CrewPath, StopOfAnUnselectedCrewIsAcknowledgedWhenItIsSelected) {
     CrewWorld w;
     w.placeCrew(2, 200, 200);
     w.sendCrew(2, 230, 200);
-    w.s.selectedPanel = 1;
+    w.s.shell.selectedPanel = Panel::Crew, w.s.shell.selectedUnit = 1;
     w.movePasses(2);
     w.unit(2).stopRequested = true;
     w.movePasses(10);
     EXPECT_FALSE(w.unit(2).moving);
     EXPECT_TRUE(w.unit(2).active);  // not yet acknowledged
     EXPECT_EQ(w.countTones(2000), 0);
-    w.s.selectedPanel = 2;
+    w.s.shell.selectedPanel = Panel::Crew, w.s.shell.selectedUnit = 2;
     w.platform.clearTones();
     w.movePass();
     EXPECT_FALSE(w.unit(2).active);
@@ -198,7 +198,7 @@ TEST(CrewPath, StopOfAnUnselectedCrewIsAcknowledgedWhenItIsSelected) {
 TEST(CrewPath, ArrivalBlinksEightPassesWithFourBeeps) {
     CrewWorld w;
     w.placeCrew(1, 100, 100);
-    w.s.selectedPanel = 1;
+    w.s.shell.selectedPanel = Panel::Crew, w.s.shell.selectedUnit = 1;
     w.sendCrew(1, 104, 100);
     runPath(w, 1);
     w.platform.clearTones();
@@ -247,8 +247,8 @@ TEST(CrewRoad, DrivingNorthFromHome) {
         for (auto& r : c.roads) w.fill(r[0], r[1], r[2], r[3], WHITE);
         w.placeCrew(1, 200, 200, 200, 201);
         w.unit(1).roadOpen[ROAD_NORTH] = true;
-        w.s.selectedPanel = 1;
-        w.s.running = true;
+        w.s.shell.selectedPanel = Panel::Crew, w.s.shell.selectedUnit = 1;
+        w.s.shell.running = true;
         ASSERT_TRUE(w.panelClick(40, 233));  // the north arrow
         EXPECT_EQ(w.unit(1).roadDrive, ROAD_NORTH);
         EXPECT_EQ(dirs(w.unit(1)), "");
@@ -299,8 +299,8 @@ TEST_P(DrivingEastOrWestHaltsAtACrossroadsAndAnOldStopIsForgotten, Row) {
     w.placeCrew(1, c.x, 200, c.from, 200);
     w.unit(1).roadOpen[c.drive] = true;
     w.unit(1).stopRequested = c.oldStop;
-    w.s.selectedPanel = 1;
-    w.s.running = true;
+    w.s.shell.selectedPanel = Panel::Crew, w.s.shell.selectedUnit = 1;
+    w.s.shell.running = true;
     ASSERT_TRUE(w.panelClick(c.arrowX, 250));
     runDrive(w, 1);
     EXPECT_EQ(w.unit(1).position, c.stop);
@@ -318,7 +318,7 @@ TEST(CrewRoad, CrewStopWhileDrivingWaitsForASpotWithOneNeighbour) {
     w.placeCrew(1, 150, 100, 149, 100);
     w.unit(1).roadDrive = ROAD_EAST;
     w.unit(1).roadFirstStep = true;
-    w.s.selectedPanel = 1;
+    w.s.shell.selectedPanel = Panel::Crew, w.s.shell.selectedUnit = 1;
     w.movePasses(5);
     ASSERT_EQ(w.unit(1).position, pt(155, 100));
     ASSERT_TRUE(w.panelClick(81, 288));  // CREW STOP, bottom-right corner
@@ -412,7 +412,7 @@ TEST(CrewRoad, RoadsAreDrivenTwiceAsFastAsOpenCountry) {
     w.unit(1).roadFirstStep = true;
     w.placeCrew(2, 100, 200);
     w.sendCrew(2, 400, 200);
-    w.s.selectedPanel = PANEL_WIND;
+    w.s.shell.selectedPanel = Panel::Wind;
     w.movePasses(60);
     EXPECT_EQ(w.unit(1).position, pt(160, 100));
     EXPECT_EQ(w.unit(2).position, pt(130, 200));
@@ -441,8 +441,8 @@ TEST(CrewLine, AFireLineAcrossCountryCoversWhateverLiesThere) {
     w.paint(107, 201, WHITE);      // road
     w.paint(108, 200, LIGHTBLUE);  // edge line
     w.placeCrew(1, 100, 200);
-    w.s.selectedPanel = 1;
-    w.s.running = true;
+    w.s.shell.selectedPanel = Panel::Crew, w.s.shell.selectedUnit = 1;
+    w.s.shell.running = true;
     ASSERT_TRUE(w.panelClick(40, 306));  // FIRE LINE
     w.sendCrew(1, 110, 200);
     runPath(w, 1);
@@ -472,7 +472,7 @@ TEST_P(CrossingCrewsLeaveNoTrace, Row) {
     w.placeCrew(2, c.secondFrom.x, c.secondFrom.y);
     w.sendCrew(1, 140, 100);
     if (!(c.secondFrom == c.secondTo)) w.sendCrew(2, c.secondTo.x, c.secondTo.y);
-    w.s.selectedPanel = PANEL_WIND;
+    w.s.shell.selectedPanel = Panel::Wind;
     bool hidSecond = false;
     for (int i = 0; i < 120; ++i) {
         w.movePass();
@@ -512,7 +512,7 @@ TEST(CrewFire, AMovingCrewCaughtByTheFireIsDestroyedAndReported) {
     Game& g = w.game;
     resetFire(g, 3, 50, 7);  // wind from W: the pixel east of the point is the head
     w.placeCrew(1, 200, 200);
-    w.s.selectedPanel = 1;
+    w.s.shell.selectedPanel = Panel::Crew, w.s.shell.selectedUnit = 1;
     w.sendCrew(1, 200, 260);
     startFireAt(g, 199, 200);  // on the sprite, beside its centre
     w.platform.clearTones();
@@ -526,7 +526,7 @@ TEST(CrewFire, AMovingCrewCaughtByTheFireIsDestroyedAndReported) {
     EXPECT_TRUE(messageShows(w.sf, {{225, "HAS BEEN"}, {235, "DESTROYED"}, {245, "BY FIRE!"}}));
     EXPECT_TRUE(allColour(w.sf, 1, 277, 85, 325, RED));  // no order boxes
     // A destroyed crew takes no order and never moves; its sprite stays off.
-    w.s.running = true;
+    w.s.shell.running = true;
     EXPECT_FALSE(w.panelClick(40, 282));
     w.platform.clearTones();
     w.movePasses(20);

@@ -126,7 +126,7 @@ TEST(CrewPanel, ShowsEachCrewState) {
         Unit& crew = w.unit(3);
         crew.position = pt(312, 145);
         c.set(crew);
-        w.s.selectedPanel = 3;
+        w.s.shell.selectedPanel = Panel::Crew, w.s.shell.selectedUnit = 3;
         showCrewPanel(w.game, 3);
         // Frame and header.
         EXPECT_EQ(w.px(0, 212), LIGHTCYAN);
@@ -143,7 +143,7 @@ TEST(CrewPanel, ShowsEachCrewState) {
 TEST(CrewPanel, APanelNotShownIsNotDrawn) {
     CrewWorld w;
     w.unit(2).roadOpen[ROAD_NORTH] = true;
-    w.s.selectedPanel = 1;
+    w.s.shell.selectedPanel = Panel::Crew, w.s.shell.selectedUnit = 1;
     uint64_t before = w.sf.version();
     showCrewPanel(w.game, 2);
     EXPECT_EQ(w.sf.version(), before);

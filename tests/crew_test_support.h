@@ -39,15 +39,15 @@ struct CrewWorld : TestGame {
 
     // Sends crew u on a path as an accepted map click does.
     void sendCrew(int u, int x, int y) {
-        s.selectedPanel = static_cast<uint8_t>(u);
-        s.clickX = static_cast<int16_t>(x);
-        s.clickY = static_cast<int16_t>(y);
+        s.shell.selectedPanel = Panel::Crew, s.shell.selectedUnit = static_cast<uint8_t>(u);
+        s.shell.clickX = static_cast<int16_t>(x);
+        s.shell.clickY = static_cast<int16_t>(y);
         issueUnitOrder(game);
     }
 
     // One movement pass: the crew clock moves on, then moveCrews runs.
     void movePass() {
-        ++s.crewClock;
+        ++s.spread.crewClock;
         moveCrews(game);
     }
     void movePasses(int n) {
@@ -56,9 +56,9 @@ struct CrewWorld : TestGame {
 
     // A click on the crew panel, as the dispatch hands it over.
     bool panelClick(int x, int y) {
-        s.clickX = static_cast<int16_t>(x);
-        s.clickY = static_cast<int16_t>(y);
-        return crewPanelClick(game);
+        s.shell.clickX = static_cast<int16_t>(x);
+        s.shell.clickY = static_cast<int16_t>(y);
+        return takeFirstRow(game, CREW_PANEL_ROWS);
     }
 
     int countTones(uint16_t hz) const {
@@ -97,7 +97,7 @@ inline uint8_t crewButtonFace(const Surface& sf, int u) {
 inline std::vector<Point16> runPath(CrewWorld& w, int u, int maxPasses = 400) {
     std::vector<Point16> steps;
     for (int i = 0; i < maxPasses && w.unit(u).moving; ++i) {
-        bool stepPass = w.s.crewHalfStep;
+        bool stepPass = w.s.pacing.crewHalfStep;
         w.movePass();
         if (stepPass) steps.push_back(w.unit(u).stepPoint);
     }

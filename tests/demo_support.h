@@ -203,24 +203,25 @@ inline std::string stateDifference(const Game& a, const Game& b) {
     }
     const SimState &s = a.s, &t = b.s;
     std::vector<std::pair<const char*, bool>> fields = {
-        {"selectedPanel", s.selectedPanel == t.selectedPanel},
-        {"running", s.running == t.running},
-        {"simStarted", s.simStarted == t.simStarted},
-        {"exitConfirmed", s.exitConfirmed == t.exitConfirmed},
-        {"currentFirePoint", s.currentFirePoint == t.currentFirePoint},
-        {"highestFirePoint", s.highestFirePoint == t.highestFirePoint},
-        {"acresOnFire", s.acresOnFire == t.acresOnFire},
-        {"acresBurned", s.acresBurned == t.acresBurned},
-        {"structuresLost", s.structuresLost == t.structuresLost},
-        {"clock", s.clockStartTicks == t.clockStartTicks && s.clockLastTicks == t.clockLastTicks &&
-                      s.clockElapsedTicks == t.clockElapsedTicks},
-        {"game time", s.gameDay == t.gameDay && s.gameHour == t.gameHour && s.gameMinute == t.gameMinute},
-        {"unit clocks", s.crewClock == t.crewClock && s.airClock == t.airClock},
+        {"selectedPanel", s.shell.selectedPanel == t.shell.selectedPanel},
+        {"selectedUnit", s.shell.selectedUnit == t.shell.selectedUnit},
+        {"running", s.shell.running == t.shell.running},
+        {"simStarted", s.shell.simStarted == t.shell.simStarted},
+        {"exitConfirmed", s.shell.exitConfirmed == t.shell.exitConfirmed},
+        {"currentFirePoint", s.spread.currentFirePoint == t.spread.currentFirePoint},
+        {"highestFirePoint", s.spread.highestFirePoint == t.spread.highestFirePoint},
+        {"acresOnFire", s.spread.acresOnFire == t.spread.acresOnFire},
+        {"acresBurned", s.spread.acresBurned == t.spread.acresBurned},
+        {"structuresLost", s.status.structuresLost == t.status.structuresLost},
+        {"clock", s.spread.clockStartTicks == t.spread.clockStartTicks && s.spread.clockLastTicks == t.spread.clockLastTicks &&
+                      s.spread.clockElapsedTicks == t.spread.clockElapsedTicks},
+        {"game time", s.status.gameDay == t.status.gameDay && s.status.gameHour == t.status.gameHour && s.status.gameMinute == t.status.gameMinute},
+        {"unit clocks", s.spread.crewClock == t.spread.crewClock && s.spread.airClock == t.spread.airClock},
         {"wind", s.wind.windDirection == t.wind.windDirection && s.wind.windSpeed == t.wind.windSpeed &&
                      s.wind.windAuto == t.wind.windAuto},
         {"options", s.options.airSpeed == t.options.airSpeed && s.options.crewSpeed == t.options.crewSpeed &&
                         s.options.fireSpeed == t.options.fireSpeed},
-        {"clicks", s.clickX == t.clickX && s.clickY == t.clickY && s.pointerX == t.pointerX && s.pointerY == t.pointerY},
+        {"clicks", s.shell.clickX == t.shell.clickX && s.shell.clickY == t.shell.clickY && s.shell.pointerX == t.shell.pointerX && s.shell.pointerY == t.shell.pointerY},
         {"generator", a.rng.draws() == b.rng.draws()},
         {"mouse", a.mouse.x == b.mouse.x && a.mouse.y == b.mouse.y && a.mouse.counter == b.mouse.counter &&
                       a.mouse.xMin == b.mouse.xMin && a.mouse.yMax == b.mouse.yMax},

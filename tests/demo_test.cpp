@@ -97,16 +97,16 @@ std::unique_ptr<Recorded> recordGame(const std::string& name, long stopAtPass = 
     watch.onPass = [&] {
         player.turn();
         const SimState& s = g.s;
-        if (!sawNew && s.running) r->firstGameBurned = s.acresBurned;
-        if (s.running && !s.wind.windAuto) r->windByHand = true;
+        if (!sawNew && s.shell.running) r->firstGameBurned = s.spread.acresBurned;
+        if (s.shell.running && !s.wind.windAuto) r->windByHand = true;
         for (int u = 1; u <= CREW_COUNT; ++u) {
             r->crewDrove = r->crewDrove || g.units[u].moving;
             r->crewCutLine = r->crewCutLine || (g.units[u].moving && g.units[u].cuttingLine);
         }
         r->airFlew = r->airFlew || g.units[5].flying;
-        if (wasStarted && !s.simStarted) sawNew = r->newSimulation = true;
-        if (sawNew && s.running) r->secondGameRan = true;
-        wasStarted = s.simStarted;
+        if (wasStarted && !s.shell.simStarted) sawNew = r->newSimulation = true;
+        if (sawNew && s.shell.running) r->secondGameRan = true;
+        wasStarted = s.shell.simStarted;
         if (watch.digests.size() % 8192 == 0) {
             DemoDocument doc;
             std::vector<uint8_t> bytes;
@@ -199,7 +199,7 @@ TEST(Demo, AWholeGameRecordedThroughTheMainLoopPlaysBackPassForPass) {
     EXPECT_TRUE(rec.airFlew);
     EXPECT_TRUE(rec.newSimulation);
     EXPECT_TRUE(rec.secondGameRan);
-    EXPECT_TRUE(rec.game->s.exitConfirmed);
+    EXPECT_TRUE(rec.game->s.shell.exitConfirmed);
     DemoDocument doc = parsed(rec.demo);
     EXPECT_TRUE(doc.complete);
     std::printf("demo: %zu passes, %llu ms of play, %llu blocks, %zu bytes, %zu tones\n", rec.digests.size(),

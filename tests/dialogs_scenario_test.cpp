@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "click_rows.h"
 #include "screen_checks.h"
 #include "dialogs/options.h"
 #include "shell/dispatch.h"
@@ -47,9 +48,9 @@ struct PanelGame : TestGame {
 
 TEST(OptionsDispatch, AValueIsChosenOnlyOnAValueBox) {
     PanelGame t;
-    selectPanel(t.game, PANEL_OPTIONS);
+    selectPanel(t.game, Panel::Options);
     t.click(40, 240);  // AIR SPEED
-    ASSERT_EQ(t.s.selectedOption, 3);
+    ASSERT_EQ(t.s.shell.selectedOption, 3);
     EXPECT_EQ(rangeOf(t.game), VALUE_BOXES);
 
     // Between the boxes and right of them nothing is chosen and nothing redrawn.
@@ -58,7 +59,7 @@ TEST(OptionsDispatch, AValueIsChosenOnlyOnAValueBox) {
     for (const auto& m : misses) {
         t.platform.clearTones();
         t.click(m[0], m[1]);
-        EXPECT_EQ(t.s.selectedOption, 3) << m[0] << "," << m[1];
+        EXPECT_EQ(t.s.shell.selectedOption, 3) << m[0] << "," << m[1];
         EXPECT_EQ(t.s.options.airSpeed, 2);
         EXPECT_TRUE(t.toneHz().empty());
         EXPECT_EQ(panelPixels(t), before);
@@ -66,24 +67,24 @@ TEST(OptionsDispatch, AValueIsChosenOnlyOnAValueBox) {
 
     t.click(70, 318);  // FAST
     EXPECT_EQ(t.s.options.airSpeed, 1);
-    EXPECT_EQ(t.s.selectedOption, 0);
+    EXPECT_EQ(t.s.shell.selectedOption, 0);
     EXPECT_EQ(rangeOf(t.game), COMMAND_PANEL);
     EXPECT_TRUE(showsText(t.sf, 2, 294, "AS> FAST", YELLOW, LIGHTBLUE));
 }
 
 TEST(OptionsDispatch, AfterGoRowClicksChangeNothing) {
     PanelGame t;
-    selectPanel(t.game, PANEL_OPTIONS);
+    selectPanel(t.game, Panel::Options);
     t.click(40, 265);  // FUEL TIME
     t.click(70, 295);  // NO WAIT
     ASSERT_EQ(t.s.options.fuelTime, 0);
-    t.s.simStarted = true;
-    selectPanel(t.game, PANEL_OPTIONS);
+    t.s.shell.simStarted = true;
+    selectPanel(t.game, Panel::Options);
     const std::vector<uint8_t> locked = panelPixels(t);
     for (int y : {215, 227, 240, 251, 265, 295, 306, 318}) {
         t.platform.clearTones();
         t.click(40, y);
-        EXPECT_EQ(t.s.selectedOption, 0) << y;
+        EXPECT_EQ(t.s.shell.selectedOption, 0) << y;
         EXPECT_TRUE(t.toneHz().empty()) << y;
         EXPECT_EQ(panelPixels(t), locked) << y;
     }
@@ -94,12 +95,12 @@ TEST(OptionsDispatch, AfterGoRowClicksChangeNothing) {
 
 TEST(StopDispatch, AnswerRowWithNothingPendingAndThePointerRanges) {
     PanelGame t;
-    t.s.simStarted = true;
-    t.s.running = true;
-    t.s.fireOut = false;
-    t.click(40, 199);  // STOP
-    ASSERT_EQ(t.s.selectedPanel, PANEL_STOP);
-    EXPECT_FALSE(t.s.running);
+    t.s.shell.simStarted = true;
+    t.s.shell.running = true;
+    t.s.spread.fireOut = false;
+    t.click(rowPoint(MAIN_BUTTON_ROWS, "STOP"));
+    ASSERT_EQ(t.s.shell.selectedPanel, Panel::Stop);
+    EXPECT_FALSE(t.s.shell.running);
     EXPECT_EQ(rangeOf(t.game), WHOLE_SCREEN) << "the map can be inspected while stopped";
     const std::vector<uint8_t> stopped = panelPixels(t);
 
@@ -109,7 +110,7 @@ TEST(StopDispatch, AnswerRowWithNothingPendingAndThePointerRanges) {
     EXPECT_EQ(t.toneHz(), std::vector<uint16_t>{300});
     EXPECT_EQ(panelPixels(t), stopped);
     EXPECT_EQ(rangeOf(t.game), WHOLE_SCREEN);
-    EXPECT_FALSE(t.s.exitConfirmed);
+    EXPECT_FALSE(t.s.shell.exitConfirmed);
 
     // Right half: the panel again (its cue) and the pointer back in the panel.
     t.platform.clearTones();
@@ -125,36 +126,36 @@ TEST(StopDispatch, AnswerRowWithNothingPendingAndThePointerRanges) {
 
     // EXIT holds the pointer on YES and NO; NO lets it back into the panel.
     t.click(40, 240);
-    EXPECT_TRUE(t.s.exitPending);
+    EXPECT_TRUE(t.s.shell.exitPending);
     EXPECT_EQ(rangeOf(t.game), ANSWER_ROW);
     t.click(60, 317);
-    EXPECT_FALSE(t.s.exitPending);
+    EXPECT_FALSE(t.s.shell.exitPending);
     EXPECT_EQ(rangeOf(t.game), COMMAND_PANEL);
     EXPECT_EQ(panelPixels(t), stopped);
 
-    t.click(40, 228);  // NEW
-    EXPECT_TRUE(t.s.newPending);
+    t.click(rowPoint(STOP_PANEL_ROWS, "NEW"));
+    EXPECT_TRUE(t.s.shell.newPending);
     EXPECT_EQ(rangeOf(t.game), ANSWER_ROW);
     t.click(60, 317);
-    EXPECT_FALSE(t.s.newPending);
+    EXPECT_FALSE(t.s.shell.newPending);
     EXPECT_EQ(panelPixels(t), stopped);
 
     t.click(40, 240);
-    t.click(20, 317);  // YES
-    EXPECT_TRUE(t.s.exitConfirmed);
+    t.click(rowPoint(STOP_PANEL_ROWS, "YES"));
+    EXPECT_TRUE(t.s.shell.exitConfirmed);
 }
 
 TEST(StopDispatch, NoResumeAfterTheFireIsOut) {
     PanelGame t;
-    t.s.simStarted = true;
-    t.s.fireOut = true;
-    selectPanel(t.game, PANEL_STOP);
+    t.s.shell.simStarted = true;
+    t.s.spread.fireOut = true;
+    selectPanel(t.game, Panel::Stop);
     EXPECT_TRUE(allColour(t.sf, 1, 213, 85, 223, YELLOW));
     const std::vector<uint8_t> stopped = panelPixels(t);
     t.platform.clearTones();
     t.click(40, 217);
-    EXPECT_FALSE(t.s.running);
-    EXPECT_EQ(t.s.selectedPanel, PANEL_STOP);
+    EXPECT_FALSE(t.s.shell.running);
+    EXPECT_EQ(t.s.shell.selectedPanel, Panel::Stop);
     EXPECT_TRUE(t.toneHz().empty());
     EXPECT_EQ(panelPixels(t), stopped);
 }
@@ -168,16 +169,16 @@ TEST(StopDispatch, NewAndYesStartAFreshSimulationWithDefaults) {
     t.s.options = {6, 10, 3, 45, 0};
     t.s.wind.windDirection = 7;
     t.s.wind.windSpeed = 60;
-    t.s.simStarted = true;
-    t.s.fireOut = false;
-    t.click(40, 199);  // STOP
-    t.click(40, 228);  // NEW
-    t.click(20, 317);  // YES
+    t.s.shell.simStarted = true;
+    t.s.spread.fireOut = false;
+    t.click(rowPoint(MAIN_BUTTON_ROWS, "STOP"));
+    t.click(rowPoint(STOP_PANEL_ROWS, "NEW"));
+    t.click(rowPoint(STOP_PANEL_ROWS, "YES"));
 
-    EXPECT_FALSE(t.s.mapMissing);
-    EXPECT_FALSE(t.s.simStarted);
-    EXPECT_FALSE(t.s.running);
-    EXPECT_EQ(t.s.selectedPanel, PANEL_WIND);
+    EXPECT_FALSE(t.s.shell.mapMissing);
+    EXPECT_FALSE(t.s.shell.simStarted);
+    EXPECT_FALSE(t.s.shell.running);
+    EXPECT_EQ(t.s.shell.selectedPanel, Panel::Wind);
     const OptionSettings& o = t.s.options;
     EXPECT_EQ((std::vector<int>{o.fireSpeed, o.crewSpeed, o.airSpeed, o.bombTime, o.fuelTime}),
               (std::vector<int>{7, 8, 2, 65, 15}));
@@ -189,9 +190,9 @@ TEST(StopDispatch, NewAndYesStartAFreshSimulationWithDefaults) {
     EXPECT_TRUE(showsText(t.sf, 17, 196, "START", BLACK, LIGHTRED));
 
     // Options can be changed again.
-    selectPanel(t.game, PANEL_OPTIONS);
+    selectPanel(t.game, Panel::Options);
     t.click(40, 228);
-    EXPECT_EQ(t.s.selectedOption, 2);
+    EXPECT_EQ(t.s.shell.selectedOption, 2);
     std::remove(path.c_str());
 }
 
@@ -220,7 +221,7 @@ TEST(WholeRun, ExitThroughTheEndScreenWaitsForAKeyPressedThere) {
 
     int rc = runProgram(t.game);
     EXPECT_EQ(rc, 0);
-    EXPECT_TRUE(t.s.exitConfirmed);
+    EXPECT_TRUE(t.s.shell.exitConfirmed);
     EXPECT_GE(p.nowUs(), 30 * S) << "the key pressed before the end screen did not end it";
     EXPECT_LT(p.nowUs(), 30 * S + S / 10);
     EXPECT_EQ(t.px(5, 5), CYAN);

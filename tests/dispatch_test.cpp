@@ -20,7 +20,8 @@ namespace {
 
 // What a click can change, as far as the shell's own rows show it.
 struct Outcome {
-    int panel, option;
+    Panel panel;
+    int unit, option;
     bool running, simStarted, exitPending, newPending, exitConfirmed, firesPlaced;
     int firesToPlace, fireCount, markerCount;
     int xMin, xMax, yMin, yMax;
@@ -28,7 +29,7 @@ struct Outcome {
 };
 
 std::ostream& operator<<(std::ostream& os, const Outcome& o) {
-    return os << "{panel " << o.panel << " option " << o.option << " running " << o.running << " started "
+    return os << "{panel " << int(o.panel) << " unit " << o.unit << " option " << o.option << " running " << o.running << " started "
               << o.simStarted << " exitP " << o.exitPending << " newP " << o.newPending << " exitC "
               << o.exitConfirmed << " placed " << o.firesPlaced << " toPlace " << o.firesToPlace << " count "
               << o.fireCount << " markers " << o.markerCount << " range " << o.xMin << ".." << o.xMax << " x "
@@ -37,9 +38,9 @@ std::ostream& operator<<(std::ostream& os, const Outcome& o) {
 
 Outcome outcomeOf(const Game& g) {
     const SimState& s = g.s;
-    return {s.selectedPanel, s.selectedOption, s.running,       s.simStarted,   s.exitPending,
-            s.newPending,    s.exitConfirmed,  s.firesPlaced,   s.firesToPlace, s.fireCount,
-            s.markerCount,   g.mouse.xMin,     g.mouse.xMax,    g.mouse.yMin,   g.mouse.yMax};
+    return {s.shell.selectedPanel, s.shell.selectedUnit, s.shell.selectedOption, s.shell.running,       s.shell.simStarted,   s.shell.exitPending,
+            s.shell.newPending,    s.shell.exitConfirmed,  s.starts.firesPlaced,   s.starts.firesToPlace, s.starts.fireCount,
+            s.starts.markerCount,   g.mouse.xMin,     g.mouse.xMax,    g.mouse.yMin,   g.mouse.yMax};
 }
 
 struct DispatchCase {
@@ -54,88 +55,90 @@ struct DispatchCase {
 
 void panelRange(Outcome& o) { o.xMin = 0, o.xMax = 86, o.yMin = 10, o.yMax = 330; }
 
-auto onPanel(int p) {
-    return [p](SimState& s) { s.selectedPanel = static_cast<uint8_t>(p); };
+auto onPanel(Panel p) {
+    return [p](SimState& s) { s.shell.selectedPanel = p; };
 }
 
 const DispatchCase CASES[] = {
     // Option rows and values, only before GO.
-    {"option row 1, top-left corner", onPanel(7), 1, 212,
+    {"option row 1, top-left corner", onPanel(Panel::Options), 1, 212,
      [](Outcome& o) { o.option = 1, o.xMin = 62, o.xMax = 86, o.yMin = 290, o.yMax = 324; }},
-    {"option row 1, bottom-right corner", onPanel(7), 81, 222,
+    {"option row 1, bottom-right corner", onPanel(Panel::Options), 81, 222,
      [](Outcome& o) { o.option = 1, o.xMin = 62, o.xMax = 86, o.yMin = 290, o.yMax = 324; }},
-    {"option row 5", onPanel(7), 81, 270,
+    {"option row 5", onPanel(Panel::Options), 81, 270,
      [](Outcome& o) { o.option = 5, o.xMin = 62, o.xMax = 86, o.yMin = 290, o.yMax = 324; }},
-    {"beside the option rows", onPanel(7), 82, 212, {}},
-    {"between option rows", onPanel(7), 40, 223, {}},
-    {"option row after GO", [](SimState& s) { s.selectedPanel = 7, s.simStarted = true; }, 40, 215, {}},
-    {"option row while a value is awaited", [](SimState& s) { s.selectedPanel = 7, s.selectedOption = 2; }, 40,
+    {"beside the option rows", onPanel(Panel::Options), 82, 212, {}},
+    {"between option rows", onPanel(Panel::Options), 40, 223, {}},
+    {"option row after GO", [](SimState& s) { s.shell.selectedPanel = Panel::Options, s.shell.simStarted = true; }, 40, 215, {}},
+    {"option row while a value is awaited", [](SimState& s) { s.shell.selectedPanel = Panel::Options, s.shell.selectedOption = 2; }, 40,
      215, {}},
-    {"first option value", [](SimState& s) { s.selectedPanel = 7, s.selectedOption = 2; }, 1, 290,
+    {"first option value", [](SimState& s) { s.shell.selectedPanel = Panel::Options, s.shell.selectedOption = 2; }, 1, 290,
      [](Outcome& o) { o.option = 0, panelRange(o); }},
-    {"third option value, bottom edge", [](SimState& s) { s.selectedPanel = 7, s.selectedOption = 5; }, 81, 324,
+    {"third option value, bottom edge", [](SimState& s) { s.shell.selectedPanel = Panel::Options, s.shell.selectedOption = 5; }, 81, 324,
      [](Outcome& o) { o.option = 0, panelRange(o); }},
-    {"option value with no row chosen", onPanel(7), 40, 295, {}},
-    {"option value after GO", [](SimState& s) { s.selectedPanel = 7, s.selectedOption = 1, s.simStarted = true; },
+    {"option value with no row chosen", onPanel(Panel::Options), 40, 295, {}},
+    {"option value after GO", [](SimState& s) { s.shell.selectedPanel = Panel::Options, s.shell.selectedOption = 1, s.shell.simStarted = true; },
      40, 295, {}},
     // The stop panel.
-    {"RESUME", [](SimState& s) { s.selectedPanel = 8, s.simStarted = true, s.fireOut = false; }, 1, 212,
-     [](Outcome& o) { o.running = true, o.panel = 0, panelRange(o); }},
-    {"RESUME refused while the fire is out", [](SimState& s) { s.selectedPanel = 8, s.simStarted = true; }, 81,
+    {"RESUME", [](SimState& s) { s.shell.selectedPanel = Panel::Stop, s.shell.simStarted = true, s.spread.fireOut = false; }, 1, 212,
+     [](Outcome& o) { o.running = true, o.panel = Panel::Wind, panelRange(o); }},
+    {"RESUME refused while the fire is out", [](SimState& s) { s.shell.selectedPanel = Panel::Stop, s.shell.simStarted = true; }, 81,
      222, {}},
     {"RESUME refused while EXIT awaits YES",
-     [](SimState& s) { s.selectedPanel = 8, s.fireOut = false, s.exitPending = true; }, 40, 215, {}},
-    {"EXIT", onPanel(8), 81, 246, [](Outcome& o) { o.exitPending = true; }, true},
-    {"NEW", onPanel(8), 1, 224, [](Outcome& o) { o.newPending = true; }, true},
-    {"YES after EXIT", [](SimState& s) { s.selectedPanel = 8, s.exitPending = true; }, 40, 312,
+     [](SimState& s) { s.shell.selectedPanel = Panel::Stop, s.spread.fireOut = false, s.shell.exitPending = true; }, 40, 215, {}},
+    {"EXIT", onPanel(Panel::Stop), 81, 246, [](Outcome& o) { o.exitPending = true; }, true},
+    {"NEW", onPanel(Panel::Stop), 1, 224, [](Outcome& o) { o.newPending = true; }, true},
+    {"YES after EXIT", [](SimState& s) { s.shell.selectedPanel = Panel::Stop, s.shell.exitPending = true; }, 40, 312,
      [](Outcome& o) { o.exitConfirmed = true; }},
-    {"YES with nothing pending", onPanel(8), 1, 322, {}},
-    {"NO after EXIT", [](SimState& s) { s.selectedPanel = 8, s.exitPending = true; }, 41, 322,
+    {"YES with nothing pending", onPanel(Panel::Stop), 1, 322, {}},
+    {"NO after EXIT", [](SimState& s) { s.shell.selectedPanel = Panel::Stop, s.shell.exitPending = true; }, 41, 322,
      [](Outcome& o) { o.exitPending = false, panelRange(o); }},
-    {"NO after NEW", [](SimState& s) { s.selectedPanel = 8, s.newPending = true; }, 80, 312,
+    {"NO after NEW", [](SimState& s) { s.shell.selectedPanel = Panel::Stop, s.shell.newPending = true; }, 80, 312,
      [](Outcome& o) { o.newPending = false, panelRange(o); }},
-    {"beside NO", [](SimState& s) { s.selectedPanel = 8, s.exitPending = true; }, 81, 315, {}},
+    {"beside NO", [](SimState& s) { s.shell.selectedPanel = Panel::Stop, s.shell.exitPending = true; }, 81, 315, {}},
     // The start panel.
-    {"# FIRES= from 0", onPanel(9), 1, 310, [](Outcome& o) { o.firesToPlace = 1; }},
-    {"# FIRES= after 5", [](SimState& s) { s.selectedPanel = 9, s.firesToPlace = 5; }, 81, 320,
+    {"# FIRES= from 0", onPanel(Panel::Start), 1, 310, [](Outcome& o) { o.firesToPlace = 1; }},
+    {"# FIRES= after 5", [](SimState& s) { s.shell.selectedPanel = Panel::Start, s.starts.firesToPlace = 5; }, 81, 320,
      [](Outcome& o) { o.firesToPlace = 1; }},
-    {"# FIRES= once placed", [](SimState& s) { s.selectedPanel = 9, s.firesPlaced = true; }, 40, 315, {}},
-    {"MANUAL at 0", onPanel(9), 40, 300, {}},
-    {"RANDOM at 0", onPanel(9), 40, 290, {}},
-    {"MANUAL with 2", [](SimState& s) { s.selectedPanel = 9, s.firesToPlace = 2; }, 1, 308,
+    {"# FIRES= once placed", [](SimState& s) { s.shell.selectedPanel = Panel::Start, s.starts.firesPlaced = true; }, 40, 315, {}},
+    {"MANUAL at 0", onPanel(Panel::Start), 40, 300, {}},
+    {"RANDOM at 0", onPanel(Panel::Start), 40, 290, {}},
+    {"MANUAL with 2", [](SimState& s) { s.shell.selectedPanel = Panel::Start, s.starts.firesToPlace = 2; }, 1, 308,
      [](Outcome& o) { o.fireCount = 2, o.xMin = 83, o.xMax = 610, o.yMin = 11, o.yMax = 330; }},
-    {"GO before the fires are placed", [](SimState& s) { s.selectedPanel = 9, s.firesToPlace = 2; }, 40, 280, {}},
-    {"GO", [](SimState& s) { s.selectedPanel = 9, s.firesPlaced = true; }, 81, 274,
-     [](Outcome& o) { o.running = true, o.simStarted = true, o.panel = 0, panelRange(o); }},
-    {"start rows on another panel", [](SimState& s) { s.selectedPanel = 0, s.firesToPlace = 2; }, 40, 315, {}},
+    {"GO before the fires are placed", [](SimState& s) { s.shell.selectedPanel = Panel::Start, s.starts.firesToPlace = 2; }, 40, 280, {}},
+    {"GO", [](SimState& s) { s.shell.selectedPanel = Panel::Start, s.starts.firesPlaced = true; }, 81, 274,
+     [](Outcome& o) { o.running = true, o.simStarted = true, o.panel = Panel::Wind, panelRange(o); }},
+    {"start rows on another panel", [](SimState& s) { s.shell.selectedPanel = Panel::Wind, s.starts.firesToPlace = 2; }, 40, 315, {}},
     // The button column, on its border pixels.
-    {"CREW 1 top-left", onPanel(0), 12, 15, [](Outcome& o) { o.panel = 1; }},
-    {"CREW 1 bottom-right", onPanel(0), 68, 33, [](Outcome& o) { o.panel = 1; }},
-    {"between CREW 1 and CREW 2", onPanel(0), 40, 34, {}},
-    {"beside CREW 1", onPanel(0), 69, 20, {}},
-    {"CREW 2", onPanel(0), 12, 37, [](Outcome& o) { o.panel = 2; }},
-    {"CREW 3", onPanel(0), 68, 77, [](Outcome& o) { o.panel = 3; }},
-    {"CREW 4", onPanel(0), 12, 99, [](Outcome& o) { o.panel = 4; }},
-    {"AIR 1", onPanel(0), 12, 103, [](Outcome& o) { o.panel = 5; }},
-    {"AIR 2", onPanel(0), 68, 143, [](Outcome& o) { o.panel = 6; }},
-    {"WIND", onPanel(7), 12, 147, [](Outcome& o) { o.panel = 0; }},
-    {"OPTION", [](SimState& s) { s.selectedOption = 3; }, 68, 187, [](Outcome& o) { o.panel = 7, o.option = 0; }},
-    {"START before GO", onPanel(0), 12, 190, [](Outcome& o) { o.panel = 9; }},
-    {"STOP after GO", [](SimState& s) { s.simStarted = true, s.running = true, s.exitPending = true; }, 68, 208,
+    {"CREW 1 top-left", onPanel(Panel::Wind), 12, 15, [](Outcome& o) { o.panel = Panel::Crew, o.unit = 1; }},
+    {"CREW 1 bottom-right", onPanel(Panel::Wind), 68, 33, [](Outcome& o) { o.panel = Panel::Crew, o.unit = 1; }},
+    {"between CREW 1 and CREW 2", onPanel(Panel::Wind), 40, 34, {}},
+    {"beside CREW 1", onPanel(Panel::Wind), 69, 20, {}},
+    {"CREW 2", onPanel(Panel::Wind), 12, 37, [](Outcome& o) { o.panel = Panel::Crew, o.unit = 2; }},
+    {"CREW 3", onPanel(Panel::Wind), 68, 77, [](Outcome& o) { o.panel = Panel::Crew, o.unit = 3; }},
+    {"CREW 4", onPanel(Panel::Wind), 12, 99, [](Outcome& o) { o.panel = Panel::Crew, o.unit = 4; }},
+    {"AIR 1", onPanel(Panel::Wind), 12, 103, [](Outcome& o) { o.panel = Panel::Air, o.unit = 5; }},
+    {"AIR 2", onPanel(Panel::Wind), 68, 143, [](Outcome& o) { o.panel = Panel::Air, o.unit = 6; }},
+    {"WIND", onPanel(Panel::Options), 12, 147, [](Outcome& o) { o.panel = Panel::Wind; }},
+    {"WIND from a crew's panel selects no unit", [](SimState& s) { s.shell.selectedPanel = Panel::Crew, s.shell.selectedUnit = 2; },
+     12, 147, [](Outcome& o) { o.panel = Panel::Wind, o.unit = NO_UNIT; }},
+    {"OPTION", [](SimState& s) { s.shell.selectedOption = 3; }, 68, 187, [](Outcome& o) { o.panel = Panel::Options, o.option = 0; }},
+    {"START before GO", onPanel(Panel::Wind), 12, 190, [](Outcome& o) { o.panel = Panel::Start; }},
+    {"STOP after GO", [](SimState& s) { s.shell.simStarted = true, s.shell.running = true, s.shell.exitPending = true; }, 68, 208,
      [](Outcome& o) {
-         o.panel = 8, o.running = false, o.exitPending = false, o.xMin = 1, o.xMax = 630, o.yMin = 1, o.yMax = 340;
+         o.panel = Panel::Stop, o.running = false, o.exitPending = false, o.xMin = 1, o.xMax = 630, o.yMin = 1, o.yMax = 340;
      }},
-    {"between OPTION and START", onPanel(0), 40, 188, {}},
-    {"between OPTION and START, lower", onPanel(0), 40, 189, {}},
+    {"between OPTION and START", onPanel(Panel::Wind), 40, 188, {}},
+    {"between OPTION and START, lower", onPanel(Panel::Wind), 40, 189, {}},
     // Map clicks.
-    {"fire start on GREEN", [](SimState& s) { s.selectedPanel = 9, s.firesToPlace = 2; }, 200, 100,
+    {"fire start on GREEN", [](SimState& s) { s.shell.selectedPanel = Panel::Start, s.starts.firesToPlace = 2; }, 200, 100,
      [](Outcome& o) { o.firesToPlace = 1, o.markerCount = 1; }},
-    {"fire start on LIGHTGREEN", [](SimState& s) { s.selectedPanel = 9, s.firesToPlace = 2; }, 410, 160,
+    {"fire start on LIGHTGREEN", [](SimState& s) { s.shell.selectedPanel = Panel::Start, s.starts.firesToPlace = 2; }, 410, 160,
      [](Outcome& o) { o.firesToPlace = 1, o.markerCount = 1; }},
-    {"fire start on BLUE", [](SimState& s) { s.selectedPanel = 9, s.firesToPlace = 2; }, 320, 100, {}},
-    {"fire start with 0 to place", onPanel(9), 200, 100, {}},
-    {"fire start on another panel", [](SimState& s) { s.firesToPlace = 2; }, 200, 100, {}},
-    {"GREEN beside the panel rows takes a start", [](SimState& s) { s.selectedPanel = 9, s.firesToPlace = 2; },
+    {"fire start on BLUE", [](SimState& s) { s.shell.selectedPanel = Panel::Start, s.starts.firesToPlace = 2; }, 320, 100, {}},
+    {"fire start with 0 to place", onPanel(Panel::Start), 200, 100, {}},
+    {"fire start on another panel", [](SimState& s) { s.starts.firesToPlace = 2; }, 200, 100, {}},
+    {"GREEN beside the panel rows takes a start", [](SimState& s) { s.shell.selectedPanel = Panel::Start, s.starts.firesToPlace = 2; },
      84, 150, [](Outcome& o) { o.firesToPlace = 1, o.markerCount = 1; }},
 };
 
@@ -150,8 +153,8 @@ TEST_P(DispatchTable, ClickChangesExactlyWhatItsRowDoes) {
     c.state(t.s);
     Outcome expected = outcomeOf(t.game);
     if (c.change) c.change(expected);
-    t.s.clickX = static_cast<int16_t>(c.x);
-    t.s.clickY = static_cast<int16_t>(c.y);
+    t.s.shell.clickX = static_cast<int16_t>(c.x);
+    t.s.shell.clickY = static_cast<int16_t>(c.y);
     dispatchClick(t.game);
     Outcome got = outcomeOf(t.game);
     if (c.rangeSetByPanel) got.xMin = expected.xMin, got.xMax = expected.xMax, got.yMin = expected.yMin,
@@ -175,9 +178,9 @@ TEST(Dispatch, SelectingACrewRedrawsItsButtonInItsNormalColours) {
     drawBevelButton(t.game.surface, 12, 59, YELLOW, BLACK, "CREW 3");
     TestGame ref;
     startOnFixtureMap(ref);
-    t.s.clickX = 30, t.s.clickY = 65;
+    t.s.shell.clickX = 30, t.s.shell.clickY = 65;
     dispatchClick(t.game);
-    EXPECT_EQ(t.s.selectedPanel, 3);
+    EXPECT_EQ(t.s.shell.selectedUnit, 3);
     EXPECT_TRUE(sameRect(t.sf, ref.sf, 12, 59, 68, 77));
     EXPECT_EQ(t.px(12 + 50, 59 + 5), RED);
 }
@@ -190,14 +193,14 @@ TEST(Dispatch, GoAndResumeDrawTheRunningStopButton) {
         TestGame t;
         startOnFixtureMap(t);
         if (viaResume) {
-            t.s.selectedPanel = PANEL_STOP, t.s.simStarted = true, t.s.fireOut = false;
-            t.s.clickX = 40, t.s.clickY = 217;
+            t.s.shell.selectedPanel = Panel::Stop, t.s.shell.simStarted = true, t.s.spread.fireOut = false;
+            t.s.shell.clickX = 40, t.s.shell.clickY = 217;
         } else {
-            t.s.selectedPanel = PANEL_START, t.s.firesPlaced = true;
-            t.s.clickX = 40, t.s.clickY = 280;
+            t.s.shell.selectedPanel = Panel::Start, t.s.starts.firesPlaced = true;
+            t.s.shell.clickX = 40, t.s.shell.clickY = 280;
         }
         dispatchClick(t.game);
-        EXPECT_TRUE(t.s.running);
+        EXPECT_TRUE(t.s.shell.running);
         EXPECT_TRUE(sameRect(t.sf, ref.sf, 12, 190, 68, 208)) << (viaResume ? "RESUME" : "GO");
     }
 }
@@ -206,16 +209,16 @@ TEST(Dispatch, YesSoundsTheClickCueAndNewYesStartsANewSimulation) {
     TestGame t;
     startOnFixtureMap(t);
     t.game.mapPath = "/nonexistent/burnwatch/fmap.dat";
-    t.s.selectedPanel = PANEL_STOP;
-    t.s.clickX = 20, t.s.clickY = 316;
+    t.s.shell.selectedPanel = Panel::Stop;
+    t.s.shell.clickX = 20, t.s.shell.clickY = 316;
     t.platform.clearTones();
     dispatchClick(t.game);
     EXPECT_EQ(t.toneHz(), std::vector<uint16_t>{300});
-    EXPECT_FALSE(t.s.mapMissing);  // nothing pending: no new simulation
-    t.s.newPending = true;
+    EXPECT_FALSE(t.s.shell.mapMissing);  // nothing pending: no new simulation
+    t.s.shell.newPending = true;
     dispatchClick(t.game);
-    EXPECT_TRUE(t.s.mapMissing);  // the new simulation looked for its map
-    EXPECT_FALSE(t.s.exitConfirmed);
+    EXPECT_TRUE(t.s.shell.mapMissing);  // the new simulation looked for its map
+    EXPECT_FALSE(t.s.shell.exitConfirmed);
 }
 
 TEST(Dispatch, LoopClickReachesTheTableAndAnyButtonCounts) {
@@ -227,9 +230,9 @@ TEST(Dispatch, LoopClickReachesTheTableAndAnyButtonCounts) {
     t.platform.pressAt(t.platform.nowUs(), 2);
     t.platform.releaseAt(t.platform.nowUs() + 5000);
     t.pass();
-    EXPECT_EQ(t.s.selectedPanel, 2);
-    EXPECT_EQ(t.s.clickX, 30);
-    EXPECT_EQ(t.s.clickY, 45);
+    EXPECT_EQ(t.s.shell.selectedUnit, 2);
+    EXPECT_EQ(t.s.shell.clickX, 30);
+    EXPECT_EQ(t.s.shell.clickY, 45);
 }
 
 // A running game on the fixture map: one fire clicked in, then GO.
@@ -247,7 +250,7 @@ struct TickWatch {
 };
 void watchTicks(void* context, uint64_t nowUs) {
     auto* w = static_cast<TickWatch*>(context);
-    if (nowUs < w->untilUs && w->s->lastSpreadTime != w->spreadTime) w->ticked = true;
+    if (nowUs < w->untilUs && w->s->spread.lastSpreadTime != w->spreadTime) w->ticked = true;
 }
 
 // A click held down is one click, however long it is held, and no tick runs
@@ -256,12 +259,12 @@ TEST(Loop, AHeldClickIsTakenOnceAndHoldsTheSimulationUntilItsRelease) {
     TestGame t;
     startRunning(t);
     t.platform.clearTones();
-    TickWatch watch{&t.s, t.platform.nowUs() + 2000000, t.s.lastSpreadTime};
+    TickWatch watch{&t.s, t.platform.nowUs() + 2000000, t.s.spread.lastSpreadTime};
     t.platform.setClockHook(watchTicks, &watch);
     t.platform.click(40, 24, 2000);  // CREW 1, held for two seconds
     t.passes(5);
     t.platform.setClockHook(nullptr, nullptr);
-    EXPECT_EQ(t.s.selectedPanel, 1);
+    EXPECT_EQ(t.s.shell.selectedUnit, 1);
     EXPECT_EQ(t.toneHz(), std::vector<uint16_t>{300});  // its panel drawn once
     EXPECT_FALSE(watch.ticked);
     EXPECT_GE(t.platform.nowUs(), watch.untilUs);
@@ -272,7 +275,7 @@ TEST(Loop, AHeldClickIsTakenOnceAndHoldsTheSimulationUntilItsRelease) {
 TEST(Loop, EachTickShowsTheWindAsItNowIs) {
     TestGame t;
     startRunning(t);
-    ASSERT_EQ(t.s.selectedPanel, PANEL_WIND);
+    ASSERT_EQ(t.s.shell.selectedPanel, Panel::Wind);
     t.s.wind.windAuto = false;
     t.s.wind.windSpeed = 42;
     t.pass();
@@ -291,8 +294,8 @@ TEST(SectorReadout, DrawnWhenThePointerMovesAndNotWhileItRests) {
     ref.sf.setcolor(YELLOW);
     ref.sf.outtextxy(12, 340, "86-175");
     EXPECT_TRUE(sameRect(t.sf, ref.sf, 0, 330, 100, 349));
-    EXPECT_EQ(t.s.readoutX, 86);
-    EXPECT_EQ(t.s.readoutY, 175);
+    EXPECT_EQ(t.s.shell.readoutX, 86);
+    EXPECT_EQ(t.s.shell.readoutY, 175);
     // A resting pointer draws nothing: paint over the readout and pass again.
     t.fill(12, 340, 77, 348, RED);
     t.pass();
@@ -316,9 +319,9 @@ TEST(SectorReadout, DrawnWhenThePointerMovesAndNotWhileItRests) {
 // A prompt set up by hand: unit u at its home, the pointer on the map.
 void startCrewPrompt(TestGame& t, int u) {
     startOnFixtureMap(t);
-    t.s.selectedPanel = static_cast<uint8_t>(u);
-    t.s.choosingDestination = true;
-    t.s.choosingRunStart = isAirUnit(u);  // an air unit's prompt asks for the run start first
+    t.s.shell.selectedPanel = unitPanel(u), t.s.shell.selectedUnit = static_cast<uint8_t>(u);
+    t.s.shell.choosingDestination = true;
+    t.s.shell.choosingRunStart = isAirUnit(u);  // an air unit's prompt asks for the run start first
     mouseConfine(t.game, 83, 639, 11, 348);
 }
 
@@ -347,8 +350,8 @@ TEST(RubberBand, CrewBandFollowsThePointerOnlyOverValidGroundAndLeavesNoTrace) {
     EXPECT_TRUE(sameMap(clean, t.sf));
     // A refused target keeps the prompt and changes nothing on the map.
     t.click(320, 100);
-    EXPECT_TRUE(t.s.choosingDestination);
-    EXPECT_EQ(t.s.clickColour, BLUE);
+    EXPECT_TRUE(t.s.shell.choosingDestination);
+    EXPECT_EQ(t.s.shell.clickColour, BLUE);
     EXPECT_TRUE(sameMap(clean, t.sf));
 }
 
@@ -375,8 +378,8 @@ TEST(RubberBand, FireOutDuringAPromptEndsItAndTakesTheBandOff) {
     t.moveTo(200, 300);
     t.pass();
     ASSERT_TRUE(t.game.band.shown);
-    selectPanel(t.game, PANEL_STOP);
-    EXPECT_FALSE(t.s.choosingDestination);
+    selectPanel(t.game, Panel::Stop);
+    EXPECT_FALSE(t.s.shell.choosingDestination);
     EXPECT_TRUE(sameMap(clean, t.sf));
     // The pointer now roams over the panel; the readout draws no band.
     t.moveTo(40, 200);
@@ -387,10 +390,10 @@ TEST(RubberBand, FireOutDuringAPromptEndsItAndTakesTheBandOff) {
 TEST(SelectPanel, StopPanelHaltsAndFreesThePointerOverTheScreen) {
     TestGame t;
     startOnFixtureMap(t);
-    t.s.running = true, t.s.simStarted = true, t.s.newPending = true;
-    selectPanel(t.game, PANEL_STOP);
-    EXPECT_FALSE(t.s.running);
-    EXPECT_FALSE(t.s.newPending);
+    t.s.shell.running = true, t.s.shell.simStarted = true, t.s.shell.newPending = true;
+    selectPanel(t.game, Panel::Stop);
+    EXPECT_FALSE(t.s.shell.running);
+    EXPECT_FALSE(t.s.shell.newPending);
     t.moveTo(639, 0);
     t.pass();
     EXPECT_EQ(t.game.mouse.x, 630);

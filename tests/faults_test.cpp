@@ -66,8 +66,8 @@ TEST(Faults, MapFileDeletedBeforeNewAndYesEndsTheProgramWithItsMessage) {
 
     EXPECT_TRUE(del.done);
     EXPECT_EQ(rc, 1);
-    EXPECT_TRUE(t.s.mapMissing);
-    EXPECT_FALSE(t.s.exitConfirmed);
+    EXPECT_TRUE(t.s.shell.mapMissing);
+    EXPECT_FALSE(t.s.shell.exitConfirmed);
     ASSERT_EQ(p.consoleLines().size(), 1u);
     EXPECT_EQ(p.consoleLines()[0], "Program terminated - Map file missing");
     // The loop ended in the pass of YES: the later click was never read.

@@ -24,11 +24,11 @@ bool isBurning(uint8_t c) { return c == LIGHTRED || c == YELLOW; }
 bool runUntilFireOut(TestGame& t) {
     for (long i = 0; i < MAX_TICKS; ++i) {
         fireTick(t);
-        if (t.s.acresOnFire != t.game.fire.activeCount) {
-            ADD_FAILURE() << "acresOnFire " << t.s.acresOnFire << " active " << t.game.fire.activeCount;
+        if (t.s.spread.acresOnFire != t.game.fire.activeCount) {
+            ADD_FAILURE() << "acresOnFire " << t.s.spread.acresOnFire << " active " << t.game.fire.activeCount;
             return false;
         }
-        if (t.s.fireOut) return true;
+        if (t.s.spread.fireOut) return true;
     }
     return false;
 }
@@ -53,7 +53,7 @@ TEST(WholeFire, RunsFurtherDownwindThanUpwindIn20GameMinutes) {
         }
     EXPECT_GE(east, 3);
     EXPECT_GE(east, 2 * west) << "east " << east << " west " << west;
-    EXPECT_GT(t.s.acresBurned, 3);
+    EXPECT_GT(t.s.spread.acresBurned, 3);
 }
 
 // A fuel strip with a barrier across the whole of it, downwind of the fire.
@@ -155,13 +155,13 @@ TEST_P(KeepsSpreadingAndBurnsOutAcrossTheClockTurns, Row) {
         fireTick(t);
     }
     int32_t timeAtTurn = updateSimClock(g);
-    int burnedAtTurn = t.s.acresBurned;
-    EXPECT_GT(t.s.acresOnFire, 0);
+    int burnedAtTurn = t.s.spread.acresBurned;
+    EXPECT_GT(t.s.spread.acresOnFire, 0);
     EXPECT_GE(timeAtTurn, 11);
     ASSERT_TRUE(runUntilFireOut(t));
-    EXPECT_GT(t.s.acresBurned, burnedAtTurn + 500);
+    EXPECT_GT(t.s.spread.acresBurned, burnedAtTurn + 500);
     EXPECT_EQ(countWhere(t.sf, 100, 100, 159, 129, isBurning), 0);
-    EXPECT_GT(t.s.lastSpreadTime, timeAtTurn);
+    EXPECT_GT(t.s.spread.lastSpreadTime, timeAtTurn);
 }
 INSTANTIATE_TEST_SUITE_P(WholeFire, KeepsSpreadingAndBurnsOutAcrossTheClockTurns,
                          ::testing::ValuesIn(KeepsSpreadingAndBurnsOutAcrossTheClockTurnsRows), testrows::byName);
@@ -177,7 +177,7 @@ TEST(WholeFire, AFullTableOverwritesNothingAndStillBurnsOutToFireOut) {
     // 100 x 80 burning pixels fill all 8000 slots.
     for (int y = 120; y < 200; ++y)
         for (int x = 220; x < 320; ++x) startFireAt(g, x, y);
-    ASSERT_EQ(t.s.acresOnFire, MAX_FIRE_POINTS);
+    ASSERT_EQ(t.s.spread.acresOnFire, MAX_FIRE_POINTS);
     ASSERT_EQ(findFreeSlot(g), 0);
 
     // Aged out, the point in the top-left corner would ignite its N neighbour
@@ -190,14 +190,14 @@ TEST(WholeFire, AFullTableOverwritesNothingAndStillBurnsOutToFireOut) {
     EXPECT_EQ(g.fire.slot[MAX_FIRE_POINTS].column, 319);
     EXPECT_EQ(g.fire.slot[MAX_FIRE_POINTS].row, 199);
     EXPECT_EQ(t.px(319, 199), LIGHTRED);
-    EXPECT_EQ(t.s.acresOnFire, MAX_FIRE_POINTS - 1);
-    EXPECT_EQ(t.s.acresBurned, MAX_FIRE_POINTS);
+    EXPECT_EQ(t.s.spread.acresOnFire, MAX_FIRE_POINTS - 1);
+    EXPECT_EQ(t.s.spread.acresBurned, MAX_FIRE_POINTS);
 
-    t.s.currentFirePoint = 1;
+    t.s.spread.currentFirePoint = 1;
     ASSERT_TRUE(runUntilFireOut(t));
-    EXPECT_EQ(t.s.acresOnFire, 0);
+    EXPECT_EQ(t.s.spread.acresOnFire, 0);
     EXPECT_EQ(g.fire.activeCount, 0);
-    EXPECT_GT(t.s.acresBurned, MAX_FIRE_POINTS + 1000);  // the surrounding fuel caught later
+    EXPECT_GT(t.s.spread.acresBurned, MAX_FIRE_POINTS + 1000);  // the surrounding fuel caught later
     EXPECT_EQ(countWhere(t.sf, 200, 100, 339, 219, isBurning), 0);
     EXPECT_TRUE(showsText(t.sf, 2, 2, "    FIRE OUT", DARKGRAY, YELLOW));
     EXPECT_EQ(t.px(120, 5), YELLOW);
@@ -228,9 +228,9 @@ TEST(WholeFire, OnTheShippedMapStopsWhereTheColoursSayAndBurnsOut) {
     for (int y = 0; y < SCREEN_HEIGHT; ++y)
         for (int x = 0; x < SCREEN_WIDTH; ++x) before[y][x] = t.px(x, y);
     startFireAt(g, x0, y0);
-    for (long i = 0; i < 40000000 && !t.s.fireOut; ++i) fireTick(t);
-    ASSERT_TRUE(t.s.fireOut);
-    EXPECT_GT(t.s.acresBurned, 200);
+    for (long i = 0; i < 40000000 && !t.s.spread.fireOut; ++i) fireTick(t);
+    ASSERT_TRUE(t.s.spread.fireOut);
+    EXPECT_GT(t.s.spread.acresBurned, 200);
     int east = 0, west = 0, burning = 0;
     for (int y = 11; y < SCREEN_HEIGHT; ++y)
         for (int x = 0; x < SCREEN_WIDTH; ++x) {

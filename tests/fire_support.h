@@ -18,7 +18,7 @@ namespace bw::test {
 inline void resetFire(Game& g, int windDirection = 1, int windSpeed = 10, int fireSpeed = 7) {
     SimState& s = g.s;
     resetFireState(g);
-    s.lastSpreadTime = 0;
+    s.spread.lastSpreadTime = 0;
     s.wind.windAuto = false;
     s.wind.windDirection = static_cast<int8_t>(windDirection);
     s.wind.windSpeed = static_cast<int8_t>(windSpeed);
@@ -29,7 +29,7 @@ inline void resetFire(Game& g, int windDirection = 1, int windSpeed = 10, int fi
 // pending colour, as the game's fire starts do. Returns the slot.
 inline int startFireAt(Game& g, int x, int y, int colour = LIGHTRED) {
     int slot = findFreeSlot(g);
-    igniteFirePoint(g, x, y, slot, colour, g.s.pendingBurnOutColour);
+    igniteFirePoint(g, x, y, slot, colour, g.s.spread.pendingBurnOutColour);
     return slot;
 }
 
@@ -56,7 +56,7 @@ inline void advanceToSimTime(TestGame& t, int32_t target) {
 // One tick of the fire, as the main loop makes it, and its pass slot.
 inline void fireTick(TestGame& t) {
     advanceFirePoint(t.game);
-    spreadFromPoint(t.game, t.s.currentFirePoint);
+    spreadFromPoint(t.game, t.s.spread.currentFirePoint);
     updateStatusLine(t.game);
     t.platform.endPass();
 }
@@ -70,7 +70,7 @@ inline ::testing::AssertionResult groundOrFireOnly(const TestGame& t, int x1, in
             const uint8_t c = t.px(x, y);
             if (c == ground) continue;
             bool held = false;
-            for (int k = 1; k <= t.s.highestFirePoint && !held; ++k)
+            for (int k = 1; k <= t.s.spread.highestFirePoint && !held; ++k)
                 held = t.game.fire.slot[k].row == y && t.game.fire.slot[k].column == x;
             if (!held || (c != LIGHTRED && c != YELLOW))
                 return ::testing::AssertionFailure() << "pixel " << x << "," << y << " is " << int(c)
@@ -80,7 +80,7 @@ inline ::testing::AssertionResult groundOrFireOnly(const TestGame& t, int x1, in
 }
 
 inline int gameMinutes(const SimState& s) {
-    return ((s.gameDay - 1) * 24 + s.gameHour) * 60 + s.gameMinute;
+    return ((s.status.gameDay - 1) * 24 + s.status.gameHour) * 60 + s.status.gameMinute;
 }
 
 }  // namespace bw::test

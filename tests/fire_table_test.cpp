@@ -17,14 +17,14 @@ TEST(FireTable, FreeSlotsAreTakenLowestFirstAndRaiseTheHighest) {
     Game& g = t.game;
     resetFire(g);
     EXPECT_EQ(findFreeSlot(g), 1);
-    EXPECT_EQ(t.s.highestFirePoint, 1);
+    EXPECT_EQ(t.s.spread.highestFirePoint, 1);
     EXPECT_EQ(findFreeSlot(g), 1);  // finding does not take the slot
     for (int i = 0; i < 3; ++i) startFireAt(g, 10 + i, 20);
-    EXPECT_EQ(t.s.highestFirePoint, 3);
+    EXPECT_EQ(t.s.spread.highestFirePoint, 3);
     retireFirePoint(g, 2);
     EXPECT_EQ(findFreeSlot(g), 2);
-    EXPECT_EQ(t.s.highestFirePoint, 3);
-    EXPECT_EQ(t.s.acresOnFire, 2);
+    EXPECT_EQ(t.s.spread.highestFirePoint, 3);
+    EXPECT_EQ(t.s.spread.acresOnFire, 2);
     EXPECT_EQ(g.fire.activeCount, 2);
     EXPECT_EQ(t.px(11, 20), DARKGRAY);  // a fire start burns out DARKGRAY
 }
@@ -41,9 +41,9 @@ TEST(FireTable, IgnitionRecordsPaintsAndCounts) {
     EXPECT_EQ(p.ignitionTime, 3);
     EXPECT_EQ(g.fire.burnOutColour[1], LIGHTMAGENTA);
     EXPECT_EQ(t.px(200, 150), LIGHTRED);
-    EXPECT_EQ(t.s.acresOnFire, 1);
-    EXPECT_EQ(t.s.acresBurned, 1);
-    EXPECT_FALSE(t.s.fireOut);
+    EXPECT_EQ(t.s.spread.acresOnFire, 1);
+    EXPECT_EQ(t.s.spread.acresBurned, 1);
+    EXPECT_FALSE(t.s.spread.fireOut);
 }
 
 // The cursor visits the active slots in slot order and wraps at the highest.
@@ -73,10 +73,10 @@ TEST_P(Cursor, VisitsActiveSlotsInSlotOrderAndWrapsAtTheHighest) {
     Game& g = t.game;
     resetFire(g);
     for (int slot : c.active) igniteFirePoint(g, slot % 600, 20 + slot / 600, slot, LIGHTRED, DARKGRAY);
-    t.s.highestFirePoint = static_cast<int16_t>(c.highest);
-    t.s.currentFirePoint = static_cast<int16_t>(c.current);
+    t.s.spread.highestFirePoint = static_cast<int16_t>(c.highest);
+    t.s.spread.currentFirePoint = static_cast<int16_t>(c.current);
     advanceFirePoint(g);
-    EXPECT_EQ(t.s.currentFirePoint, c.expected);
+    EXPECT_EQ(t.s.spread.currentFirePoint, c.expected);
 }
 INSTANTIATE_TEST_SUITE_P(FireTable, Cursor, ::testing::ValuesIn(CURSOR_ROWS), testrows::byName);
 
@@ -99,7 +99,7 @@ TEST(FireTable, SlotIndexAgreesWithTheSlotWalkThroughRandomRuns) {
         int c = start;
         do {
             ++c;
-            if (c > s.highestFirePoint) c = 1;
+            if (c > s.spread.highestFirePoint) c = 1;
         } while (g.fire.slot[c].row == FREE_SLOT && c != start);
         return c;
     };
@@ -123,11 +123,11 @@ TEST(FireTable, SlotIndexAgreesWithTheSlotWalkThroughRandomRuns) {
                 active[i] = active.back();
                 active.pop_back();
             }
-            int expected = walkAdvance(s.currentFirePoint);
+            int expected = walkAdvance(s.spread.currentFirePoint);
             advanceFirePoint(g);
-            ASSERT_EQ(s.currentFirePoint, expected);
+            ASSERT_EQ(s.spread.currentFirePoint, expected);
             ASSERT_EQ(g.fire.activeCount, static_cast<int>(active.size()));
-            ASSERT_EQ(s.acresOnFire, static_cast<int>(active.size()));
+            ASSERT_EQ(s.spread.acresOnFire, static_cast<int>(active.size()));
         }
     }
 }
@@ -137,31 +137,31 @@ TEST(FireTable, AFullTableHandsOutNoSlotAndOverwritesNothing) {
     Game& g = t.game;
     resetFire(g);
     for (int i = 0; i < MAX_FIRE_POINTS; ++i) startFireAt(g, i % 400, 20 + i / 400);
-    EXPECT_EQ(t.s.highestFirePoint, MAX_FIRE_POINTS);
-    EXPECT_EQ(t.s.acresOnFire, MAX_FIRE_POINTS);
+    EXPECT_EQ(t.s.spread.highestFirePoint, MAX_FIRE_POINTS);
+    EXPECT_EQ(t.s.spread.acresOnFire, MAX_FIRE_POINTS);
     EXPECT_EQ(findFreeSlot(g), 0);
     igniteFirePoint(g, 500, 300, findFreeSlot(g), LIGHTRED, DARKGRAY);
     EXPECT_EQ(t.px(500, 300), BLACK);
     EXPECT_EQ(g.fire.slot[MAX_FIRE_POINTS].column, (MAX_FIRE_POINTS - 1) % 400);
-    EXPECT_EQ(t.s.acresOnFire, MAX_FIRE_POINTS);
-    EXPECT_EQ(t.s.acresBurned, MAX_FIRE_POINTS);
+    EXPECT_EQ(t.s.spread.acresOnFire, MAX_FIRE_POINTS);
+    EXPECT_EQ(t.s.spread.acresBurned, MAX_FIRE_POINTS);
     retireFirePoint(g, 4711);
     EXPECT_EQ(findFreeSlot(g), 4711);
-    EXPECT_EQ(t.s.acresOnFire, MAX_FIRE_POINTS - 1);
+    EXPECT_EQ(t.s.spread.acresOnFire, MAX_FIRE_POINTS - 1);
 }
 
 TEST(SimClock, StartClockRecordsTheStartAndSetsTheGameClock) {
     TestGame t;
     setTick(t.platform, 3 * 65536 + 1600 + 5);
     ASSERT_EQ(t.platform.ticks(), 3u * 65536 + 1605);
-    t.s.gameDay = 7;
-    t.s.gameHour = 5;
-    t.s.gameMinute = 33;
+    t.s.status.gameDay = 7;
+    t.s.status.gameHour = 5;
+    t.s.status.gameMinute = 33;
     startClock(t.game);
-    EXPECT_EQ(t.s.simStartTime, 100);
-    EXPECT_EQ(t.s.gameDay, 1);
-    EXPECT_EQ(t.s.gameHour, 0);
-    EXPECT_EQ(t.s.gameMinute, 0);
+    EXPECT_EQ(t.s.spread.simStartTime, 100);
+    EXPECT_EQ(t.s.status.gameDay, 1);
+    EXPECT_EQ(t.s.status.gameHour, 0);
+    EXPECT_EQ(t.s.status.gameMinute, 0);
     EXPECT_EQ(updateSimClock(t.game), 0);
     // A new start at the count of the last reading: the time starts again
     // from 0, not from what that reading gave.
@@ -184,8 +184,8 @@ TEST(SimClock, CrewAndAirClocksDivideTheLowWordOfTheTickCount) {
         t.s.options.airSpeed = c.airSpeed;
         startClock(t.game);
         updateSimClock(t.game);
-        EXPECT_EQ(t.s.crewClock, c.crewClock);
-        EXPECT_EQ(t.s.airClock, c.airClock);
+        EXPECT_EQ(t.s.spread.crewClock, c.crewClock);
+        EXPECT_EQ(t.s.spread.airClock, c.airClock);
     }
     // While the count stands, each reading still divides by the options as
     // they are now, and sets both clocks whatever they were set to between.
@@ -196,10 +196,10 @@ TEST(SimClock, CrewAndAirClocksDivideTheLowWordOfTheTickCount) {
         t.s.options.crewSpeed = c.crewSpeed;
         t.s.options.airSpeed = c.airSpeed;
         for (int reading = 0; reading < 2; ++reading) {
-            t.s.crewClock = t.s.airClock = 7;
+            t.s.spread.crewClock = t.s.spread.airClock = 7;
             EXPECT_EQ(updateSimClock(t.game), 0);
-            EXPECT_EQ(t.s.crewClock, c.crewClock) << "crew speed " << int{c.crewSpeed} << ", reading " << reading;
-            EXPECT_EQ(t.s.airClock, c.airClock) << "air speed " << int{c.airSpeed} << ", reading " << reading;
+            EXPECT_EQ(t.s.spread.crewClock, c.crewClock) << "crew speed " << int{c.crewSpeed} << ", reading " << reading;
+            EXPECT_EQ(t.s.spread.airClock, c.airClock) << "air speed " << int{c.airSpeed} << ", reading " << reading;
         }
     }
 }

@@ -30,7 +30,7 @@ void openStartPanel(TestGame& t) {
     startOnFixtureMap(t);
     t.pass();
     t.click(START_BUTTON_X, START_BUTTON_Y);
-    ASSERT_EQ(t.s.selectedPanel, PANEL_START);
+    ASSERT_EQ(t.s.shell.selectedPanel, Panel::Start);
 }
 
 void chooseFires(TestGame& t, int n) {
@@ -40,7 +40,7 @@ void chooseFires(TestGame& t, int n) {
 // GO straight through the dispatch, so that no tick runs before the map is
 // compared.
 void pressGo(TestGame& t) {
-    t.s.clickX = 40, t.s.clickY = GO_BOX_Y;
+    t.s.shell.clickX = 40, t.s.shell.clickY = GO_BOX_Y;
     dispatchClick(t.game);
 }
 
@@ -103,9 +103,9 @@ TEST(StartPanel, ItsThreeFormsInTheirColoursAndTexts) {
     for (const Form& f : forms) {
         SCOPED_TRACE(f.name);
         TestGame t;
-        t.s.selectedPanel = PANEL_START;
-        t.s.firesToPlace = f.firesToPlace;
-        t.s.firesPlaced = f.placed;
+        t.s.shell.selectedPanel = Panel::Start;
+        t.s.starts.firesToPlace = f.firesToPlace;
+        t.s.starts.firesPlaced = f.placed;
         showStartPanel(t.game);
         auto ref = std::make_unique<Surface>();
         ref->setcolor(LIGHTGRAY);
@@ -150,7 +150,7 @@ TEST(StartPanel, FiresCountCyclesOneToFiveThenOne) {
     const int shown[] = {1, 2, 3, 4, 5, 1};
     for (int n : shown) {
         chooseFires(t, 1);
-        EXPECT_EQ(t.s.firesToPlace, n);
+        EXPECT_EQ(t.s.starts.firesToPlace, n);
         Text caption;
         caption << "# FIRES=" << n;
         EXPECT_TRUE(panelBoxShows(t, 310, LIGHTMAGENTA, DARKGRAY, caption.c_str())) << n;
@@ -167,8 +167,8 @@ TEST(StartPanel, AtZeroFiresRandomManualAndMapClicksDoNothing) {
     t.click(40, MANUAL_BOX_Y);
     t.click(80, 50);  // GREEN ground beside the buttons
     EXPECT_TRUE(samePicture(before, t.sf, 0, 0, 639, 339));  // all but the readout
-    EXPECT_EQ(t.s.markerCount, 0);
-    EXPECT_FALSE(t.s.firesPlaced);
+    EXPECT_EQ(t.s.starts.markerCount, 0);
+    EXPECT_FALSE(t.s.starts.firesPlaced);
 }
 
 TEST(StartPanel, RandomPlacesThreeStartsOnGroundOneSecondApartThenHoldsThePointerOnGo) {
@@ -184,11 +184,11 @@ TEST(StartPanel, RandomPlacesThreeStartsOnGroundOneSecondApartThenHoldsThePointe
     t.click(40, RANDOM_BOX_Y);
     t.game.rng.clearScript();
 
-    EXPECT_TRUE(t.s.firesPlaced);
-    EXPECT_EQ(t.s.fireCount, 3);
-    EXPECT_EQ(t.s.fireStarts[3], (Point16{200, 100}));
-    EXPECT_EQ(t.s.fireStarts[2], (Point16{410, 160}));
-    EXPECT_EQ(t.s.fireStarts[1], (Point16{500, 250}));
+    EXPECT_TRUE(t.s.starts.firesPlaced);
+    EXPECT_EQ(t.s.starts.fireCount, 3);
+    EXPECT_EQ(t.s.starts.fireStarts[3], (Point16{200, 100}));
+    EXPECT_EQ(t.s.starts.fireStarts[2], (Point16{410, 160}));
+    EXPECT_EQ(t.s.starts.fireStarts[1], (Point16{500, 250}));
     EXPECT_TRUE(panelBoxShows(t, 274, LIGHTGREEN, RED, "    GO"));
     // A click cue per start, one second apart; the panel's cue; the confirm.
     std::vector<uint16_t> hz = t.toneHz();
@@ -201,7 +201,7 @@ TEST(StartPanel, RandomPlacesThreeStartsOnGroundOneSecondApartThenHoldsThePointe
     // LIGHTGREEN turns RED).
     EXPECT_EQ(t.px(196, 97), LIGHTRED);
     EXPECT_EQ(t.px(414, 163), RED);
-    EXPECT_EQ(t.s.markerCount, 3);
+    EXPECT_EQ(t.s.starts.markerCount, 3);
     // The pointer cannot leave the GO box.
     t.moveTo(300, 100);
     t.pass();
@@ -232,22 +232,22 @@ TEST(StartPanel, ManualTakesTwoGroundClicksAndRefusesWater) {
 
     t.platform.clearTones();
     t.click(320, 100);  // the river
-    EXPECT_EQ(t.s.firesToPlace, 2);
-    EXPECT_EQ(t.s.markerCount, 0);
+    EXPECT_EQ(t.s.starts.firesToPlace, 2);
+    EXPECT_EQ(t.s.starts.markerCount, 0);
     EXPECT_TRUE(t.toneHz().empty());
 
     t.click(200, 100);
-    EXPECT_EQ(t.s.firesToPlace, 1);
+    EXPECT_EQ(t.s.starts.firesToPlace, 1);
     EXPECT_TRUE(panelBoxShows(t, 310, LIGHTMAGENTA, DARKGRAY, "# FIRES=1"));
     EXPECT_EQ(t.toneHz(), std::vector<uint16_t>{1800});
-    EXPECT_FALSE(t.s.firesPlaced);
+    EXPECT_FALSE(t.s.starts.firesPlaced);
 
     t.click(430, 170);  // LIGHTGREEN
-    EXPECT_TRUE(t.s.firesPlaced);
+    EXPECT_TRUE(t.s.starts.firesPlaced);
     EXPECT_TRUE(panelBoxShows(t, 274, LIGHTGREEN, RED, "    GO"));
     EXPECT_EQ(t.toneHz(), (std::vector<uint16_t>{1800, 1800, 300, 1800}));
-    EXPECT_EQ(t.s.fireStarts[2], (Point16{200, 100}));
-    EXPECT_EQ(t.s.fireStarts[1], (Point16{430, 170}));
+    EXPECT_EQ(t.s.starts.fireStarts[2], (Point16{200, 100}));
+    EXPECT_EQ(t.s.starts.fireStarts[1], (Point16{430, 170}));
 
     // The markers blink with the passes and are where they were after each.
     Picture marked(t.sf);
@@ -257,10 +257,10 @@ TEST(StartPanel, ManualTakesTwoGroundClicksAndRefusesWater) {
     EXPECT_TRUE(samePicture(marked, t.sf, 87, 11, 639, 327));
 
     pressGo(t);
-    EXPECT_TRUE(t.s.running);
-    EXPECT_TRUE(t.s.simStarted);
-    EXPECT_EQ(t.s.selectedPanel, PANEL_WIND);
-    EXPECT_EQ(t.s.markerCount, 0);
+    EXPECT_TRUE(t.s.shell.running);
+    EXPECT_TRUE(t.s.shell.simStarted);
+    EXPECT_EQ(t.s.shell.selectedPanel, Panel::Wind);
+    EXPECT_EQ(t.s.starts.markerCount, 0);
     TestGame ref;
     startOnFixtureMap(ref);
     drawBevelButton(ref.game.surface, 12, 190, RED, BLACK, " STOP");
@@ -278,8 +278,8 @@ TEST(StartPanel, PlainMapClicksWithoutManual) {
     // GREEN ground left beside the buttons takes starts without MANUAL.
     t.click(75, 50);
     t.click(80, 120);
-    ASSERT_TRUE(t.s.firesPlaced);
-    EXPECT_EQ(t.s.fireCount, 0);
+    ASSERT_TRUE(t.s.starts.firesPlaced);
+    EXPECT_EQ(t.s.starts.fireCount, 0);
     t.passes(3);
     pressGo(t);
     expectMapPlusStarts(base, t.sf, {{75, 50}, {80, 120}});
@@ -293,11 +293,11 @@ TEST(StartPanel, FiresClickedAgainAfterSomeWerePlaced) {
     t.click(75, 50);
     t.click(80, 120);
     chooseFires(t, 1);  // one left, now two
-    EXPECT_EQ(t.s.firesToPlace, 2);
+    EXPECT_EQ(t.s.starts.firesToPlace, 2);
     t.click(78, 160);
     t.click(84, 30);
-    ASSERT_TRUE(t.s.firesPlaced);
-    EXPECT_EQ(t.s.markerCount, 4);
+    ASSERT_TRUE(t.s.starts.firesPlaced);
+    EXPECT_EQ(t.s.starts.markerCount, 4);
     t.passes(2);
     pressGo(t);
     expectMapPlusStarts(base, t.sf, {{75, 50}, {80, 120}, {78, 160}, {84, 30}});
@@ -313,8 +313,8 @@ TEST(StartPanel, RandomAfterSomeManualStarts) {
     t.game.rng.script(draws, 4);
     t.click(40, RANDOM_BOX_Y);
     t.game.rng.clearScript();
-    ASSERT_TRUE(t.s.firesPlaced);
-    EXPECT_EQ(t.s.fireCount, 2);
+    ASSERT_TRUE(t.s.starts.firesPlaced);
+    EXPECT_EQ(t.s.starts.fireCount, 2);
     t.passes(2);
     pressGo(t);
     expectMapPlusStarts(base, t.sf, {{75, 50}, {200, 100}, {500, 250}});
@@ -329,7 +329,7 @@ TEST(StartPanel, StartsOfAnEarlierSimulationAreNeverMarkedAgain) {
     t.click(40, RANDOM_BOX_Y);
     t.game.rng.clearScript();
     pressGo(t);
-    ASSERT_EQ(t.s.fireCount, 3);
+    ASSERT_EQ(t.s.starts.fireCount, 3);
 
     // The next simulation: fireCount and fireStarts still hold the old ones.
     startOnFixtureMap(t);
@@ -339,7 +339,7 @@ TEST(StartPanel, StartsOfAnEarlierSimulationAreNeverMarkedAgain) {
     Picture base(t.sf);
     t.click(75, 50);
     t.click(80, 120);
-    ASSERT_TRUE(t.s.firesPlaced);
+    ASSERT_TRUE(t.s.starts.firesPlaced);
     t.passes(3);
     // While GO is awaited nothing is marked at the old places.
     for (Point16 old : {Point16{200, 100}, Point16{500, 250}, Point16{150, 300}})
@@ -356,17 +356,17 @@ TEST(StartPanel, RandomStopsWhenNoGroundIsLeft) {
     t.fill(83, 11, 609, 329, BLUE);
     Picture before(t.sf);
     t.click(40, RANDOM_BOX_Y);
-    EXPECT_FALSE(t.s.firesPlaced);
-    EXPECT_EQ(t.s.firesToPlace, 2);
+    EXPECT_FALSE(t.s.starts.firesPlaced);
+    EXPECT_EQ(t.s.starts.firesToPlace, 2);
     EXPECT_TRUE(samePicture(before, t.sf, 0, 0, 639, 339));  // all but the readout
 
     // One ground pixel left: it takes the first start, and the panel moves
     // on to GO with that one start.
     t.paint(420, 200, GREEN);
     t.click(40, RANDOM_BOX_Y);
-    EXPECT_TRUE(t.s.firesPlaced);
-    EXPECT_EQ(t.s.markerCount, 1);
-    EXPECT_EQ(t.s.fireStarts[2], (Point16{420, 200}));
+    EXPECT_TRUE(t.s.starts.firesPlaced);
+    EXPECT_EQ(t.s.starts.markerCount, 1);
+    EXPECT_EQ(t.s.starts.fireStarts[2], (Point16{420, 200}));
     EXPECT_TRUE(panelBoxShows(t, 274, LIGHTGREEN, RED, "    GO"));
 }
 
@@ -394,7 +394,7 @@ TEST(FireStarts, BurnOutDarkGrayHoweverTheyArePlaced) {
             if (game == 1 && c.secondGame) {
                 // The first fire burns until GREEN ground has burned out
                 // LIGHTGRAY; then a new simulation.
-                ASSERT_TRUE(t.runUntil([&] { return t.s.pendingBurnOutColour == LIGHTGRAY; }, 2'000'000));
+                ASSERT_TRUE(t.runUntil([&] { return t.s.spread.pendingBurnOutColour == LIGHTGRAY; }, 2'000'000));
                 startOnFixtureMap(t);
                 t.pass();
                 t.click(START_BUTTON_X, START_BUTTON_Y);
@@ -409,9 +409,9 @@ TEST(FireStarts, BurnOutDarkGrayHoweverTheyArePlaced) {
                 t.click(40, MANUAL_BOX_Y);
                 t.click(c.at.x, c.at.y);
             }
-            ASSERT_TRUE(t.s.firesPlaced);
+            ASSERT_TRUE(t.s.starts.firesPlaced);
             t.click(40, GO_BOX_Y);
-            ASSERT_TRUE(t.s.running);
+            ASSERT_TRUE(t.s.shell.running);
         }
         ASSERT_TRUE(t.runUntil([&] { return t.game.fire.slot[1].row == FREE_SLOT; }, 2'000'000));
         EXPECT_EQ(t.px(c.at.x, c.at.y), DARKGRAY);

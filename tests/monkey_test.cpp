@@ -136,21 +136,24 @@ struct Checker {
     bool invariantsHold(bool deep) {
         const Game& g = *game;
         const SimState& s = g.s;
-        if (s.acresOnFire != g.fire.activeCount) return fail("acresOnFire differs from the active slots");
-        if (s.acresOnFire < 0) return fail("acresOnFire below 0");
-        if (s.acresBurned < lastBurned) return fail("acresBurned went down");
+        if (s.spread.acresOnFire != g.fire.activeCount) return fail("acresOnFire differs from the active slots");
+        if (s.spread.acresOnFire < 0) return fail("acresOnFire below 0");
+        if (s.spread.acresBurned < lastBurned) return fail("acresBurned went down");
         const Mouse& m = g.mouse;
         if (m.xMin < 0 || m.xMax > 639 || m.yMin < 0 || m.yMax > 349) return fail("pointer range leaves the surface");
         if (m.x < m.xMin || m.x > m.xMax || m.y < m.yMin || m.y > m.yMax) return fail("pointer outside its range");
         if (s.wind.windSpeed < 1 || s.wind.windSpeed > 60) return fail("wind speed out of range");
         if (s.wind.windDirection < 0 || s.wind.windDirection > 7) return fail("wind direction out of range");
-        if (s.gameMinute > 59 || s.gameHour > 23) return fail("game clock out of range");
-        if (s.selectedPanel > PANEL_START) return fail("unknown panel");
+        if (s.status.gameMinute > 59 || s.status.gameHour > 23) return fail("game clock out of range");
+        if (s.shell.selectedPanel > Panel::Start) return fail("unknown panel");
+        const bool unitShown = s.shell.selectedPanel == Panel::Crew || s.shell.selectedPanel == Panel::Air;
+        if (unitShown != (s.shell.selectedUnit != NO_UNIT) || (unitShown && unitPanel(s.shell.selectedUnit) != s.shell.selectedPanel))
+            return fail("the shown panel and the selected unit disagree");
         if (deep) {
             int active = 0;
             for (int p = 1; p <= MAX_FIRE_POINTS; ++p) active += g.fire.slot[p].row != FREE_SLOT;
-            if (active != s.acresOnFire) return fail("acresOnFire differs from a count of the table");
-            if (s.simStarted && !fireColoursHold()) return false;
+            if (active != s.spread.acresOnFire) return fail("acresOnFire differs from a count of the table");
+            if (s.shell.simStarted && !fireColoursHold()) return false;
         }
         return true;
     }
@@ -159,13 +162,13 @@ struct Checker {
     bool afterPass() {
         ++pass;
         const SimState& s = game->s;
-        if (!s.simStarted) lastBurned = 0;
-        if (!s.simStarted && wasStarted) forgetSprites();  // a new simulation
-        wasStarted = s.simStarted;
+        if (!s.shell.simStarted) lastBurned = 0;
+        if (!s.shell.simStarted && wasStarted) forgetSprites();  // a new simulation
+        wasStarted = s.shell.simStarted;
         markSprites();
-        if (s.running) ++runningPasses;
+        if (s.shell.running) ++runningPasses;
         // Once nothing burns, the fire is out within moments, not never.
-        if (s.running && s.acresOnFire == 0) {
+        if (s.shell.running && s.spread.acresOnFire == 0) {
             if (++passesWithNothingBurning > 5 * PASSES_PER_SECOND) return fail("nothing burns but the fire is not out");
         } else {
             passesWithNothingBurning = 0;
@@ -175,7 +178,7 @@ struct Checker {
             const char* wrong = extraRule(*game);
             if (wrong != nullptr) return fail(wrong);
         }
-        lastBurned = s.acresBurned;
+        lastBurned = s.spread.acresBurned;
         return true;
     }
 
@@ -330,7 +333,7 @@ struct MonkeyGame {
                     timeUp = true;
                     throw StopRun{};
                 }
-                if (game->s.exitConfirmed) hp->keyAt(hp->nowUs() + 500000);  // for the end screen
+                if (game->s.shell.exitConfirmed) hp->keyAt(hp->nowUs() + 500000);  // for the end screen
                 player.turn();
             };
             hp->keyAt(500000);  // the title screen
@@ -424,7 +427,7 @@ TEST(Monkey, RandomGamesKeepTheirInvariants) {
 // acres) is kept as a demo, and that demo fails again at the same pass.
 TEST(Monkey, AFailingGameIsKeptAsADemoThatFailsAgainAtTheSamePass) {
     auto burnedForty = [](const Game& g) -> const char* {
-        return g.s.acresBurned >= 40 ? "40 acres burned (a rule made to fail)" : nullptr;
+        return g.s.spread.acresBurned >= 40 ? "40 acres burned (a rule made to fail)" : nullptr;
     };
     const std::string path = std::string(::testing::TempDir()) + "monkey_fails_" + std::to_string(::getpid()) + ".bwd";
     MonkeyGame monkey{3, path, burnedForty, 0, 0, 0, {}};

@@ -109,14 +109,14 @@ TEST(OptionsPanel, FireSpeedRebuildsEveryDelayAndNormalRestoresTheCodes) {
         EXPECT_EQ(t.s.options.fireSpeed, st.fireSpeed);
         for (int d = 0; d < 8; ++d)
             for (int i = 0; i < 9; ++i)
-                ASSERT_EQ(int(t.s.spreadDelays[d][i]), WIND_WEIGHT_CODES[d][i] + st.shift)
+                ASSERT_EQ(int(t.s.spread.spreadDelays[d][i]), WIND_WEIGHT_CODES[d][i] + st.shift)
                     << "fire speed " << st.fireSpeed << " direction " << d << " position " << i;
     }
     // At FAST the codes 7, 8 and 11 read 6, 7 and 10, and every one is present.
     storeOptionValue(t.game, 1, 3);
     int seen[16] = {};
     for (int d = 0; d < 8; ++d)
-        for (int i = 0; i < 9; ++i) ++seen[t.s.spreadDelays[d][i] & 15];
+        for (int i = 0; i < 9; ++i) ++seen[t.s.spread.spreadDelays[d][i] & 15];
     EXPECT_EQ(seen[6] + seen[7] + seen[10], 72);
     EXPECT_GT(seen[6], 0);
     EXPECT_GT(seen[7], 0);
@@ -126,7 +126,7 @@ TEST(OptionsPanel, FireSpeedRebuildsEveryDelayAndNormalRestoresTheCodes) {
 TEST(OptionsPanel, ChoosingAValueShowsOnlyTheChosenRowAndThreeValueBoxes) {
     for (const RowLook& chosen : ROW_LOOKS) {
         TestGame t;
-        t.s.selectedOption = static_cast<uint8_t>(chosen.row);
+        t.s.shell.selectedOption = static_cast<uint8_t>(chosen.row);
         showOptionsPanel(t.game);
         SCOPED_TRACE(chosen.caption);
         for (const RowLook& r : ROW_LOOKS) {
@@ -153,7 +153,7 @@ TEST(OptionsPanel, AfterGoTheListShowsTheValuesChosenBeforeGo) {
     storeOptionValue(t.game, 4, 1);
     storeOptionValue(t.game, 5, 1);
     showOptionsPanel(t.game);  // the overview before GO
-    t.s.simStarted = true;
+    t.s.shell.simStarted = true;
     showOptionsPanel(t.game);
 
     // No row boxes are left: their fills and outlines are gone.

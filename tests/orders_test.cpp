@@ -36,8 +36,8 @@ TEST(CrewPrompts, TextsPointerRangeAndFields) {
         // GO SECTOR and FIRE LINE leave a RETURN in progress as it was.
         crew.stopOnRoad = c.name != std::string("RETURN");
         crew.cuttingLine = !c.cutting;
-        w.s.selectedPanel = 2;
-        w.s.running = true;
+        w.s.shell.selectedPanel = Panel::Crew, w.s.shell.selectedUnit = 2;
+        w.s.shell.running = true;
         showCrewPanel(w.game, 2);
         drawBevelButton(w.game.surface, 12, 37, LIGHTRED, LIGHTCYAN, "CREW 2");
         w.platform.clearTones();
@@ -54,7 +54,7 @@ TEST(CrewPrompts, TextsPointerRangeAndFields) {
         EXPECT_EQ(m.x, 258);
         EXPECT_EQ(m.y, 250);
         EXPECT_EQ(m.counter, counter);
-        EXPECT_TRUE(w.s.choosingDestination);
+        EXPECT_TRUE(w.s.shell.choosingDestination);
         EXPECT_FALSE(w.game.band.shown);  // no band before the pointer moves
         EXPECT_EQ(crew.cuttingLine, c.cutting);
         EXPECT_EQ(crew.stopOnRoad, c.stopOnRoad);
@@ -73,8 +73,8 @@ TEST(AirPrompt, RunStartThenRunEnd) {
         w.unit(6).runStart = pt(400, 120);
         const Point16 origin = start ? pt(362, 42) : pt(400, 120);
         w.unit(6).cuttingLine = true;
-        w.s.selectedPanel = 6;
-        w.s.choosingRunStart = start;
+        w.s.shell.selectedPanel = Panel::Air, w.s.shell.selectedUnit = 6;
+        w.s.shell.choosingRunStart = start;
         drawBevelButton(w.game.surface, 12, 15, LIGHTRED, LIGHTCYAN, "CREW 1");
         promptDestination(w.game);
         EXPECT_TRUE(areaShows(w.sf, 1, 224, 85, 326, LIGHTCYAN, BLACK,
@@ -86,7 +86,7 @@ TEST(AirPrompt, RunStartThenRunEnd) {
         EXPECT_EQ(w.game.mouse.y, origin.y);
         EXPECT_EQ(w.unit(6).position, pt(362, 42));
         EXPECT_EQ(w.game.mouse.xMin, 83);
-        EXPECT_TRUE(w.s.choosingDestination);
+        EXPECT_TRUE(w.s.shell.choosingDestination);
         EXPECT_FALSE(w.unit(6).cuttingLine);
     }
 }
@@ -107,8 +107,8 @@ TEST(CrewOrders, GuardsOfThePanelRows) {
             for (int i = 1; i <= 4; ++i) EXPECT_FALSE(w.unit(1).roadOpen[i]);
         };
     };
-    auto prompting = [](CrewWorld& w) { EXPECT_TRUE(w.s.choosingDestination); };
-    auto notPrompting = [](CrewWorld& w) { EXPECT_FALSE(w.s.choosingDestination); };
+    auto prompting = [](CrewWorld& w) { EXPECT_TRUE(w.s.shell.choosingDestination); };
+    auto notPrompting = [](CrewWorld& w) { EXPECT_FALSE(w.s.shell.choosingDestination); };
     const Case cases[] = {
         {"GO SECTOR refused while driving on a road", [](CrewWorld& w) { w.unit(1).roadDrive = ROAD_EAST; }, 40,
          294, false, notPrompting},
@@ -116,14 +116,14 @@ TEST(CrewOrders, GuardsOfThePanelRows) {
          306, false, notPrompting},
         {"RETURN refused while driving on a road", [](CrewWorld& w) { w.unit(1).roadDrive = ROAD_EAST; }, 40,
          318, false, notPrompting},
-        {"GO SECTOR refused while the simulation is stopped", [](CrewWorld& w) { w.s.running = false; }, 40, 294,
+        {"GO SECTOR refused while the simulation is stopped", [](CrewWorld& w) { w.s.shell.running = false; }, 40, 294,
          false, notPrompting},
         {"GO SECTOR taken while moving", [](CrewWorld& w) { w.unit(1).moving = true; }, 1, 289, true, prompting},
         {"FIRE LINE taken at a road spot, its caption hidden",
          [](CrewWorld& w) { w.unit(1).roadOpen[ROAD_NORTH] = true; }, 81, 312, true, prompting},
         {"CREW STOP taken while stopped, for a moving crew",
          [](CrewWorld& w) {
-             w.s.running = false;
+             w.s.shell.running = false;
              w.unit(1).moving = true;
          },
          40, 282, true, [](CrewWorld& w) { EXPECT_TRUE(w.unit(1).stopRequested); }},
@@ -151,21 +151,21 @@ TEST(CrewOrders, GuardsOfThePanelRows) {
         {"east arrow", [](CrewWorld& w) { w.unit(1).roadOpen[ROAD_EAST] = true; }, 68, 254, true, drive(ROAD_EAST)},
         {"an arrow is refused while the simulation is stopped",
          [](CrewWorld& w) {
-             w.s.running = false;
+             w.s.shell.running = false;
              w.unit(1).roadOpen[ROAD_EAST] = true;
          },
          60, 250, false, [](CrewWorld& w) { EXPECT_EQ(w.unit(1).roadDrive, 0); }},
         {"beside the boxes", nothing, 82, 294, false, notPrompting},
         {"between the compass and the boxes", [](CrewWorld& w) { w.unit(1).moving = true; }, 40, 276, false,
          [](CrewWorld& w) { EXPECT_FALSE(w.unit(1).stopRequested); }},
-        {"the panel of an air unit", [](CrewWorld& w) { w.s.selectedPanel = 5; }, 40, 294, false, notPrompting},
+        {"the panel of an air unit", [](CrewWorld& w) { w.s.shell.selectedPanel = Panel::Air, w.s.shell.selectedUnit = 5; }, 40, 294, false, notPrompting},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CrewWorld w;
         w.placeCrew(1, 300, 200);
-        w.s.selectedPanel = 1;
-        w.s.running = true;
+        w.s.shell.selectedPanel = Panel::Crew, w.s.shell.selectedUnit = 1;
+        w.s.shell.running = true;
         c.set(w);
         EXPECT_EQ(w.panelClick(c.x, c.y), c.taken);
         c.check(w);
@@ -177,16 +177,16 @@ TEST(CrewOrders, GuardsOfThePanelRows) {
 TEST(CrewOrders, IssuedOrderPlansFromWhereTheCrewStands) {
     CrewWorld w;
     w.placeCrew(1, 200, 200);
-    w.s.selectedPanel = 1;
-    w.s.running = true;
+    w.s.shell.selectedPanel = Panel::Crew, w.s.shell.selectedUnit = 1;
+    w.s.shell.running = true;
     w.sendCrew(1, 300, 200);
     w.movePasses(20);
     ASSERT_EQ(w.unit(1).position, pt(210, 200));
     ASSERT_TRUE(w.panelClick(40, 294));  // GO SECTOR again, while moving
     w.unit(1).stopRequested = true;       // a stop still pending is dropped by the new order
     w.platform.clearTones();
-    w.s.clickX = 250;
-    w.s.clickY = 220;
+    w.s.shell.clickX = 250;
+    w.s.shell.clickY = 220;
     issueUnitOrder(w.game);
     const Unit& crew = w.unit(1);
     EXPECT_TRUE(crew.moving);
@@ -194,7 +194,7 @@ TEST(CrewOrders, IssuedOrderPlansFromWhereTheCrewStands) {
     EXPECT_EQ(crew.position, pt(210, 200));
     EXPECT_EQ(crew.stepPoint, pt(210, 200));
     EXPECT_EQ(crew.destination, pt(250, 220));
-    EXPECT_FALSE(w.s.choosingDestination);
+    EXPECT_FALSE(w.s.shell.choosingDestination);
     EXPECT_EQ(w.game.mouse.xMin, 0);
     EXPECT_EQ(w.game.mouse.xMax, 86);
     EXPECT_EQ(w.game.mouse.yMin, 10);
@@ -211,13 +211,13 @@ TEST(CrewOrders, AirUnitOrderStartsTheFlightFromItsAirport) {
     air.runStart = pt(300, 100);
     air.runEnd = pt(350, 100);
     air.position = air.runStart;  // the run start click moved it for the band
-    w.s.selectedPanel = 5;
-    w.s.choosingDestination = true;
+    w.s.shell.selectedPanel = Panel::Air, w.s.shell.selectedUnit = 5;
+    w.s.shell.choosingDestination = true;
     issueUnitOrder(w.game);
     EXPECT_TRUE(air.flying);
     EXPECT_EQ(air.position, pt(102, 309));
     EXPECT_EQ(air.destination, pt(300, 100));
-    EXPECT_FALSE(w.s.choosingDestination);
+    EXPECT_FALSE(w.s.shell.choosingDestination);
     EXPECT_EQ(w.game.mouse.xMax, 86);
 }
 
@@ -227,8 +227,8 @@ TEST(CrewOrders, RoadDriveRedrawsThePanelWithTheDrivenArrow) {
     w.unit(4).roadOpen[ROAD_EAST] = true;
     w.unit(4).roadOpen[ROAD_NORTH] = true;
     w.unit(4).stopRequested = true;  // the first road step clears it, not the order
-    w.s.selectedPanel = 4;
-    w.s.running = true;
+    w.s.shell.selectedPanel = Panel::Crew, w.s.shell.selectedUnit = 4;
+    w.s.shell.running = true;
     drawBevelButton(w.game.surface, 12, 81, LIGHTRED, LIGHTCYAN, "CREW 4");
     ASSERT_TRUE(w.panelClick(60, 250));
     EXPECT_TRUE(w.unit(4).stopRequested);

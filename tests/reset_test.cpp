@@ -19,14 +19,14 @@ namespace {
 // A simulation played for a while: every field away from its start.
 void dirtyState(Game& g) {
     SimState& s = g.s;
-    s.selectedPanel = 5, s.running = true, s.simStarted = true, s.exitConfirmed = true;
-    s.choosingDestination = true, s.choosingRunStart = true, s.readoutX = 300, s.readoutY = 200;
-    s.firesPlaced = true, s.firesToPlace = 3, s.fireCount = 4, s.markerCount = 2;
+    s.shell.selectedPanel = Panel::Air, s.shell.selectedUnit = 5, s.shell.running = true, s.shell.simStarted = true, s.shell.exitConfirmed = true;
+    s.shell.choosingDestination = true, s.shell.choosingRunStart = true, s.shell.readoutX = 300, s.shell.readoutY = 200;
+    s.starts.firesPlaced = true, s.starts.firesToPlace = 3, s.starts.fireCount = 4, s.starts.markerCount = 2;
     s.wind.windAuto = false, s.wind.gustUpStep = 4, s.wind.gustDownStep = 3;
     s.wind.drawnWindDirection = 2, s.wind.drawnWindSpeed = 33;
-    s.pendingBurnOutColour = LIGHTGRAY, s.currentFirePoint = 77, s.highestFirePoint = 90;
-    s.lastStatusTime = 55, s.lastCrewClock = 9, s.lastAirClock = 7, s.fireOut = false;
-    s.acresOnFire = 12, s.acresBurned = 340, s.structuresLost = 2;
+    s.spread.pendingBurnOutColour = LIGHTGRAY, s.spread.currentFirePoint = 77, s.spread.highestFirePoint = 90;
+    s.status.lastStatusTime = 55, s.pacing.lastCrewClock = 9, s.pacing.lastAirClock = 7, s.spread.fireOut = false;
+    s.spread.acresOnFire = 12, s.spread.acresBurned = 340, s.status.structuresLost = 2;
     s.options = {8, 10, 3, 85, 30};
     for (int u = 1; u <= UNIT_COUNT; ++u) {
         Unit& unit = g.units[u];
@@ -37,36 +37,64 @@ void dirtyState(Game& g) {
     }
 }
 
+// The records a new simulation resets whole, each compared with its defaults;
+// what stays is named with its reason.
+TEST(Reset, EveryRecordIsBackToItsDefaultsSaveWhatIsKeptOnPurpose) {
+    TestGame t;
+    startOnFixtureMap(t);
+    dirtyState(t.game);
+    t.s.starts.fireStarts[2] = {300, 200}, t.s.starts.markers[1] = {310, 210};
+    t.s.pacing.crewHalfStep = true;
+    startOnFixtureMap(t);
+
+    FireStarts starts;
+    // Kept: MANUAL and RANDOM write the count and the points before they are
+    // read, and no marker beyond markerCount is read.
+    starts.fireCount = 4, starts.fireStarts[2] = {300, 200}, starts.markers[1] = {310, 210};
+    EXPECT_TRUE(t.s.starts == starts);
+    UnitPacing pacing;
+    pacing.crewHalfStep = true;  // kept: the crews' half step runs on from the last simulation
+    EXPECT_TRUE(t.s.pacing == pacing);
+    EXPECT_TRUE(t.s.options == OptionSettings{});
+    WindState wind;
+    // Drawn: the starting wind, never E and never 60 knots.
+    wind.windDirection = t.s.wind.windDirection, wind.windSpeed = t.s.wind.windSpeed;
+    EXPECT_TRUE(t.s.wind == wind);
+    EXPECT_NE(wind.windDirection, 7);
+    EXPECT_LT(wind.windSpeed, 60);
+}
+
 TEST(Reset, GivesEveryFieldItsStartingValue) {
     TestGame t;
     startOnFixtureMap(t);
     dirtyState(t.game);
     startOnFixtureMap(t);
     const SimState& s = t.s;
-    EXPECT_FALSE(s.mapMissing);
-    EXPECT_EQ(s.selectedPanel, PANEL_WIND);
-    EXPECT_FALSE(s.running || s.simStarted || s.exitConfirmed || s.choosingDestination || s.choosingRunStart);
-    EXPECT_EQ(s.readoutX, 0);
-    EXPECT_EQ(s.readoutY, 0);
-    EXPECT_FALSE(s.firesPlaced);
-    EXPECT_EQ(s.firesToPlace, 0);
-    EXPECT_EQ(s.markerCount, 0);
-    EXPECT_EQ(s.fireCount, 4);  // kept: written when MANUAL or RANDOM is chosen
+    EXPECT_FALSE(s.shell.mapMissing);
+    EXPECT_EQ(s.shell.selectedPanel, Panel::Wind);
+    EXPECT_EQ(s.shell.selectedUnit, NO_UNIT);
+    EXPECT_FALSE(s.shell.running || s.shell.simStarted || s.shell.exitConfirmed || s.shell.choosingDestination || s.shell.choosingRunStart);
+    EXPECT_EQ(s.shell.readoutX, 0);
+    EXPECT_EQ(s.shell.readoutY, 0);
+    EXPECT_FALSE(s.starts.firesPlaced);
+    EXPECT_EQ(s.starts.firesToPlace, 0);
+    EXPECT_EQ(s.starts.markerCount, 0);
+    EXPECT_EQ(s.starts.fireCount, 4);  // kept: written when MANUAL or RANDOM is chosen
     EXPECT_TRUE(s.wind.windAuto);
     EXPECT_EQ(s.wind.gustUpStep, 1);
     EXPECT_EQ(s.wind.gustDownStep, 1);
-    EXPECT_EQ(s.wind.drawnWindDirection, 8);
+    EXPECT_EQ(s.wind.drawnWindDirection, NO_DIRECTION_DRAWN);
     EXPECT_EQ(s.wind.drawnWindSpeed, 0);
-    EXPECT_EQ(s.pendingBurnOutColour, DARKGRAY);
-    EXPECT_EQ(s.currentFirePoint, 1);
-    EXPECT_EQ(s.highestFirePoint, 1);
-    EXPECT_EQ(s.lastStatusTime, 0);
-    EXPECT_EQ(s.lastCrewClock, 0);
-    EXPECT_EQ(s.lastAirClock, 0);
-    EXPECT_TRUE(s.fireOut);
-    EXPECT_EQ(s.acresOnFire, 0);
-    EXPECT_EQ(s.acresBurned, 0);
-    EXPECT_EQ(s.structuresLost, 0);
+    EXPECT_EQ(s.spread.pendingBurnOutColour, DARKGRAY);
+    EXPECT_EQ(s.spread.currentFirePoint, 1);
+    EXPECT_EQ(s.spread.highestFirePoint, 1);
+    EXPECT_EQ(s.status.lastStatusTime, 0);
+    EXPECT_EQ(s.pacing.lastCrewClock, 0);
+    EXPECT_EQ(s.pacing.lastAirClock, 0);
+    EXPECT_TRUE(s.spread.fireOut);
+    EXPECT_EQ(s.spread.acresOnFire, 0);
+    EXPECT_EQ(s.spread.acresBurned, 0);
+    EXPECT_EQ(s.status.structuresLost, 0);
     EXPECT_EQ(s.options.crewSpeed, 8);
     EXPECT_EQ(s.options.airSpeed, 2);
     EXPECT_EQ(s.options.bombTime, 65);
@@ -192,8 +220,8 @@ TEST(Reset, PointerIsHeldInTheCommandPanelAndTheReadoutDrawsAtTheFirstPass) {
         t.pass();
         EXPECT_EQ(t.game.mouse.x, held[i].first);
         EXPECT_EQ(t.game.mouse.y, held[i].second);
-        EXPECT_EQ(t.s.readoutX, held[i].first);
-        EXPECT_EQ(t.s.readoutY, held[i].second);
+        EXPECT_EQ(t.s.shell.readoutX, held[i].first);
+        EXPECT_EQ(t.s.shell.readoutY, held[i].second);
     }
 }
 
@@ -205,27 +233,27 @@ TEST(Reset, MissingMapRecordsItAndTouchesNothingElse) {
     SimState before = t.s;
     Unit unit3 = t.game.units[3];
     resetSimulation(t.game);
-    EXPECT_TRUE(t.s.mapMissing);
+    EXPECT_TRUE(t.s.shell.mapMissing);
     // Field by field: everything but mapMissing is as it was.
-    EXPECT_EQ(t.s.selectedPanel, before.selectedPanel);
-    EXPECT_EQ(t.s.running, before.running);
-    EXPECT_EQ(t.s.simStarted, before.simStarted);
-    EXPECT_EQ(t.s.firesToPlace, before.firesToPlace);
-    EXPECT_EQ(t.s.firesPlaced, before.firesPlaced);
-    EXPECT_EQ(t.s.markerCount, before.markerCount);
-    EXPECT_EQ(t.s.fireOut, before.fireOut);
-    EXPECT_EQ(t.s.acresBurned, before.acresBurned);
-    EXPECT_EQ(t.s.currentFirePoint, before.currentFirePoint);
+    EXPECT_EQ(t.s.shell.selectedPanel, before.shell.selectedPanel);
+    EXPECT_EQ(t.s.shell.running, before.shell.running);
+    EXPECT_EQ(t.s.shell.simStarted, before.shell.simStarted);
+    EXPECT_EQ(t.s.starts.firesToPlace, before.starts.firesToPlace);
+    EXPECT_EQ(t.s.starts.firesPlaced, before.starts.firesPlaced);
+    EXPECT_EQ(t.s.starts.markerCount, before.starts.markerCount);
+    EXPECT_EQ(t.s.spread.fireOut, before.spread.fireOut);
+    EXPECT_EQ(t.s.spread.acresBurned, before.spread.acresBurned);
+    EXPECT_EQ(t.s.spread.currentFirePoint, before.spread.currentFirePoint);
     EXPECT_EQ(t.s.wind.windAuto, before.wind.windAuto);
     EXPECT_EQ(t.s.wind.windDirection, before.wind.windDirection);
     EXPECT_EQ(t.s.wind.windSpeed, before.wind.windSpeed);
     EXPECT_EQ(t.s.options.fireSpeed, before.options.fireSpeed);
     EXPECT_EQ(t.s.options.crewSpeed, before.options.crewSpeed);
     EXPECT_EQ(t.s.options.fuelTime, before.options.fuelTime);
-    EXPECT_EQ(t.s.choosingDestination, before.choosingDestination);
+    EXPECT_EQ(t.s.shell.choosingDestination, before.shell.choosingDestination);
     EXPECT_EQ(t.game.units[3].refuelMinutes, unit3.refuelMinutes);
     EXPECT_TRUE(t.game.units[3].destroyed);
-    EXPECT_FALSE(t.s.mapReadFailed);
+    EXPECT_FALSE(t.s.shell.mapReadFailed);
     // The pointer stays hidden.
     EXPECT_LT(t.game.mouse.counter, 0);
 }
@@ -247,7 +275,7 @@ void resetFromFixtureFile(TestGame& t) {
     static std::string path = writeFixtureMapFile("burnwatch_reset_fixture.dat");
     t.game.mapPath = path.c_str();
     resetSimulation(t.game);
-    ASSERT_FALSE(t.s.mapMissing);
+    ASSERT_FALSE(t.s.shell.mapMissing);
 }
 
 TEST(Reset, ReadsTheMapFileAndDrawsTheSameScreen) {
@@ -263,13 +291,13 @@ TEST(Reset, NewYesPutsEveryOptionBackToItsDefault) {
     TestGame t;
     resetFromFixtureFile(t);
     t.s.options = {8, 10, 3, 85, 30};
-    t.s.simStarted = true;
-    t.s.selectedPanel = PANEL_STOP;
-    t.s.newPending = true;
-    t.s.clickX = 20, t.s.clickY = 316;
+    t.s.shell.simStarted = true;
+    t.s.shell.selectedPanel = Panel::Stop;
+    t.s.shell.newPending = true;
+    t.s.shell.clickX = 20, t.s.shell.clickY = 316;
     dispatchClick(t.game);
-    EXPECT_FALSE(t.s.mapMissing);
-    EXPECT_FALSE(t.s.simStarted);
+    EXPECT_FALSE(t.s.shell.mapMissing);
+    EXPECT_FALSE(t.s.shell.simStarted);
     EXPECT_EQ(t.s.options.crewSpeed, 8);
     EXPECT_EQ(t.s.options.airSpeed, 2);
     EXPECT_EQ(t.s.options.bombTime, 65);

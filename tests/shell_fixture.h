@@ -91,10 +91,10 @@ inline void playOpening(TestGame& t, const Opening& o) {
         t.click(x, boxY(MANUAL_BOX_Y));
         for (const Point16& f : o.fires) t.click(f.x, f.y);
     }
-    ASSERT_TRUE(t.s.firesPlaced);
+    ASSERT_TRUE(t.s.starts.firesPlaced);
     t.passes(o.passesBeforeGo);
     t.click(x, boxY(GO_BOX_Y));
-    ASSERT_TRUE(t.s.running);
+    ASSERT_TRUE(t.s.shell.running);
 }
 
 // A fixture map file in the temporary directory, unique per test process

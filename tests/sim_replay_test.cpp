@@ -55,9 +55,9 @@ struct LiveGame {
 
 std::string liveRow(int game, int minute, const SimState& s) {
     char time[8];
-    std::snprintf(time, sizeof time, "%02d:%02d", s.gameHour, s.gameMinute);
-    return std::to_string(game) + "," + std::to_string(minute) + "," + std::to_string(s.gameDay) + "," + time + "," +
-           std::to_string(s.acresOnFire) + "," + std::to_string(s.acresBurned) + "," + std::to_string(s.structuresLost) +
+    std::snprintf(time, sizeof time, "%02d:%02d", s.status.gameHour, s.status.gameMinute);
+    return std::to_string(game) + "," + std::to_string(minute) + "," + std::to_string(s.status.gameDay) + "," + time + "," +
+           std::to_string(s.spread.acresOnFire) + "," + std::to_string(s.spread.acresBurned) + "," + std::to_string(s.status.structuresLost) +
            "," + compassLabel(s.wind.windDirection) + "," + std::to_string(s.wind.windSpeed) + "\n";
 }
 
@@ -91,17 +91,17 @@ LiveGame playLive(const std::string& name, const char* mapName, long stopAtPass 
         ++passes;
         player.turn();
         const SimState& s = g.s;
-        if (s.simStarted && !started) {
+        if (s.shell.simStarted && !started) {
             ++live.games;
             lastMinute = 0;
             live.minuteZero.emplace_back(live.games, passes);
         }
-        started = s.simStarted;
+        started = s.shell.simStarted;
         if (started) {
-            int m = (s.gameDay - 1) * 1440 + s.gameHour * 60 + s.gameMinute;
+            int m = (s.status.gameDay - 1) * 1440 + s.status.gameHour * 60 + s.status.gameMinute;
             for (; lastMinute < m; ++lastMinute) live.csv += liveRow(live.games, lastMinute + 1, s);
         }
-        if (s.exitConfirmed && live.lastScreen.empty())
+        if (s.shell.exitConfirmed && live.lastScreen.empty())
             live.lastScreen.assign(g.surface.pixels(), g.surface.pixels() + SCREEN_WIDTH * SCREEN_HEIGHT);
         if (stopAtPass > 0 && passes == stopAtPass) {
             recorder.finish();

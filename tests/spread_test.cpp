@@ -118,7 +118,7 @@ TEST(Spread, EachColourCatchesAtItsThresholdInItsColourAndBurnsOutInItsColour) {
             // Once burning, the neighbour is a colour that draws nothing.
             uint64_t draws = caught < 0 ? static_cast<uint64_t>(c.drawsPerStep) : 0;
             EXPECT_EQ(g.rng.draws() - before, draws) << "time " << time;
-            EXPECT_EQ(t.s.lastSpreadTime, time);
+            EXPECT_EQ(t.s.spread.lastSpreadTime, time);
             if (caught < 0 && t.px(nx, ny) != c.colour) {
                 caught = time;
                 EXPECT_EQ(t.px(nx, ny), c.fireColour);
@@ -126,19 +126,19 @@ TEST(Spread, EachColourCatchesAtItsThresholdInItsColourAndBurnsOutInItsColour) {
         }
         g.rng.clearScript();
         EXPECT_EQ(caught, c.firstTime);
-        EXPECT_EQ(t.s.pendingBurnOutColour, c.pendingAfter);
+        EXPECT_EQ(t.s.spread.pendingBurnOutColour, c.pendingAfter);
         // The point itself burns out at t0 + 9 whatever its neighbours did.
         EXPECT_EQ(g.fire.slot[1].row, FREE_SLOT);
         EXPECT_EQ(t.px(PX, PY), DARKGRAY);
         if (c.firstTime < 0) {
             EXPECT_EQ(t.px(nx, ny), c.colour);
-            EXPECT_EQ(t.s.acresOnFire, 0);
+            EXPECT_EQ(t.s.spread.acresOnFire, 0);
             EXPECT_TRUE(t.platform.tones().empty());
             continue;
         }
-        ASSERT_EQ(t.s.acresOnFire, 1);
-        EXPECT_EQ(t.s.acresBurned, 2);
-        EXPECT_EQ(t.s.structuresLost, c.colour == MAGENTA ? 1 : 0);
+        ASSERT_EQ(t.s.spread.acresOnFire, 1);
+        EXPECT_EQ(t.s.spread.acresBurned, 2);
+        EXPECT_EQ(t.s.status.structuresLost, c.colour == MAGENTA ? 1 : 0);
         if (c.toneHz != 0) {
             ASSERT_EQ(t.platform.tones().size(), 1u);
             const ToneRecord& tone = t.platform.tones()[0];
@@ -156,7 +156,7 @@ TEST(Spread, EachColourCatchesAtItsThresholdInItsColourAndBurnsOutInItsColour) {
         advanceToSimTime(t, added.ignitionTime + BURN_OUT_AGE);
         spreadFromPoint(g, 2);
         EXPECT_EQ(t.px(nx, ny), c.burnOut);
-        EXPECT_EQ(t.s.acresOnFire, 0);
+        EXPECT_EQ(t.s.spread.acresOnFire, 0);
     }
 }
 
@@ -190,7 +190,7 @@ TEST(Spread, RandomDrawsFollowScanOrderAndSeveralNeighboursCatchInOneStep) {
     EXPECT_EQ(g.fire.slot[2].column, PX - 1);
     EXPECT_EQ(g.fire.slot[3].column, PX);
     EXPECT_EQ(g.fire.slot[4].column, PX + 1);
-    EXPECT_EQ(t.s.acresOnFire, 4);
+    EXPECT_EQ(t.s.spread.acresOnFire, 4);
 }
 
 TEST(Spread, APointIgnitedAt50IsRetiredByTheFirstStepReading59) {
@@ -198,7 +198,7 @@ TEST(Spread, APointIgnitedAt50IsRetiredByTheFirstStepReading59) {
     Game& g = t.game;
     resetFire(g);
     advanceToSimTime(t, 50);
-    t.s.pendingBurnOutColour = LIGHTGRAY;
+    t.s.spread.pendingBurnOutColour = LIGHTGRAY;
     startFireAt(g, PX, PY);
     advanceToSimTime(t, 58);
     spreadFromPoint(g, 1);
@@ -208,7 +208,7 @@ TEST(Spread, APointIgnitedAt50IsRetiredByTheFirstStepReading59) {
     spreadFromPoint(g, 1);
     EXPECT_EQ(g.fire.slot[1].row, FREE_SLOT);
     EXPECT_EQ(t.px(PX, PY), LIGHTGRAY);
-    EXPECT_EQ(t.s.acresOnFire, 0);
+    EXPECT_EQ(t.s.spread.acresOnFire, 0);
     EXPECT_EQ(findFreeSlot(g), 1);
 }
 
@@ -241,20 +241,20 @@ TEST_P(FireOutOrAFreeSlotLeavesEverythingButTheDriftAsItWas, Row) {
     startFireAt(g, PX, PY);
     int slot = 1;
     if (c.fireOut)
-        t.s.fireOut = true;
+        t.s.spread.fireOut = true;
     else
         slot = 2;  // a free slot
     advanceToSimTime(t, 8);
-    t.s.lastSpreadTime = 1234;
+    t.s.spread.lastSpreadTime = 1234;
     uint64_t version = t.sf.version();
     const uint32_t veer[] = {100};  // the drift's draw that veers the wind
     g.rng.script(veer, 1);
     const uint64_t before = g.rng.draws();
     spreadFromPoint(g, slot);
     g.rng.clearScript();
-    EXPECT_EQ(t.s.lastSpreadTime, 1234);
+    EXPECT_EQ(t.s.spread.lastSpreadTime, 1234);
     EXPECT_EQ(t.sf.version(), version);
-    EXPECT_EQ(t.s.acresOnFire, 1);
+    EXPECT_EQ(t.s.spread.acresOnFire, 1);
     EXPECT_EQ(g.rng.draws() - before, c.draws);
     EXPECT_EQ(t.s.wind.windDirection, c.directionAfter);
 }
@@ -344,7 +344,7 @@ TEST(Spread, EveryUnitOnTheCaughtMarkIsLostButAnAircraftInFlight) {
         moveUnitTo(g, c.under, 300, 200);
         // Crew 1 comes onto the same pixel: during a prompt the aircraft
         // stays drawn beneath it; outside one the crew passed over is hidden.
-        g.s.choosingDestination = c.under == 5;
+        g.s.shell.choosingDestination = c.under == 5;
         moveUnitTo(g, 1, 300, 200);
         ASSERT_EQ(t.px(300, 200), CYAN);
         ASSERT_EQ(under.spriteHidden, c.under == 2);
@@ -413,7 +413,7 @@ TEST_P(EveryReadingOfAStepTakesTheCountAsItIsThen, Row) {
     machine.movingReads = readsBefore + c.moving;
     spreadFromPoint(g, slot);
     EXPECT_EQ(machine.reads - readsBefore, c.reads);
-    EXPECT_EQ(g.s.lastSpreadTime, before + c.moving);
+    EXPECT_EQ(g.s.spread.lastSpreadTime, before + c.moving);
     if (c.north == GREEN) {
         // Read after the positions NW and N: the third reading of the step.
         const FirePoint& head = g.fire.slot[slot + 1];

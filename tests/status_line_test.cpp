@@ -14,15 +14,15 @@ using namespace bw::test;
 TEST(StatusLine, RedrawsOncePerChangeOfTheSpreadTime) {
     TestGame t;
     resetFire(t.game);
-    t.s.acresOnFire = 12;
-    t.s.acresBurned = 340;
-    t.s.structuresLost = 1;
-    t.s.fireOut = false;
+    t.s.spread.acresOnFire = 12;
+    t.s.spread.acresBurned = 340;
+    t.s.status.structuresLost = 1;
+    t.s.spread.fireOut = false;
     int16_t counter = t.game.mouse.counter;
-    t.s.lastSpreadTime = 5;
+    t.s.spread.lastSpreadTime = 5;
     updateStatusLine(t.game);
-    EXPECT_EQ(t.s.gameMinute, 1);
-    EXPECT_EQ(t.s.lastStatusTime, 5);
+    EXPECT_EQ(t.s.status.gameMinute, 1);
+    EXPECT_EQ(t.s.status.lastStatusTime, 5);
     EXPECT_EQ(t.game.mouse.counter, counter);
     EXPECT_TRUE(showsText(t.sf, 2, 2, "ACRES ON FIRE:12  ACRES BURNED:340  STRUCTURES LOST:1", RED, YELLOW));
     EXPECT_TRUE(showsText(t.sf, 502, 2, "DAY: 1 TIME 00:01", RED, YELLOW));
@@ -34,8 +34,8 @@ TEST(StatusLine, RedrawsOncePerChangeOfTheSpreadTime) {
     uint64_t version = t.sf.version();
     updateStatusLine(t.game);
     EXPECT_EQ(t.sf.version(), version);
-    EXPECT_EQ(t.s.gameMinute, 1);
-    EXPECT_FALSE(t.s.fireOut);
+    EXPECT_EQ(t.s.status.gameMinute, 1);
+    EXPECT_FALSE(t.s.spread.fireOut);
 }
 
 TEST(StatusLine, GameClockRollsOverMinutesHoursAndDays) {
@@ -62,15 +62,15 @@ TEST(StatusLine, GameClockRollsOverMinutesHoursAndDays) {
         SCOPED_TRACE(c.text);
         TestGame t;
         resetFire(t.game);
-        t.s.acresOnFire = 1;
-        t.s.gameDay = c.day;
-        t.s.gameHour = c.hour;
-        t.s.gameMinute = c.minute;
-        t.s.lastSpreadTime = 1;
+        t.s.spread.acresOnFire = 1;
+        t.s.status.gameDay = c.day;
+        t.s.status.gameHour = c.hour;
+        t.s.status.gameMinute = c.minute;
+        t.s.spread.lastSpreadTime = 1;
         updateStatusLine(t.game);
-        EXPECT_EQ(t.s.gameDay, c.dayAfter);
-        EXPECT_EQ(t.s.gameHour, c.hourAfter);
-        EXPECT_EQ(t.s.gameMinute, c.minuteAfter);
+        EXPECT_EQ(t.s.status.gameDay, c.dayAfter);
+        EXPECT_EQ(t.s.status.gameHour, c.hourAfter);
+        EXPECT_EQ(t.s.status.gameMinute, c.minuteAfter);
         EXPECT_TRUE(showsText(t.sf, 502, 2, c.text, RED, YELLOW));
     }
 }
@@ -78,12 +78,12 @@ TEST(StatusLine, GameClockRollsOverMinutesHoursAndDays) {
 TEST(StatusLine, NothingBurningShowsFireOutOnceWithTheFallingCue) {
     TestGame t;
     resetFire(t.game);
-    t.s.fireOut = false;
-    t.s.acresOnFire = 0;
-    t.s.acresBurned = 77;
-    t.s.lastSpreadTime = 30;
+    t.s.spread.fireOut = false;
+    t.s.spread.acresOnFire = 0;
+    t.s.spread.acresBurned = 77;
+    t.s.spread.lastSpreadTime = 30;
     updateStatusLine(t.game);
-    EXPECT_TRUE(t.s.fireOut);
+    EXPECT_TRUE(t.s.spread.fireOut);
     EXPECT_TRUE(showsText(t.sf, 2, 2, "    FIRE OUT", DARKGRAY, YELLOW));
     for (int y = 2; y <= 9; ++y) {
         EXPECT_EQ(t.px(0, y), YELLOW);
@@ -102,8 +102,8 @@ TEST(StatusLine, NothingBurningShowsFireOutOnceWithTheFallingCue) {
 TEST(StatusLine, LandedAirUnitsCountDownTheirRefuellingOneMinutePerRedraw) {
     TestGame t;
     resetFire(t.game);
-    t.s.acresOnFire = 5;
-    t.s.selectedPanel = 5;
+    t.s.spread.acresOnFire = 5;
+    t.s.shell.selectedPanel = Panel::Air, t.s.shell.selectedUnit = 5;
     Unit& air1 = t.game.units[5];
     air1.flightLeg = 3;
     air1.refuelMinutes = 2;
@@ -112,7 +112,7 @@ TEST(StatusLine, LandedAirUnitsCountDownTheirRefuellingOneMinutePerRedraw) {
     air2.refuelMinutes = 4;
     air2.destroyed = true;
 
-    t.s.lastSpreadTime = 1;
+    t.s.spread.lastSpreadTime = 1;
     updateStatusLine(t.game);
     EXPECT_EQ(air1.refuelMinutes, 1);
     EXPECT_TRUE(showsText(t.sf, 2, 242, "GO IN 1", DARKGRAY, LIGHTCYAN));
@@ -120,7 +120,7 @@ TEST(StatusLine, LandedAirUnitsCountDownTheirRefuellingOneMinutePerRedraw) {
     EXPECT_EQ(t.px(85, 242), LIGHTCYAN);
     EXPECT_EQ(t.px(30, 110), BLACK);  // the button keeps its refuelling look
 
-    t.s.lastSpreadTime = 2;
+    t.s.spread.lastSpreadTime = 2;
     updateStatusLine(t.game);
     EXPECT_EQ(air1.refuelMinutes, 0);
     EXPECT_EQ(air2.refuelMinutes, 4);
@@ -130,7 +130,7 @@ TEST(StatusLine, LandedAirUnitsCountDownTheirRefuellingOneMinutePerRedraw) {
     for (int y = 103; y <= 147; ++y)
         for (int x = 12; x <= 68; ++x) ASSERT_EQ(t.px(x, y), expected.px(x, y)) << x << "," << y;
 
-    t.s.lastSpreadTime = 3;
+    t.s.spread.lastSpreadTime = 3;
     updateStatusLine(t.game);
     EXPECT_EQ(air1.refuelMinutes, 0);  // ready: no further countdown
 }
@@ -157,13 +157,13 @@ TEST(StatusLine, EachRedrawLeavesTheRowsASingleRedrawDraws) {
         {7, 9, 9, 1, 2, 9},  // drawn over first (below)
     };
     auto setMinute = [](TestGame& t, const Minute& m) {
-        t.s.acresOnFire = m.onFire;
-        t.s.acresBurned = m.burned;
-        t.s.structuresLost = m.lost;
-        t.s.gameDay = m.day;
-        t.s.gameHour = m.hour;
-        t.s.gameMinute = m.minute;
-        t.s.fireOut = false;
+        t.s.spread.acresOnFire = m.onFire;
+        t.s.spread.acresBurned = m.burned;
+        t.s.status.structuresLost = m.lost;
+        t.s.status.gameDay = m.day;
+        t.s.status.gameHour = m.hour;
+        t.s.status.gameMinute = m.minute;
+        t.s.spread.fireOut = false;
     };
     TestGame t;
     resetFire(t.game);
@@ -173,20 +173,20 @@ TEST(StatusLine, EachRedrawLeavesTheRowsASingleRedrawDraws) {
                                         << int(m.hour) << ":" << int(m.minute));
         setMinute(t, m);
         if (&m == &minutes[std::size(minutes) - 1]) t.paint(300, 5, GREEN);
-        t.s.lastSpreadTime = ++time;
+        t.s.spread.lastSpreadTime = ++time;
         updateStatusLine(t.game);
 
         TestGame fresh;
         resetFire(fresh.game);
         setMinute(fresh, m);
-        fresh.s.lastSpreadTime = 1;
+        fresh.s.spread.lastSpreadTime = 1;
         updateStatusLine(fresh.game);
         for (int y = 0; y < 11; ++y)
             for (int x = 0; x < SCREEN_WIDTH; ++x) {
                 ASSERT_EQ(t.px(x, y), fresh.px(x, y)) << "at " << x << "," << y;
                 ASSERT_EQ(t.sf.viewpixel(x, y), fresh.sf.viewpixel(x, y)) << "at " << x << "," << y;
             }
-        EXPECT_EQ(t.s.gameMinute, fresh.s.gameMinute);
-        EXPECT_EQ(t.s.fireOut, fresh.s.fireOut);
+        EXPECT_EQ(t.s.status.gameMinute, fresh.s.status.gameMinute);
+        EXPECT_EQ(t.s.spread.fireOut, fresh.s.spread.fireOut);
     }
 }

@@ -39,8 +39,8 @@ void expectStoppedLook(TestGame& t) {
     EXPECT_EQ(t.px(0, 300), LIGHTGRAY);
     EXPECT_EQ(t.px(86, 326), LIGHTGRAY);
     EXPECT_TRUE(allColour(t.sf, 1, 325, 85, 325, YELLOW));
-    EXPECT_TRUE(showsBox(t.sf, 224, t.s.newPending ? LIGHTGREEN : GREEN));
-    EXPECT_TRUE(showsBox(t.sf, 236, t.s.exitPending ? LIGHTRED : RED));
+    EXPECT_TRUE(showsBox(t.sf, 224, t.s.shell.newPending ? LIGHTGREEN : GREEN));
+    EXPECT_TRUE(showsBox(t.sf, 236, t.s.shell.exitPending ? LIGHTRED : RED));
 }
 
 }  // namespace
@@ -49,7 +49,7 @@ TEST(StopPanel, WithAndWithoutResume) {
     for (bool fireOut : {false, true}) {
         SCOPED_TRACE(fireOut ? "fire out" : "stopped by the player");
         StopGame t;
-        t.s.fireOut = fireOut;
+        t.s.spread.fireOut = fireOut;
         showStopPanel(t.game);
 
         EXPECT_EQ(t.toneHz(), std::vector<uint16_t>{300}) << "the click cue and no confirm cue";
@@ -66,7 +66,7 @@ TEST(StopPanel, WithAndWithoutResume) {
     }
 
     StopGame t;
-    t.s.fireOut = false;
+    t.s.spread.fireOut = false;
     showStopPanel(t.game);
     EXPECT_TRUE(showsText(t.sf, 17, 196, " STOP", BLACK, LIGHTRED));
     EXPECT_TRUE(showsText(t.sf, 4, 215, "  RESUME", DARKGRAY, WHITE));
@@ -91,9 +91,9 @@ TEST(StopPanel, ConfirmationsAskYesOrNoAndHoldThePointerOnThem) {
     for (const ConfirmCase& c : CONFIRM_CASES) {
         SCOPED_TRACE(c.name);
         StopGame t;
-        t.s.fireOut = false;
-        t.s.exitPending = c.exit;
-        t.s.newPending = !c.exit;
+        t.s.spread.fireOut = false;
+        t.s.shell.exitPending = c.exit;
+        t.s.shell.newPending = !c.exit;
         showStopPanel(t.game);
         EXPECT_EQ(t.toneHz(), (std::vector<uint16_t>{300, 1800}));
         EXPECT_EQ(t.game.mouse.counter, 0);

@@ -65,12 +65,13 @@ struct TestGame {
     void click(int x, int y, uint32_t holdMs = 0) {
         if (holdMs == 0) holdMs = 50 + static_cast<uint32_t>(clickRng() % 71);
         uint64_t at = platform.nowUs();
-        if (!s.running) at += clickRng() % 250 * 1000ull;
+        if (!s.shell.running) at += clickRng() % 250 * 1000ull;
         platform.clickAt(at, static_cast<int16_t>(x), static_cast<int16_t>(y), holdMs);
         const uint64_t releaseUs = at + holdMs * 1000ull;
         do pass();
         while (platform.pendingUntil(releaseUs));
     }
+    void click(Point16 p, uint32_t holdMs = 0) { click(p.x, p.y, holdMs); }
     void moveTo(int x, int y) {
         platform.moveTo(static_cast<int16_t>(x), static_cast<int16_t>(y));
     }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "click_rows.h"
 #include "fire_support.h"
 #include "game/game.h"
 #include "units/air_flight.h"
@@ -23,7 +24,7 @@ TEST(UnitTrails, AFireLineThroughAParkedCrewSurvivesItsMoves) {
         t.fill(198, 100, 202, 101, WHITE);  // a piece of road under crew 1
         parkCrew(t, 1, 200, 100);
         parkCrew(t, 2, 170, 100);
-        t.s.choosingDestination = !hiddenWhileCut;  // during a prompt sprites stay drawn
+        t.s.shell.choosingDestination = !hiddenWhileCut;  // during a prompt sprites stay drawn
         t.game.units[2].cuttingLine = true;
         for (int x = 171; x <= 230; ++x) moveUnitTo(t.game, 2, x, 100);
         // The line went under crew 1's sprite, not over it: the sprite shows
@@ -33,7 +34,7 @@ TEST(UnitTrails, AFireLineThroughAParkedCrewSurvivesItsMoves) {
         for (int r = 0; r < 9; ++r)
             for (int c = 0; c < 11; ++c)
                 ASSERT_EQ(shown.px[r][c], t.game.sprites[1].image.px[r][c]) << c << "," << r;
-        t.s.choosingDestination = false;
+        t.s.shell.choosingDestination = false;
         t.game.units[2].cuttingLine = false;
         moveUnitTo(t.game, 2, 230, 200);  // the cutter leaves
         moveUnitTo(t.game, 1, 200, 160);  // the parked crew moves away
@@ -159,15 +160,15 @@ TEST(UnitLoss, TwoUnitsOnOnePixelBurnTogether) {
 TEST(RubberBand, ABandFromAMovingCrewComesOffCleanly) {
     TestGame t;
     bw::test::startOnFixtureMap(t);
-    t.s.running = true;
-    t.s.simStarted = true;
+    t.s.shell.running = true;
+    t.s.shell.simStarted = true;
     bw::test::startFireAt(t.game, 620, 30);  // something burns far away, so the game runs on
-    selectPanel(t.game, 1);
-    t.click(40, 295);  // GO SECTOR
+    selectUnitPanel(t.game, 1);
+    t.click(rowPoint(CREW_PANEL_ROWS, "GO SECTOR"));
     t.click(470, 100); // straight north of home
     ASSERT_TRUE(t.game.units[1].moving);
     t.click(40, 295);  // a new target while it moves
-    ASSERT_TRUE(t.s.choosingDestination);
+    ASSERT_TRUE(t.s.shell.choosingDestination);
     t.moveTo(420, 250);
     t.pass();
     ASSERT_TRUE(t.game.band.shown);
@@ -181,7 +182,7 @@ TEST(RubberBand, ABandFromAMovingCrewComesOffCleanly) {
     EXPECT_TRUE(bw::test::showsWorldWithLines(t.sf, {{at.x, at.y, 420, 250}}));
     t.click(420, 250);
     EXPECT_TRUE(t.sf.overlayEmpty());
-    ASSERT_FALSE(t.s.choosingDestination);
+    ASSERT_FALSE(t.s.shell.choosingDestination);
     int stray = 0;
     for (int y = 11; y <= 326; ++y)
         for (int x = 90; x <= 600; ++x) {
@@ -213,11 +214,11 @@ TEST(FireOut, TheLastPointsRetiringWithinOneTimeUnitStillShowFireOut) {
     int32_t t0 = updateSimClock(t.game);
     bw::test::advanceToSimTime(t, t0 + BURN_OUT_AGE);
     bw::test::fireTick(t);  // one point retires; the line is redrawn with one acre left
-    ASSERT_EQ(t.s.acresOnFire, 1);
-    ASSERT_FALSE(t.s.fireOut);
+    ASSERT_EQ(t.s.spread.acresOnFire, 1);
+    ASSERT_FALSE(t.s.spread.fireOut);
     bw::test::fireTick(t);  // the other retires within the same time unit
-    ASSERT_EQ(t.s.acresOnFire, 0);
-    for (int i = 0; i < 5000 && !t.s.fireOut; ++i) bw::test::fireTick(t);
-    EXPECT_TRUE(t.s.fireOut);
+    ASSERT_EQ(t.s.spread.acresOnFire, 0);
+    for (int i = 0; i < 5000 && !t.s.spread.fireOut; ++i) bw::test::fireTick(t);
+    EXPECT_TRUE(t.s.spread.fireOut);
     EXPECT_TRUE(bw::test::showsText(t.sf, 2, 2, "    FIRE OUT", DARKGRAY, YELLOW));
 }

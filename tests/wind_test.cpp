@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "click_rows.h"
 #include "fire_support.h"
 #include "shell_fixture.h"
 #include "shell/dispatch.h"
@@ -49,15 +51,15 @@ constexpr XY LABEL_AT[8] = {{63, 267}, {38, 275}, {3, 267}, {2, 247}, {4, 226}, 
 }
 
 bool clickWind(TestGame& t, int x, int y) {
-    t.s.clickX = static_cast<int16_t>(x);
-    t.s.clickY = static_cast<int16_t>(y);
-    return windPanelClick(t.game);
+    t.s.shell.clickX = static_cast<int16_t>(x);
+    t.s.shell.clickY = static_cast<int16_t>(y);
+    return takeFirstRow(t.game, WIND_PANEL_ROWS);
 }
 
 // What selecting the wind panel does: the whole panel is drawn.
 void showWindPanel(TestGame& t) {
-    t.s.selectedPanel = PANEL_WIND;
-    t.s.wind.drawnWindDirection = 8;
+    t.s.shell.selectedPanel = Panel::Wind;
+    t.s.wind.drawnWindDirection = NO_DIRECTION_DRAWN;
     t.s.wind.drawnWindSpeed = 0;
     updateWind(t.game);
 }
@@ -211,12 +213,12 @@ TEST(WindPanelClicks, AutoIgnoresEveryManualControlAndManualIgnoresItsOwnBox) {
 TEST(WindPanelClicks, OtherPanelsAndMissesFallThrough) {
     TestGame t;
     setWind(t, 4, 30, false);
-    t.s.selectedPanel = 3;  // a crew panel
+    t.s.shell.selectedPanel = Panel::Crew, t.s.shell.selectedUnit = 3;  // a crew panel
     EXPECT_FALSE(clickWind(t, 40, 220));
     EXPECT_FALSE(clickWind(t, 5, 300));
     EXPECT_EQ(t.s.wind.windDirection, 4);
     EXPECT_EQ(t.s.wind.windSpeed, 30);
-    t.s.selectedPanel = PANEL_WIND;
+    t.s.shell.selectedPanel = Panel::Wind;
     // Just outside the rectangles: between labels, beside the arrows, below MANUAL.
     const XY misses[] = {{49, 220}, {37, 230}, {25, 226}, {61, 236}, {14, 294}, {2, 302},
                          {67, 296}, {79, 300}, {40, 325}, {82, 310}, {13, 247}, {83, 266}};
@@ -477,10 +479,10 @@ TEST(WindDrawing, ASpeedChangeLeavesTheDirectionPanelAlone) {
 TEST(WindDrawing, DriftOffTheWindPanelUpdatesOnlyTheStatusBox) {
     TestGame t;
     setWind(t, 5, 33, true);
-    t.s.running = true;
-    t.s.simStarted = true;
+    t.s.shell.running = true;
+    t.s.shell.simStarted = true;
     showWindPanel(t);
-    t.s.selectedPanel = 2;                 // a crew panel is shown now
+    t.s.shell.selectedPanel = Panel::Crew, t.s.shell.selectedUnit = 2;                 // a crew panel is shown now
     t.fill(0, 212, 86, 326, MAGENTA);      // stands for the crew panel
     t.platform.clearTones();
     const uint32_t script[] = {100, 1, 4, 59};  // veer, gust, nothing, back
@@ -516,24 +518,25 @@ TEST(WindDrawing, StatusBoxShowsPausedOnlyAfterGoWhileNotRunning) {
     };
     const Case cases[] = {{false, false, false}, {true, true, false}, {true, false, true}};
     for (const Case& c : cases)
-        for (int panel : {0, 1, 5, 7, 8}) {
+        for (auto [panel, unit] : {std::pair{Panel::Wind, 0}, {Panel::Crew, 1}, {Panel::Air, 5}, {Panel::Options, 0},
+                                   {Panel::Stop, 0}}) {
             TestGame t;
             setWind(t, 0, 12, false);
-            t.s.simStarted = c.simStarted;
-            t.s.running = c.running;
-            t.s.selectedPanel = static_cast<uint8_t>(panel);
-            t.s.wind.drawnWindDirection = 8;
+            t.s.shell.simStarted = c.simStarted;
+            t.s.shell.running = c.running;
+            t.s.shell.selectedPanel = panel, t.s.shell.selectedUnit = static_cast<uint8_t>(unit);
+            t.s.wind.drawnWindDirection = NO_DIRECTION_DRAWN;
             updateWind(t.game);
             if (c.paused) {
-                EXPECT_TRUE(captionAt(t.sf, 545, 336, "   PAUSED", LIGHTRED, GREEN)) << panel;
+                EXPECT_TRUE(captionAt(t.sf, 545, 336, "   PAUSED", LIGHTRED, GREEN)) << int(panel) << " unit " << unit;
                 int readoutPixels = 0;
                 for (int y = 328; y <= 349; ++y)
                     for (int x = 543; x <= 639; ++x) readoutPixels += t.px(x, y) == LIGHTCYAN;
                 EXPECT_EQ(readoutPixels, 0) << "no wind readout under PAUSED";
             } else {
-                EXPECT_TRUE(captionAt(t.sf, 545, 330, "WS:12", LIGHTCYAN, GREEN)) << panel;
-                EXPECT_TRUE(captionAt(t.sf, 545, 340, "WD:SE", LIGHTCYAN, GREEN)) << panel;
-                EXPECT_TRUE(captionAt(t.sf, 590, 336, "MANUAL", LIGHTCYAN, GREEN)) << panel;
+                EXPECT_TRUE(captionAt(t.sf, 545, 330, "WS:12", LIGHTCYAN, GREEN)) << int(panel) << " unit " << unit;
+                EXPECT_TRUE(captionAt(t.sf, 545, 340, "WD:SE", LIGHTCYAN, GREEN)) << int(panel) << " unit " << unit;
+                EXPECT_TRUE(captionAt(t.sf, 590, 336, "MANUAL", LIGHTCYAN, GREEN)) << int(panel) << " unit " << unit;
             }
             // Called on its own (as the stop panel does), the same.
             t.fill(543, 328, 639, 349, BLACK);
@@ -552,7 +555,7 @@ TEST(WindDrawing, StatusBoxShowsPausedOnlyAfterGoWhileNotRunning) {
 TEST(WindInTheGame, PanelClicksGoThroughTheLoop) {
     TestGame t;
     setWind(t, 2, 30, true);
-    selectPanel(t.game, PANEL_WIND);
+    selectPanel(t.game, Panel::Wind);
     t.click(40, 318);  // " MANUAL"
     ASSERT_FALSE(t.s.wind.windAuto);
     t.click(40, 222);  // "N"
@@ -580,18 +583,18 @@ TEST(WindInTheGame, StopShowsPausedAndWindAfterACrewPanelDrawsTheWholePanel) {
             for (int x = 0; x <= 86; ++x) differ += t.px(x, y) != shown.px[y][x];
         return differ;
     };
-    t.click(40, 24);  // CREW 1
-    ASSERT_EQ(t.s.selectedPanel, 1);
+    t.click(rowPoint(MAIN_BUTTON_ROWS, "CREW 1"));
+    ASSERT_EQ(t.s.shell.selectedUnit, 1);
     ASSERT_GT(panelAsShown(), 1000) << "the crew panel covers the wind panel";
-    t.click(40, 156);  // WIND
-    ASSERT_EQ(t.s.selectedPanel, PANEL_WIND);
+    t.click(rowPoint(MAIN_BUTTON_ROWS, "WIND"));
+    ASSERT_EQ(t.s.shell.selectedPanel, Panel::Wind);
     EXPECT_EQ(panelAsShown(), 0) << "the wind panel was not drawn whole again";
 
-    t.click(40, 199);  // STOP
-    ASSERT_EQ(t.s.selectedPanel, PANEL_STOP);
+    t.click(rowPoint(MAIN_BUTTON_ROWS, "STOP"));
+    ASSERT_EQ(t.s.shell.selectedPanel, Panel::Stop);
     EXPECT_TRUE(captionAt(t.sf, 545, 336, "   PAUSED", LIGHTRED, GREEN));
-    t.click(40, 217);  // RESUME
-    ASSERT_TRUE(t.s.running);
+    t.click(rowPoint(STOP_PANEL_ROWS, "RESUME"));
+    ASSERT_TRUE(t.s.shell.running);
     const std::string speed = "WS:" + std::to_string(t.s.wind.windSpeed);
     EXPECT_TRUE(captionAt(t.sf, 545, 330, speed.c_str(), LIGHTCYAN, GREEN));
     EXPECT_TRUE(captionAt(t.sf, 545, 340, "WD:W", LIGHTCYAN, GREEN));
@@ -606,15 +609,15 @@ double burntCentroidDy(int direction, long* burnt) {
     TestGame t;
     t.fill(0, 0, 639, 349, GREEN);
     bw::test::resetFire(t.game, direction, 30);
-    t.s.selectedPanel = 1;  // the wind panel stays off the field
+    t.s.shell.selectedPanel = Panel::Crew, t.s.shell.selectedUnit = 1;  // the wind panel stays off the field
     const int cx = 320, cy = 175;
     bw::test::startFireAt(t.game, cx, cy);
-    t.s.fireOut = false;
-    t.s.acresOnFire = 1;
-    t.s.running = true;
-    t.s.simStarted = true;
+    t.s.spread.fireOut = false;
+    t.s.spread.acresOnFire = 1;
+    t.s.shell.running = true;
+    t.s.shell.simStarted = true;
     t.passes(60 * PASSES_PER_SECOND);
-    EXPECT_FALSE(t.s.fireOut) << "direction " << direction << ": still burning after a minute";
+    EXPECT_FALSE(t.s.spread.fireOut) << "direction " << direction << ": still burning after a minute";
     long n = 0, sumDy = 0;
     for (int y = cy - 100; y <= cy + 100; ++y)  // the field around the fire, clear of every panel
         for (int x = cx - 150; x <= cx + 150; ++x) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "click_rows.h"
 #include "fire/fire_table.h"
 #include "crew_test_support.h"
 #include "fire_support.h"
@@ -47,9 +48,9 @@ TEST(WorldBand, TheFireBurnsUnderACrewsBandAsIfItWereNotThere) {
     TestGame withBand, without;
     for (TestGame* t : {&withBand, &without}) {
         startGame(*t, FROM_W, 215, 250);  // wind from the west, a fire west of crew 2
-        t->click(40, 45);                 // CREW 2, at 258-250
-        t->click(40, 294);                // GO SECTOR
-        ASSERT_TRUE(t->s.choosingDestination);
+        t->click(rowPoint(MAIN_BUTTON_ROWS, "CREW 2"));  // at 258-250
+        t->click(rowPoint(CREW_PANEL_ROWS, "GO SECTOR"));
+        ASSERT_TRUE(t->s.shell.choosingDestination);
         t->moveTo(t == &withBand ? 180 : 320, t == &withBand ? 300 : 250);
         t->pass();
     }
@@ -61,8 +62,8 @@ TEST(WorldBand, TheFireBurnsUnderACrewsBandAsIfItWereNotThere) {
     }
     ASSERT_TRUE(without.game.units[2].destroyed) << "the fire never reached the crew";
     EXPECT_TRUE(withBand.game.units[2].destroyed);
-    EXPECT_EQ(withBand.s.structuresLost, without.s.structuresLost);
-    EXPECT_EQ(withBand.s.acresBurned, without.s.acresBurned);
+    EXPECT_EQ(withBand.s.status.structuresLost, without.s.status.structuresLost);
+    EXPECT_EQ(withBand.s.spread.acresBurned, without.s.spread.acresBurned);
     EXPECT_EQ(worldDifferences(withBand, without), 0);
 }
 
@@ -75,10 +76,10 @@ TEST(WorldBand, TheFireBurnsUnderTheAirRunsLinesAsIfTheyWereNotThere) {
     for (TestGame* t : {&withLines, &without}) {
         const bool lines = t == &withLines;
         startGame(*t, FROM_W, 215, 250);
-        t->click(40, 110);  // AIR 1, at 102-309
-        t->click(40, 230);  // ENTER
+        t->click(rowPoint(MAIN_BUTTON_ROWS, "AIR 1"));  // at 102-309
+        t->click(rowPoint(AIR_PANEL_ROWS, "ENTER"));
         t->click(lines ? 280 : 95, lines ? 235 : 340);  // the run start
-        ASSERT_FALSE(t->s.choosingRunStart);
+        ASSERT_FALSE(t->s.shell.choosingRunStart);
         t->moveTo(lines ? 160 : 90, lines ? 235 : 345);  // the END band rests there
         t->pass();
         ASSERT_TRUE(t->game.band.shown);
@@ -99,8 +100,8 @@ TEST(WorldBand, TheFireBurnsUnderTheAirRunsLinesAsIfTheyWereNotThere) {
         without.passes(1000);
     }
     ASSERT_GE(burntUnder(), 10) << "the fire never reached the lines";
-    ASSERT_TRUE(withLines.s.choosingDestination);
-    EXPECT_EQ(withLines.s.acresBurned, without.s.acresBurned);
+    ASSERT_TRUE(withLines.s.shell.choosingDestination);
+    EXPECT_EQ(withLines.s.spread.acresBurned, without.s.spread.acresBurned);
     EXPECT_EQ(worldDifferences(withLines, without), 0);
     // The end click takes both lines off: the player sees the world.
     withLines.click(160, 235);
@@ -119,7 +120,7 @@ int strayFire(const TestGame& t) {
             uint8_t c = t.px(x, y);
             if (c != LIGHTRED && c != YELLOW) continue;
             bool held = false;
-            for (int k = 1; k <= t.s.highestFirePoint && !held; ++k)
+            for (int k = 1; k <= t.s.spread.highestFirePoint && !held; ++k)
                 held = t.game.fire.slot[k].row == y && t.game.fire.slot[k].column == x;
             n += !held;
         }
@@ -128,7 +129,7 @@ int strayFire(const TestGame& t) {
 
 // Every fire point, in slot order, as the ticks visit them.
 void spreadAll(TestGame& t) {
-    for (int k = 1; k <= t.s.highestFirePoint; ++k) spreadFromPoint(t.game, k);
+    for (int k = 1; k <= t.s.spread.highestFirePoint; ++k) spreadFromPoint(t.game, k);
 }
 
 }  // namespace
@@ -155,16 +156,16 @@ TEST(WorldSprites, AnAircraftCrossingABurningStripPutsBackWhatBurnedUnderIt) {
     t.platform.advanceUs(1500000);
     for (int step = 0; step < 1000 && air.flying; ++step) {
         t.platform.advanceUs(110000);
-        t.s.airClock = static_cast<uint16_t>(t.s.lastAirClock + 1);
+        t.s.spread.airClock = static_cast<uint16_t>(t.s.pacing.lastAirClock + 1);
         moveAirUnits(t.game);
         spreadAll(t);
     }
     ASSERT_FALSE(air.flying);
-    for (int i = 0; i < 100 && t.s.acresOnFire > 0; ++i) {
+    for (int i = 0; i < 100 && t.s.spread.acresOnFire > 0; ++i) {
         t.platform.advanceUs(500000);
         spreadAll(t);
     }
-    ASSERT_EQ(t.s.acresOnFire, 0);
+    ASSERT_EQ(t.s.spread.acresOnFire, 0);
     EXPECT_EQ(strayFire(t), 0);
 }
 
@@ -197,11 +198,11 @@ TEST(WorldSprites, GroundThatBurnedUnderAHiddenCrewStaysBurnt) {
     ASSERT_TRUE(t.game.units[1].spriteHidden);
     for (int x = 195; x <= 199; ++x)
         for (int y = 96; y <= 104; ++y) startFireAt(t.game, x, y);
-    for (int i = 0; i < 40 && t.s.acresOnFire > 0; ++i) {
+    for (int i = 0; i < 40 && t.s.spread.acresOnFire > 0; ++i) {
         t.platform.advanceUs(500000);
         spreadAll(t);
     }
-    ASSERT_EQ(t.s.acresOnFire, 0);
+    ASSERT_EQ(t.s.spread.acresOnFire, 0);
     walk(t, 2, 240, 100);  // crew 1 shows again
     ASSERT_FALSE(t.game.units[1].spriteHidden);
     walk(t, 1, 200, 150);  // and moves away
@@ -219,7 +220,7 @@ TEST(WorldSprites, CrewsCrossingWhileAPromptWaitsLeaveNoCopyOfASprite) {
     t.fill(0, 0, 639, 349, GREEN);
     parkCrew(t, 1, 200, 100);
     parkCrew(t, 2, 240, 100);
-    t.s.choosingDestination = true;
+    t.s.shell.choosingDestination = true;
     walk(t, 1, 236, 100);  // crew 1 over crew 2
     walk(t, 2, 240, 160);  // crew 2 leaves from under it
     // Crew 1 is whole again where crew 2 lay under it.
@@ -252,7 +253,7 @@ bool panelShowsLoss(const TestGame& t) {
 // The prompt has ended with nothing of it left: no band, no run line, the
 // pointer held in the command panel.
 void expectPromptOver(const TestGame& t) {
-    EXPECT_FALSE(t.s.choosingDestination);
+    EXPECT_FALSE(t.s.shell.choosingDestination);
     EXPECT_FALSE(t.game.band.shown);
     EXPECT_FALSE(t.game.runLine.shown);
     EXPECT_TRUE(t.sf.overlayEmpty());
@@ -267,13 +268,13 @@ void expectPromptOver(const TestGame& t) {
 TEST(WorldLoss, ACrewLostWhileItsPromptWaitsTakesNoOrder) {
     TestGame t;
     startGame(t, FROM_W, 215, 250);
-    t.click(40, 45);   // CREW 2
-    t.click(40, 294);  // GO SECTOR
+    t.click(rowPoint(MAIN_BUTTON_ROWS, "CREW 2"));
+    t.click(rowPoint(CREW_PANEL_ROWS, "GO SECTOR"));
     t.moveTo(180, 300);
     t.pass();
     ASSERT_TRUE(t.game.band.shown);
     ASSERT_TRUE(t.runUntil([&] { return t.game.units[2].destroyed; }, 40L * 60 * 1000));
-    EXPECT_TRUE(t.s.choosingDestination);  // the prompt waits for its click
+    EXPECT_TRUE(t.s.shell.choosingDestination);  // the prompt waits for its click
     EXPECT_TRUE(panelShowsLoss(t));
     ASSERT_EQ(t.px(150, 100), GREEN);
     t.platform.clearTones();
@@ -290,8 +291,8 @@ TEST(WorldLoss, ACrewLostWhileItsPromptWaitsTakesNoOrder) {
 TEST(WorldLoss, AnAircraftLostAtItsAirportWhileItsRunIsChosenDoesNotFly) {
     TestGame t;
     startGame(t, FROM_E, 118, 309);  // wind from the east, a fire east of the airport
-    t.click(40, 110);   // AIR 1
-    t.click(40, 230);   // ENTER
+    t.click(rowPoint(MAIN_BUTTON_ROWS, "AIR 1"));
+    t.click(rowPoint(AIR_PANEL_ROWS, "ENTER"));
     t.click(400, 100);  // the run start
     t.moveTo(420, 100);
     t.pass();
@@ -312,8 +313,8 @@ TEST(WorldLoss, AnAircraftLostAtItsAirportWhileItsRunIsChosenDoesNotFly) {
 TEST(WorldLoss, AnAircraftIsNotLostAtItsRunStart) {
     TestGame t;
     startGame(t, FROM_W, 215, 250);
-    t.click(40, 110);   // AIR 1
-    t.click(40, 230);   // ENTER
+    t.click(rowPoint(MAIN_BUTTON_ROWS, "AIR 1"));
+    t.click(rowPoint(AIR_PANEL_ROWS, "ENTER"));
     t.click(258, 250);  // the run start, on crew 2's centre
     t.moveTo(420, 100);
     t.pass();
@@ -337,10 +338,10 @@ TEST(WorldPointer, AfterNewAndYesTheArrowMovesOnFromWhereItStands) {
     static const std::string map = writeFixtureMapFile("world_pointer.dat");
     t.game.mapPath = map.c_str();
     startGame(t, FROM_W, 215, 250);
-    t.click(40, 199);  // STOP
-    t.click(40, 228);  // NEW
-    t.click(20, 317);  // YES
-    ASSERT_FALSE(t.s.simStarted);
+    t.click(rowPoint(MAIN_BUTTON_ROWS, "STOP"));
+    t.click(rowPoint(STOP_PANEL_ROWS, "NEW"));
+    t.click(rowPoint(STOP_PANEL_ROWS, "YES"));
+    ASSERT_FALSE(t.s.shell.simStarted);
     const int16_t x = t.game.mouse.x, y = t.game.mouse.y;
     EXPECT_EQ(t.platform.physicalX(), x);
     EXPECT_EQ(t.platform.physicalY(), y);

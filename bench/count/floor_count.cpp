@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
                 if (f.game->fire.activeCount < MIN_ACTIVE) f.relight();
             }
         });
-        check = f.game->s.acresBurned;
+        check = f.game->s.spread.acresBurned;
     } else if (w == "nine_reads") {
         auto k = std::make_unique<NineReads>();
         floorMeasured([&] {
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
             floorMeasured([&] {
                 for (auto& s : starts) {
                     s->runGameTicks();
-                    check += s->game->s.acresBurned;
+                    check += s->game->s.spread.acresBurned;
                 }
             });
         }

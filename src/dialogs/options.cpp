@@ -101,8 +101,8 @@ void showOptionsPanel(Game& g) {
     sf.setfillstyle(SOLID_FILL, LIGHTBLUE);
     sf.bar3d(layout::PANEL_FRAME, 0, true);
 
-    int chosen = s.selectedOption;
-    if (!s.simStarted) {
+    int chosen = s.shell.selectedOption;
+    if (!s.shell.simStarted) {
         if (chosen == 0) {
             for (int row = 1; row <= OPTION_ROWS; ++row) drawRow(g, row);
         } else if (chosen <= OPTION_ROWS) {
@@ -112,7 +112,7 @@ void showOptionsPanel(Game& g) {
 
     if (chosen == 0) {
         sf.setcolor(YELLOW);
-        if (s.simStarted) {
+        if (s.shell.simStarted) {
             drawLockedList(g);
         } else {
             drawMarkerLines(g);
@@ -138,6 +138,61 @@ void storeOptionValue(Game& g, int row, int valueIndex) {
         case 4: o.bombTime = v; break;
         case 5: o.fuelTime = v; break;
     }
+}
+
+namespace {
+
+using namespace layout;
+
+// An option row chosen (1..5), or none (0): the pointer held on the values
+// or in the panel, the panel drawn again.
+void selectOption(Game& g, int n) {
+    g.s.shell.selectedOption = static_cast<uint8_t>(n);
+    if (n != 0) {
+        mouseConfine(g, HOLD_ON_VALUES);
+    } else {
+        mouseConfine(g, HOLD_IN_PANEL);
+    }
+    showOptionsPanel(g);
+}
+
+bool rowOpen(const Game& g) {
+    return g.s.shell.selectedPanel == Panel::Options && !g.s.shell.simStarted && g.s.shell.selectedOption == 0;
+}
+bool valueOpen(const Game& g) {
+    return g.s.shell.selectedPanel == Panel::Options && !g.s.shell.simStarted && g.s.shell.selectedOption != 0;
+}
+
+template <int Row>
+void chooseRow(Game& g) {
+    selectOption(g, Row);
+}
+template <int Value>
+void storeValue(Game& g) {
+    storeOptionValue(g, g.s.shell.selectedOption, Value);
+    selectOption(g, 0);
+}
+
+// The five rows, then the three values of a chosen row.
+constexpr ClickRegion CLICK_ROWS[] = {
+    {"ROW 1", boxClick(OPTION_ROW_Y[1]), rowOpen, chooseRow<1>},
+    {"ROW 2", boxClick(OPTION_ROW_Y[2]), rowOpen, chooseRow<2>},
+    {"ROW 3", boxClick(OPTION_ROW_Y[3]), rowOpen, chooseRow<3>},
+    {"ROW 4", boxClick(OPTION_ROW_Y[4]), rowOpen, chooseRow<4>},
+    {"ROW 5", boxClick(OPTION_ROW_Y[5]), rowOpen, chooseRow<5>},
+    {"VALUE 1", boxClick(OPTION_VALUE_Y[1]), valueOpen, storeValue<1>},
+    {"VALUE 2", boxClick(OPTION_VALUE_Y[2]), valueOpen, storeValue<2>},
+    {"VALUE 3", boxClick(OPTION_VALUE_Y[3]), valueOpen, storeValue<3>},
+};
+
+}  // namespace
+
+const ClickTable OPTIONS_PANEL_ROWS = CLICK_ROWS;
+
+
+void resetOptions(Game& g) {
+    g.s.options = OptionSettings{};
+    setFireSpeed(g, g.s.options.fireSpeed);
 }
 
 }  // namespace bw

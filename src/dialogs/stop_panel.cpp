@@ -38,11 +38,11 @@ void showStopPanel(Game& g) {
     sf.setfillstyle(SOLID_FILL, YELLOW);
     sf.bar3d(layout::PANEL_FRAME, 0, true);
 
-    if (!s.fireOut) drawPanelBox(g.surface, 0, layout::RESUME_BOX_Y, WHITE, DARKGRAY, "  RESUME");
+    if (!s.spread.fireOut) drawPanelBox(g.surface, 0, layout::RESUME_BOX_Y, WHITE, DARKGRAY, "  RESUME");
     drawPanelBox(g.surface, 0, layout::NEW_BOX_Y, GREEN, DARKGRAY, "   NEW");
     drawPanelBox(g.surface, 0, layout::EXIT_BOX_Y, RED, DARKGRAY, "   EXIT");
 
-    if (s.exitPending) {
+    if (s.shell.exitPending) {
         cueConfirm(g);
         drawPanelBox(g.surface, 0, layout::EXIT_BOX_Y, LIGHTRED, DARKGRAY, "   EXIT");
         static const char* const LINES[] = {"EXIT", "BURNWATCH", "<THIS", "PROGRAM>", "  ARE YOU", "   SURE?"};
@@ -50,7 +50,7 @@ void showStopPanel(Game& g) {
         drawLines(g, LINES, YS, 6);
         drawAnswerBoxes(g);
     }
-    if (s.newPending) {
+    if (s.shell.newPending) {
         cueConfirm(g);
         drawPanelBox(g.surface, 0, layout::NEW_BOX_Y, LIGHTGREEN, DARKGRAY, "   NEW");
         static const char* const LINES[] = {"START NEW", "BURNWATCH", "SIMULATION", "  ARE YOU", "   SURE?"};
@@ -59,7 +59,7 @@ void showStopPanel(Game& g) {
         drawAnswerBoxes(g);
     }
     // Only YES or NO can be clicked while an answer is awaited.
-    if (s.exitPending || s.newPending) mouseConfine(g, layout::HOLD_ON_ANSWERS);
+    if (s.shell.exitPending || s.shell.newPending) mouseConfine(g, layout::HOLD_ON_ANSWERS);
 
     mouseShow(g);
 }

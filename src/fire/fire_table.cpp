@@ -97,43 +97,43 @@ void paintFire(Game& g, int x, int y, uint8_t colour) {
 
 int32_t readSimClockAt(Game& g, uint32_t now) {
     SimState& s = g.s;
-    if (now >= s.clockLastTicks) {
-        s.clockElapsedTicks += now - s.clockLastTicks;
-    } else if (s.clockLastTicks < TICKS_PER_DAY) {
+    if (now >= s.spread.clockLastTicks) {
+        s.spread.clockElapsedTicks += now - s.spread.clockLastTicks;
+    } else if (s.spread.clockLastTicks < TICKS_PER_DAY) {
         // The count went back: midnight passed. Add the rest of the day.
-        s.clockElapsedTicks += static_cast<int64_t>(TICKS_PER_DAY - s.clockLastTicks) + now;
+        s.spread.clockElapsedTicks += static_cast<int64_t>(TICKS_PER_DAY - s.spread.clockLastTicks) + now;
     } else {
         // A count that ran past the nominal end of the day before it turned:
         // the turn itself adds nothing, so the clock never runs backwards.
-        s.clockElapsedTicks += now;
+        s.spread.clockElapsedTicks += now;
     }
-    s.clockLastTicks = now;
+    s.spread.clockLastTicks = now;
 
     // The clocks the crews and the aircraft step by move here, and only here.
     uint16_t low = static_cast<uint16_t>(now & 0xFFFF);
-    s.crewClock = divideTicks(low, s.options.crewSpeed);
-    s.airClock = divideTicks(low, s.options.airSpeed);
+    s.spread.crewClock = divideTicks(low, s.options.crewSpeed);
+    s.spread.airClock = divideTicks(low, s.options.airSpeed);
 
     // Unit boundaries fall every 16 ticks of the count itself, as they did
     // before the count was unwrapped.
-    uint64_t start = s.clockStartTicks;
-    uint64_t elapsed = static_cast<uint64_t>(s.clockElapsedTicks);
+    uint64_t start = s.spread.clockStartTicks;
+    uint64_t elapsed = static_cast<uint64_t>(s.spread.clockElapsedTicks);
     const int32_t simTime = static_cast<int32_t>((start + elapsed) / SIM_TIME_TICKS - start / SIM_TIME_TICKS);
-    s.clockReading = {simTime, s.crewClock, s.airClock, s.options.crewSpeed, s.options.airSpeed};
+    s.spread.clockReading = {simTime, s.spread.crewClock, s.spread.airClock, s.options.crewSpeed, s.options.airSpeed};
     return simTime;
 }
 
 void startClock(Game& g) {
     SimState& s = g.s;
     uint32_t now = g.platform.tickCount();
-    s.clockStartTicks = now;
-    s.clockLastTicks = now;
-    s.clockElapsedTicks = 0;
-    s.clockReading = {};
-    s.simStartTime = static_cast<int32_t>((now & 0xFFFF) / SIM_TIME_TICKS);
-    s.gameDay = 1;
-    s.gameHour = 0;
-    s.gameMinute = 0;
+    s.spread.clockStartTicks = now;
+    s.spread.clockLastTicks = now;
+    s.spread.clockElapsedTicks = 0;
+    s.spread.clockReading = {};
+    s.spread.simStartTime = static_cast<int32_t>((now & 0xFFFF) / SIM_TIME_TICKS);
+    s.status.gameDay = 1;
+    s.status.gameHour = 0;
+    s.status.gameMinute = 0;
 }
 
 int findFreeSlot(const Game& g) {
@@ -149,7 +149,7 @@ void igniteFirePoint(Game& g, int x, int y, int slot, int colour, uint8_t burnOu
     if (slot < 1 || slot > MAX_FIRE_POINTS) return;
     FirePointTable& t = g.fire;
     SimState& s = g.s;
-    if (slot > s.highestFirePoint) s.highestFirePoint = static_cast<int16_t>(slot);
+    if (slot > s.spread.highestFirePoint) s.spread.highestFirePoint = static_cast<int16_t>(slot);
     FirePoint& p = t.slot[slot];
     p.row = static_cast<int16_t>(y);
     p.column = static_cast<int16_t>(x);
@@ -160,9 +160,9 @@ void igniteFirePoint(Game& g, int x, int y, int slot, int colour, uint8_t burnOu
         markActive(t, slot - 1);
         ++t.activeCount;
     }
-    s.acresOnFire = static_cast<int16_t>(t.activeCount);
-    s.acresBurned += 1;
-    s.fireOut = false;
+    s.spread.acresOnFire = static_cast<int16_t>(t.activeCount);
+    s.spread.acresBurned += 1;
+    s.spread.fireOut = false;
 }
 
 void retireFirePoint(Game& g, int p) {
@@ -176,14 +176,14 @@ void retireFirePoint(Game& g, int p) {
         markFree(t, p - 1);
         --t.activeCount;
     }
-    g.s.acresOnFire = static_cast<int16_t>(t.activeCount);
+    g.s.spread.acresOnFire = static_cast<int16_t>(t.activeCount);
 }
 
 void advanceFirePoint(Game& g) {
     SimState& s = g.s;
     const FirePointTable& t = g.fire;
-    int start = s.currentFirePoint;
-    int highest = s.highestFirePoint;
+    int start = s.spread.currentFirePoint;
+    int highest = s.spread.highestFirePoint;
     if (highest > MAX_FIRE_POINTS) highest = MAX_FIRE_POINTS;
     // Slot order after the cursor up to the highest slot, then from slot 1 up
     // to the cursor itself; bit k is slot k + 1.
@@ -193,7 +193,7 @@ void advanceFirePoint(Game& g) {
         int upTo = start < highest ? start : highest;
         k = firstActive(t, 0, upTo - 1);
     }
-    if (k >= 0) s.currentFirePoint = static_cast<int16_t>(k + 1);
+    if (k >= 0) s.spread.currentFirePoint = static_cast<int16_t>(k + 1);
 }
 
 namespace {
@@ -212,16 +212,16 @@ void clearFirePoints(Game& g) {
 
 void resetFireState(Game& g) {
     SimState& s = g.s;
-    s.pendingBurnOutColour = DARKGRAY;
+    s.spread.pendingBurnOutColour = DARKGRAY;
     startClock(g);
     clearFirePoints(g);
-    s.currentFirePoint = 1;
-    s.highestFirePoint = 1;
-    s.lastStatusTime = 0;
-    s.fireOut = true;
-    s.acresOnFire = 0;
-    s.acresBurned = 0;
-    s.structuresLost = 0;
+    s.spread.currentFirePoint = 1;
+    s.spread.highestFirePoint = 1;
+    s.status.lastStatusTime = 0;
+    s.spread.fireOut = true;
+    s.spread.acresOnFire = 0;
+    s.spread.acresBurned = 0;
+    s.status.structuresLost = 0;
 }
 
 }  // namespace bw

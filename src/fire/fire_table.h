@@ -41,10 +41,10 @@ void retireFirePoint(Game& g, int p);
 inline int32_t updateSimClock(Game& g) {
     SimState& s = g.s;
     const uint32_t now = g.platform.tickCount();
-    const SimState::ClockReading& r = s.clockReading;
-    if (now == s.clockLastTicks && r.crewSpeed == s.options.crewSpeed && r.airSpeed == s.options.airSpeed) {
-        s.crewClock = r.crewClock;
-        s.airClock = r.airClock;
+    const SpreadState::ClockReading& r = s.spread.clockReading;
+    if (now == s.spread.clockLastTicks && r.crewSpeed == s.options.crewSpeed && r.airSpeed == s.options.airSpeed) {
+        s.spread.crewClock = r.crewClock;
+        s.spread.airClock = r.airClock;
         return r.simTime;
     }
     return readSimClockAt(g, now);
@@ -52,7 +52,7 @@ inline int32_t updateSimClock(Game& g) {
 
 inline int32_t rereadSimClock(Game& g, int32_t last) {
     const uint32_t now = g.platform.tickCount();
-    if (now == g.s.clockLastTicks) return last;
+    if (now == g.s.spread.clockLastTicks) return last;
     return readSimClockAt(g, now);
 }
 

@@ -33,21 +33,21 @@ void drawFiresBox(Game& g, const char* label, int n) {
 // Draws a marker and remembers it, so that blinking and GO reach it.
 void addFireMarker(Game& g, int x, int y) {
     SimState& s = g.s;
-    if (s.markerCount >= MAX_FIRE_MARKERS) return;
+    if (s.starts.markerCount >= MAX_FIRE_MARKERS) return;
     toggleFireMarker(g, x, y);
-    ++s.markerCount;
-    s.markers[s.markerCount] = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
+    ++s.starts.markerCount;
+    s.starts.markers[s.starts.markerCount] = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
 }
 
 void toggleAllMarkers(Game& g) {
-    for (int i = 1; i <= g.s.markerCount; ++i) toggleFireMarker(g, g.s.markers[i].x, g.s.markers[i].y);
+    for (int i = 1; i <= g.s.starts.markerCount; ++i) toggleFireMarker(g, g.s.starts.markers[i].x, g.s.starts.markers[i].y);
 }
 
 // A fire start burns LIGHTRED and burns out in the pending colour (DARKGRAY:
 // no spread step has run since the reset).
 void igniteStart(Game& g, int x, int y) {
     int slot = findFreeSlot(g);
-    if (slot != 0) igniteFirePoint(g, x, y, slot, LIGHTRED, g.s.pendingBurnOutColour);
+    if (slot != 0) igniteFirePoint(g, x, y, slot, LIGHTRED, g.s.spread.pendingBurnOutColour);
 }
 
 bool isRandomCandidate(const Game& g, int x, int y) { return isStartFireColour(g.surface.getpixel(x, y)); }
@@ -107,19 +107,19 @@ void showStartPanel(Game& g) {
     sf.setcolor(YELLOW);
     sf.outtextxy(2, 214, "BURNWATCH!");
     sf.setcolor(WHITE);
-    if (!s.firesPlaced) {
+    if (!s.starts.firesPlaced) {
         sf.outtextxy(2, 225, "SELECT");
         sf.outtextxy(2, 235, "NUMBER OF");
         sf.outtextxy(2, 245, "FIRES-THEN");
         sf.outtextxy(2, 255, "RANDOM OR");
         sf.outtextxy(2, 265, "MANUAL");
         sf.outtextxy(2, 275, "LOCATION");
-        if (s.firesToPlace > 0) {
+        if (s.starts.firesToPlace > 0) {
             drawPanelBox(g.surface, 0, layout::RANDOM_BOX_Y, LIGHTCYAN, RED, "  RANDOM");
             drawPanelBox(g.surface, 0, layout::MANUAL_BOX_Y, YELLOW, RED, "  MANUAL");
         }
         Text caption;
-        caption << "# FIRES=" << static_cast<int>(s.firesToPlace);
+        caption << "# FIRES=" << static_cast<int>(s.starts.firesToPlace);
         drawPanelBox(g.surface, 0, layout::FIRES_BOX_Y, LIGHTMAGENTA, DARKGRAY, caption.c_str());
     } else {
         sf.outtextxy(2, 225, "PUSH GO TO");
@@ -134,7 +134,7 @@ void promptManualFires(Game& g) {
     SimState& s = g.s;
     Surface& sf = g.surface;
     mouseHide(g);
-    s.fireCount = s.firesToPlace;
+    s.starts.fireCount = s.starts.firesToPlace;
     mouseConfine(g, layout::HOLD_ON_FIRE_STARTS);
     sf.setcolor(BLACK);
     sf.setfillstyle(SOLID_FILL, LIGHTCYAN);
@@ -150,13 +150,13 @@ void promptManualFires(Game& g) {
 
 void placeRandomFires(Game& g) {
     SimState& s = g.s;
-    uint8_t earlierFireCount = s.fireCount;
-    s.fireCount = s.firesToPlace;
+    uint8_t earlierFireCount = s.starts.fireCount;
+    s.starts.fireCount = s.starts.firesToPlace;
     int placed = 0;
-    for (int k = s.firesToPlace; k >= 1; --k) {
+    for (int k = s.starts.firesToPlace; k >= 1; --k) {
         Point16 start;
         if (!drawRandomStart(g, start)) break;
-        s.fireStarts[k] = start;
+        s.starts.fireStarts[k] = start;
         igniteStart(g, start.x, start.y);
         addFireMarker(g, start.x, start.y);
         drawFiresBox(g, " FIRES=", k);
@@ -166,10 +166,10 @@ void placeRandomFires(Game& g) {
     }
     if (placed == 0) {
         // No ground left to burn: the panel stays as it was.
-        s.fireCount = earlierFireCount;
+        s.starts.fireCount = earlierFireCount;
         return;
     }
-    s.firesPlaced = true;
+    s.starts.firesPlaced = true;
     showStartPanel(g);
     holdPointerOnGo(g);
     // Clicks made while the starts were placed were aimed at the panel that
@@ -180,16 +180,16 @@ void placeRandomFires(Game& g) {
 
 void placeFireAt(Game& g, int x, int y) {
     SimState& s = g.s;
-    if (s.firesToPlace == 0) return;
+    if (s.starts.firesToPlace == 0) return;
     igniteStart(g, x, y);
     addFireMarker(g, x, y);
-    if (s.firesToPlace <= MAX_FIRES)
-        s.fireStarts[s.firesToPlace] = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
-    --s.firesToPlace;
-    drawFiresBox(g, "# FIRES=", s.firesToPlace);
+    if (s.starts.firesToPlace <= MAX_FIRES)
+        s.starts.fireStarts[s.starts.firesToPlace] = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
+    --s.starts.firesToPlace;
+    drawFiresBox(g, "# FIRES=", s.starts.firesToPlace);
     cueConfirm(g);
-    if (s.firesToPlace == 0) {
-        s.firesPlaced = true;
+    if (s.starts.firesToPlace == 0) {
+        s.starts.firesPlaced = true;
         showStartPanel(g);
         holdPointerOnGo(g);
         cueConfirm(g);
@@ -218,13 +218,21 @@ namespace {
 }  // namespace
 
 void blinkFireMarkers(Game& g) {
-    if (!g.s.firesPlaced || g.s.simStarted) return;
+    if (!g.s.starts.firesPlaced || g.s.shell.simStarted) return;
     blinkOnce(g);
 }
 
 void eraseFireMarkers(Game& g) {
     toggleAllMarkers(g);
-    g.s.markerCount = 0;
+    g.s.starts.markerCount = 0;
+}
+
+
+void resetFireStarts(FireStarts& starts) {
+    starts.firesPlaced = false;
+    starts.firesToPlace = 0;
+    // No marker of an earlier simulation is ever drawn again.
+    starts.markerCount = 0;
 }
 
 }  // namespace bw

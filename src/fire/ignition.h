@@ -15,6 +15,10 @@ struct Game;
 bool drawRandomStart(Game& g, Point16& start);
 
 void showStartPanel(Game& g);
+// A new simulation's fire starts: none chosen, none placed, no marker on the
+// map. The count and the points of the last choice stay: MANUAL and RANDOM
+// write them again before they are read.
+void resetFireStarts(FireStarts& starts);
 void promptManualFires(Game& g);
 void placeRandomFires(Game& g);
 void placeFireAt(Game& g, int x, int y);

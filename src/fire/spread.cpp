@@ -36,11 +36,18 @@ void setFireSpeed(Game& g, int s) {
         for (int j = 0; j < 9; ++j) {
             int code = WIND_WEIGHT_CODES[d][j];
             int delay = code == 7 ? s : code == 8 ? s + 1 : s + 4;
-            st.spreadDelays[d][j] = static_cast<uint8_t>(delay);
+            st.spread.spreadDelays[d][j] = static_cast<uint8_t>(delay);
         }
 }
 
 namespace {
+
+// A neighbour whose spread delay is exactly this many ticks catches YELLOW,
+// sooner the stronger the wind; any other catches LIGHTRED. The test compares
+// the delay itself, not the neighbour's place to the wind, so it follows the
+// fire speed option: at NORMAL it is the head of the fire (delay = base), at
+// FAST the flanks (base + 1), at SLOW no neighbour.
+constexpr int YELLOW_FIRE_DELAY = FIRE_SPEED_NORMAL;
 
 // What each colour does when the fire reaches it: the wind speed it needs
 // to catch at all (above any real wind: never), its delay adjustment (plus
@@ -151,11 +158,11 @@ void spreadBlock(Game& g, int x, int y, int64_t t0) {
     uint32_t repeats = 0;
     auto read = [&](int j, bool afresh) {
         if (j == 0 || afresh) {
-            s.lastSpreadTime = updateSimClock(g);
+            s.spread.lastSpreadTime = updateSimClock(g);
         } else if (live) {
             ++repeats;
         } else {
-            s.lastSpreadTime = rereadSimClock(g, s.lastSpreadTime);
+            s.spread.lastSpreadTime = rereadSimClock(g, s.spread.lastSpreadTime);
         }
     };
     bool ignited = false;
@@ -175,20 +182,20 @@ void spreadBlock(Game& g, int x, int y, int64_t t0) {
         int a = k.adjustment;
         const uint8_t burnOut = k.burnOut;
         if (k.drawsAdjustment) a += static_cast<int>(g.rng.random(2));
-        s.pendingBurnOutColour = burnOut;
+        s.spread.pendingBurnOutColour = burnOut;
         read(j, ignited);
         ignited = false;
 
-        const int w = s.spreadDelays[d][j];
+        const int w = s.spread.spreadDelays[d][j];
         int fireColour;
-        if (w == 7) {
+        if (w == YELLOW_FIRE_DELAY) {
             fireColour = YELLOW;
             a -= windBand(windSpeed);
         } else {
             fireColour = LIGHTRED;
             if (g.rng.random(10) == 3) a -= 1;
         }
-        if (static_cast<int64_t>(s.lastSpreadTime) < t0 + w + a) continue;
+        if (static_cast<int64_t>(s.spread.lastSpreadTime) < t0 + w + a) continue;
 
         const int slot = findFreeSlot(g);
         if (slot == 0) continue;  // table full: the pixel can catch later
@@ -200,7 +207,7 @@ void spreadBlock(Game& g, int x, int y, int64_t t0) {
         ignited = true;
         if (c == MAGENTA) {
             cueStructureLost(g);
-            s.structuresLost = static_cast<int16_t>(s.structuresLost + 1);
+            s.status.structuresLost = static_cast<int16_t>(s.status.structuresLost + 1);
         }
         if (c == RED || c == LIGHTCYAN) tone(g, 1000, 20);
         if (c == UNIT_MARK_COLOUR) destroyUnitsAt(g, nx, ny);
@@ -213,7 +220,7 @@ void spreadBlock(Game& g, int x, int y, int64_t t0) {
 
 void spreadFromPoint(Game& g, int p) {
     SimState& s = g.s;
-    if (s.fireOut) return;
+    if (s.spread.fireOut) return;
     if (s.wind.windAuto) driftWind(g);
     if (p < 1 || p > MAX_FIRE_POINTS) return;
     const FirePoint& point = g.fire.slot[p];
@@ -227,7 +234,7 @@ void spreadFromPoint(Game& g, int p) {
     else
         spreadBlock<false>(g, x, y, t0);
 
-    if (static_cast<int64_t>(s.lastSpreadTime) >= t0 + BURN_OUT_AGE) retireFirePoint(g, p);
+    if (static_cast<int64_t>(s.spread.lastSpreadTime) >= t0 + BURN_OUT_AGE) retireFirePoint(g, p);
 }
 
 }  // namespace bw

@@ -24,7 +24,7 @@ void countDownRefuel(Game& g, int u) {
     unit.refuelMinutes = static_cast<uint16_t>(unit.refuelMinutes - 1);
     const bool ready = unit.refuelMinutes == 0;
     if (ready) drawUnitButton(g.surface, u, ButtonLook::Normal);
-    if (g.s.selectedPanel == u) {
+    if (g.s.shell.selectedUnit == u) {
         Surface& sf = g.surface;
         sf.setfillstyle(SOLID_FILL, LIGHTCYAN);
         sf.bar(1, 242, 85, 251);
@@ -84,11 +84,11 @@ bool cellsFit(const Text& counters, const Text& clock) {
     mouseHide(g);
 
     Text counters;
-    counters << "ACRES ON FIRE:" << intToText(s.acresOnFire) << "  ACRES BURNED:" << longToText(s.acresBurned)
-             << "  STRUCTURES LOST:" << intToText(s.structuresLost);
+    counters << "ACRES ON FIRE:" << intToText(s.spread.acresOnFire) << "  ACRES BURNED:" << longToText(s.spread.acresBurned)
+             << "  STRUCTURES LOST:" << intToText(s.status.structuresLost);
     // The clock as this minute leaves it.
-    uint8_t minute = static_cast<uint8_t>(s.gameMinute + 1), hour = s.gameHour;
-    uint16_t day = s.gameDay;
+    uint8_t minute = static_cast<uint8_t>(s.status.gameMinute + 1), hour = s.status.gameHour;
+    uint16_t day = s.status.gameDay;
     if (minute > 59) {
         minute = 0;
         hour = static_cast<uint8_t>(hour + 1);
@@ -101,7 +101,7 @@ bool cellsFit(const Text& counters, const Text& clock) {
     clock << "DAY: " << static_cast<int>(day) << (hour > 9 ? " TIME " : " TIME 0") << static_cast<int>(hour)
           << (minute > 9 ? ":" : ":0") << static_cast<int>(minute);
 
-    const bool fireOut = s.acresOnFire < 1;
+    const bool fireOut = s.spread.acresOnFire < 1;
     const bool cells = !fireOut && cellsFit(counters, clock) && cellsFit(drawnLine.counters, drawnLine.clock) &&
                        lineStands(sf);
     if (cells) {
@@ -118,7 +118,7 @@ bool cellsFit(const Text& counters, const Text& clock) {
     }
 
     if (fireOut) {
-        s.fireOut = true;
+        s.spread.fireOut = true;
         sf.setfillstyle(SOLID_FILL, YELLOW);
         sf.bar(0, 2, 130, 9);
         sf.setcolor(DARKGRAY);
@@ -126,14 +126,14 @@ bool cellsFit(const Text& counters, const Text& clock) {
         cueFireOut(g);
     }
 
-    s.gameMinute = static_cast<uint8_t>(s.gameMinute + 1);
+    s.status.gameMinute = static_cast<uint8_t>(s.status.gameMinute + 1);
     for (int u = FIRST_AIR_UNIT; u <= UNIT_COUNT; ++u) countDownRefuel(g, u);
-    if (s.gameMinute > 59) {
-        s.gameMinute = 0;
-        s.gameHour = static_cast<uint8_t>(s.gameHour + 1);
-        if (s.gameHour > 23) {
-            s.gameHour = 0;
-            s.gameDay = static_cast<uint16_t>(s.gameDay + 1);
+    if (s.status.gameMinute > 59) {
+        s.status.gameMinute = 0;
+        s.status.gameHour = static_cast<uint8_t>(s.status.gameHour + 1);
+        if (s.status.gameHour > 23) {
+            s.status.gameHour = 0;
+            s.status.gameDay = static_cast<uint16_t>(s.status.gameDay + 1);
         }
     }
 
@@ -147,7 +147,7 @@ bool cellsFit(const Text& counters, const Text& clock) {
         drawnLine.clock = clock;
     }
 
-    s.lastStatusTime = s.lastSpreadTime;
+    s.status.lastStatusTime = s.spread.lastSpreadTime;
     mouseShow(g);
 }
 
@@ -158,7 +158,7 @@ void updateStatusLine(Game& g) {
     // Nothing to redraw while the time stands, unless the last burning pixel
     // has just gone: with nothing burning the spread step reads the time no
     // more, so waiting for it to move would never show the fire out.
-    if (s.lastSpreadTime == s.lastStatusTime && !(s.acresOnFire < 1 && !s.fireOut)) return;
+    if (s.spread.lastSpreadTime == s.status.lastStatusTime && !(s.spread.acresOnFire < 1 && !s.spread.fireOut)) return;
     redrawStatusLine(g);
 }
 

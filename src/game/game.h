@@ -7,7 +7,7 @@
 // rather than to the records: the units' sprites with the ground saved under
 // them, and the lines shown over the world while a destination is chosen.
 #pragma once
-#include "state/fire_table.h"
+#include "state/fire_point_table.h"
 #include "state/rng.h"
 #include "state/sim_state.h"
 #include "state/unit_table.h"
@@ -51,7 +51,7 @@ struct Game : UiContext {
 
 // The hit test of the last click: it lies inside the rectangle.
 inline bool clickInRect(const Game& g, const PixelRect& r) {
-    return r.x1 <= g.s.clickX && g.s.clickX <= r.x2 && r.y1 <= g.s.clickY && g.s.clickY <= r.y2;
+    return r.x1 <= g.s.shell.clickX && g.s.shell.clickX <= r.x2 && r.y1 <= g.s.shell.clickY && g.s.shell.clickY <= r.y2;
 }
 
 }  // namespace bw

@@ -8,7 +8,7 @@
 //     char error[256];
 //     auto replay = HeadlessReplay::open("game.bwd", "fmap.dat", error, sizeof error);
 //     if (!replay) { puts(error); return 1; }
-//     replay->afterPass = [](const Game& g) { ... g.s.gameMinute ... };
+//     replay->afterPass = [](const Game& g) { ... g.s.status.gameMinute ... };
 //     DemoReplayEnd end = replay->run();
 //     writePicture(replay->game().surface);
 #pragma once

@@ -27,90 +27,59 @@ namespace {
 // The pointer held in the command panel.
 void confineToPanel(Game& g) { mouseConfine(g, HOLD_IN_PANEL); }
 
-// An option row chosen (1..5), or none (0): the pointer held on the values
-// or in the panel, the panel drawn again.
-void selectOption(Game& g, int n) {
-    g.s.selectedOption = static_cast<uint8_t>(n);
-    if (n != 0) {
-        mouseConfine(g, HOLD_ON_VALUES);
-    } else {
-        confineToPanel(g);
-    }
-    showOptionsPanel(g);
-}
-
 void drawStopButtonRunning(Game& g) {
     mouseHide(g);
     drawBevelButton(g.surface, BUTTON_X, START_BUTTON_Y, RED, BLACK, " STOP");
     mouseShow(g);
 }
 
-// One row of the click table: the pixels that take the click, the condition
-// under which it takes it, and what it does.
-struct ClickRegion {
-    PixelRect rect;
-    bool (*when)(const Game&);
-    void (*action)(Game&);
-};
-
-int panel(const Game& g) { return g.s.selectedPanel; }
+Panel panel(const Game& g) { return g.s.shell.selectedPanel; }
 
 // Conditions.
-bool optionRowOpen(const Game& g) {
-    return panel(g) == PANEL_OPTIONS && !g.s.simStarted && g.s.selectedOption == 0;
-}
-bool optionValueOpen(const Game& g) {
-    return panel(g) == PANEL_OPTIONS && !g.s.simStarted && g.s.selectedOption != 0;
-}
 bool resumeOffered(const Game& g) {
-    return panel(g) == PANEL_STOP && !g.s.exitPending && !g.s.newPending && !g.s.fireOut;
+    return panel(g) == Panel::Stop && !g.s.shell.exitPending && !g.s.shell.newPending && !g.s.spread.fireOut;
 }
-bool stopPanelShown(const Game& g) { return panel(g) == PANEL_STOP; }
-bool choosingFireCount(const Game& g) { return panel(g) == PANEL_START && !g.s.firesPlaced; }
-bool placementOffered(const Game& g) { return choosingFireCount(g) && g.s.firesToPlace > 0; }
-bool goOffered(const Game& g) { return panel(g) == PANEL_START && g.s.firesPlaced; }
+bool stopPanelShown(const Game& g) { return panel(g) == Panel::Stop; }
+bool choosingFireCount(const Game& g) { return panel(g) == Panel::Start && !g.s.starts.firesPlaced; }
+bool placementOffered(const Game& g) { return choosingFireCount(g) && g.s.starts.firesToPlace > 0; }
+bool goOffered(const Game& g) { return panel(g) == Panel::Start && g.s.starts.firesPlaced; }
 bool always(const Game&) { return true; }
-bool beforeGo(const Game& g) { return !g.s.simStarted; }
-bool afterGo(const Game& g) { return g.s.simStarted; }
+bool beforeGo(const Game& g) { return !g.s.shell.simStarted; }
+bool afterGo(const Game& g) { return g.s.shell.simStarted; }
 
 // Actions.
-void storeValue(Game& g, int valueIndex) {
-    storeOptionValue(g, g.s.selectedOption, valueIndex);
-    selectOption(g, 0);
-}
-
 void resume(Game& g) {
-    g.s.running = true;
+    g.s.shell.running = true;
     drawStopButtonRunning(g);
     confineToPanel(g);
-    selectPanel(g, PANEL_WIND);
+    selectPanel(g, Panel::Wind);
 }
 
 void askExit(Game& g) {
-    g.s.exitPending = true;
+    g.s.shell.exitPending = true;
     showStopPanel(g);
 }
 
 void askNew(Game& g) {
-    g.s.newPending = true;
+    g.s.shell.newPending = true;
     showStopPanel(g);
 }
 
 void answerYes(Game& g) {
     cueClick(g);
-    if (g.s.exitPending) g.s.exitConfirmed = true;
-    if (g.s.newPending) resetSimulation(g);
+    if (g.s.shell.exitPending) g.s.shell.exitConfirmed = true;
+    if (g.s.shell.newPending) resetSimulation(g);
 }
 
 void answerNo(Game& g) {
-    g.s.exitPending = false;
-    g.s.newPending = false;
+    g.s.shell.exitPending = false;
+    g.s.shell.newPending = false;
     showStopPanel(g);
     confineToPanel(g);
 }
 
 void nextFireCount(Game& g) {
-    if (++g.s.firesToPlace > MAX_FIRES) g.s.firesToPlace = 1;
+    if (++g.s.starts.firesToPlace > MAX_FIRES) g.s.starts.firesToPlace = 1;
     showStartPanel(g);
 }
 
@@ -122,152 +91,154 @@ void manualFires(Game& g) {
 // GO. The markers come off before the wind panel is drawn, so that a marker
 // reaching into the command area leaves nothing on the new panel.
 void go(Game& g) {
-    g.s.running = true;
-    g.s.simStarted = true;
+    g.s.shell.running = true;
+    g.s.shell.simStarted = true;
     eraseFireMarkers(g);
-    selectPanel(g, PANEL_WIND);
+    selectPanel(g, Panel::Wind);
     confineToPanel(g);
     drawStopButtonRunning(g);
 }
 
-// The option rows and values, the stop panel, the start panel (before the
-// wind panel rows).
-constexpr ClickRegion PANEL_ROWS[] = {
-    {boxClick(OPTION_ROW_Y[1]), optionRowOpen, [](Game& g) { selectOption(g, 1); }},
-    {boxClick(OPTION_ROW_Y[2]), optionRowOpen, [](Game& g) { selectOption(g, 2); }},
-    {boxClick(OPTION_ROW_Y[3]), optionRowOpen, [](Game& g) { selectOption(g, 3); }},
-    {boxClick(OPTION_ROW_Y[4]), optionRowOpen, [](Game& g) { selectOption(g, 4); }},
-    {boxClick(OPTION_ROW_Y[5]), optionRowOpen, [](Game& g) { selectOption(g, 5); }},
-    {boxClick(OPTION_VALUE_Y[1]), optionValueOpen, [](Game& g) { storeValue(g, 1); }},
-    {boxClick(OPTION_VALUE_Y[2]), optionValueOpen, [](Game& g) { storeValue(g, 2); }},
-    {boxClick(OPTION_VALUE_Y[3]), optionValueOpen, [](Game& g) { storeValue(g, 3); }},
-    {boxClick(RESUME_BOX_Y), resumeOffered, resume},
-    {boxClick(EXIT_BOX_Y), stopPanelShown, askExit},
-    {boxClick(NEW_BOX_Y), stopPanelShown, askNew},
-    {smallBoxClick(YES_BOX_X, ANSWER_BOX_Y), stopPanelShown, answerYes},
-    {smallBoxClick(NO_BOX_X, ANSWER_BOX_Y), stopPanelShown, answerNo},
-    {boxClick(FIRES_BOX_Y), choosingFireCount, nextFireCount},
-    {boxClick(MANUAL_BOX_Y), placementOffered, manualFires},
-    {boxClick(RANDOM_BOX_Y), placementOffered, placeRandomFires},
-    {boxClick(GO_BOX_Y), goOffered, go},
+constexpr ClickRegion STOP_ROWS[] = {
+    {"RESUME", boxClick(RESUME_BOX_Y), resumeOffered, resume},
+    {"EXIT", boxClick(EXIT_BOX_Y), stopPanelShown, askExit},
+    {"NEW", boxClick(NEW_BOX_Y), stopPanelShown, askNew},
+    {"YES", smallBoxClick(YES_BOX_X, ANSWER_BOX_Y), stopPanelShown, answerYes},
+    {"NO", smallBoxClick(NO_BOX_X, ANSWER_BOX_Y), stopPanelShown, answerNo},
 };
 
-// The button column (after the wind panel rows, before the crew panel rows).
-constexpr ClickRegion MAIN_BUTTON_ROWS[] = {
-    {buttonRect(unitButtonY(1)), always, [](Game& g) { selectPanel(g, 1); }},
-    {buttonRect(unitButtonY(2)), always, [](Game& g) { selectPanel(g, 2); }},
-    {buttonRect(unitButtonY(3)), always, [](Game& g) { selectPanel(g, 3); }},
-    {buttonRect(unitButtonY(4)), always, [](Game& g) { selectPanel(g, 4); }},
-    {buttonRect(unitButtonY(5)), always, [](Game& g) { selectPanel(g, 5); }},
-    {buttonRect(unitButtonY(6)), always, [](Game& g) { selectPanel(g, 6); }},
-    {buttonRect(WIND_BUTTON_Y), always, [](Game& g) { selectPanel(g, PANEL_WIND); }},
-    {buttonRect(START_BUTTON_Y), beforeGo, [](Game& g) { selectPanel(g, PANEL_START); }},
-    {buttonRect(START_BUTTON_Y), afterGo, [](Game& g) { selectPanel(g, PANEL_STOP); }},
-    {buttonRect(OPTION_BUTTON_Y), always, [](Game& g) { selectPanel(g, PANEL_OPTIONS); }},
+constexpr ClickRegion START_ROWS[] = {
+    {"# FIRES=", boxClick(FIRES_BOX_Y), choosingFireCount, nextFireCount},
+    {"MANUAL", boxClick(MANUAL_BOX_Y), placementOffered, manualFires},
+    {"RANDOM", boxClick(RANDOM_BOX_Y), placementOffered, placeRandomFires},
+    {"GO", boxClick(GO_BOX_Y), goOffered, go},
 };
 
-template <size_t N>
-bool takeFirstRow(Game& g, const ClickRegion (&rows)[N]) {
-    for (const ClickRegion& r : rows) {
-        if (clickInRect(g, r.rect) && r.when(g)) {
-            r.action(g);
-            return true;
-        }
-    }
-    return false;
-}
+constexpr ClickRegion BUTTON_ROWS[] = {
+    {"CREW 1", buttonRect(unitButtonY(1)), always, [](Game& g) { selectUnitPanel(g, 1); }},
+    {"CREW 2", buttonRect(unitButtonY(2)), always, [](Game& g) { selectUnitPanel(g, 2); }},
+    {"CREW 3", buttonRect(unitButtonY(3)), always, [](Game& g) { selectUnitPanel(g, 3); }},
+    {"CREW 4", buttonRect(unitButtonY(4)), always, [](Game& g) { selectUnitPanel(g, 4); }},
+    {"AIR 1", buttonRect(unitButtonY(5)), always, [](Game& g) { selectUnitPanel(g, 5); }},
+    {"AIR 2", buttonRect(unitButtonY(6)), always, [](Game& g) { selectUnitPanel(g, 6); }},
+    {"WIND", buttonRect(WIND_BUTTON_Y), always, [](Game& g) { selectPanel(g, Panel::Wind); }},
+    {"START", buttonRect(START_BUTTON_Y), beforeGo, [](Game& g) { selectPanel(g, Panel::Start); }},
+    {"STOP", buttonRect(START_BUTTON_Y), afterGo, [](Game& g) { selectPanel(g, Panel::Stop); }},
+    {"OPTION", buttonRect(OPTION_BUTTON_Y), always, [](Game& g) { selectPanel(g, Panel::Options); }},
+};
 
 // A click that no row took: a destination for the selected unit, a fire
 // start, or nothing.
 void mapClick(Game& g) {
     SimState& s = g.s;
-    if (s.choosingDestination && isAirUnit(s.selectedPanel)) {
+    if (s.shell.choosingDestination && isAirUnit(s.shell.selectedUnit)) {
         airRunClick(g);
         return;
     }
     if (refuseLostUnit(g)) return;
-    s.clickColour = g.surface.getpixel(s.clickX, s.clickY);
-    if (s.choosingDestination && isDestinationColour(s.clickColour)) {
+    s.shell.clickColour = g.surface.getpixel(s.shell.clickX, s.shell.clickY);
+    if (s.shell.choosingDestination && isDestinationColour(s.shell.clickColour)) {
         hideBandLine(g.surface, g.band);
         issueUnitOrder(g);
-    } else if (s.choosingDestination) {
+    } else if (s.shell.choosingDestination) {
         // Refused: the prompt and its band stay.
-    } else if (isStartFireColour(s.clickColour) && s.selectedPanel == PANEL_START && !s.firesPlaced &&
-               s.firesToPlace > 0) {
-        placeFireAt(g, s.clickX, s.clickY);
+    } else if (isStartFireColour(s.shell.clickColour) && s.shell.selectedPanel == Panel::Start && !s.starts.firesPlaced &&
+               s.starts.firesToPlace > 0) {
+        placeFireAt(g, s.shell.clickX, s.shell.clickY);
     }
 }
 
 }  // namespace
 
+const ClickTable STOP_PANEL_ROWS = STOP_ROWS;
+const ClickTable START_PANEL_ROWS = START_ROWS;
+const ClickTable MAIN_BUTTON_ROWS = BUTTON_ROWS;
+
+ClickTable panelRows(Panel p) {
+    switch (p) {
+    case Panel::Wind: return WIND_PANEL_ROWS;
+    case Panel::Crew: return CREW_PANEL_ROWS;
+    case Panel::Air: return AIR_PANEL_ROWS;
+    case Panel::Options: return OPTIONS_PANEL_ROWS;
+    case Panel::Stop: return STOP_PANEL_ROWS;
+    case Panel::Start: return START_PANEL_ROWS;
+    }
+    return {};
+}
+
+// The shown panel's rows lie under the button column, so no click is in
+// both; a click that neither takes goes to the map.
 void dispatchClick(Game& g) {
-    int p = g.s.selectedPanel;
-    if (takeFirstRow(g, PANEL_ROWS)) return;
-    if (p == PANEL_WIND && windPanelClick(g)) return;
+    if (takeFirstRow(g, panelRows(g.s.shell.selectedPanel))) return;
     if (takeFirstRow(g, MAIN_BUTTON_ROWS)) return;
-    if (isCrew(p) && crewPanelClick(g)) return;
-    if (isAirUnit(p) && airPanelClick(g)) return;
     mapClick(g);
 }
 
-void selectPanel(Game& g, int code) {
+void selectPanel(Game& g, Panel panel) {
     SimState& s = g.s;
     // The fire went out while a destination prompt waited: the stop panel
     // frees the pointer, so the prompt ends here with its lines taken off.
-    if (code == PANEL_STOP) abandonPrompt(g);
-    s.selectedPanel = static_cast<uint8_t>(code);
-    if (code == PANEL_WIND) {
-        s.wind.drawnWindDirection = 8;
+    if (panel == Panel::Stop) abandonPrompt(g);
+    s.shell.selectedPanel = panel;
+    s.shell.selectedUnit = NO_UNIT;
+    if (panel == Panel::Wind) {
+        s.wind.drawnWindDirection = NO_DIRECTION_DRAWN;
         s.wind.drawnWindSpeed = 0;
         updateWind(g);
-    } else if (isCrew(code)) {
-        showCrewPanel(g, code);
-        mouseHide(g);
-        drawUnitButton(g.surface, code, ButtonLook::Normal);
-        mouseShow(g);
-    } else if (isAirUnit(code)) {
-        showAirPanel(g, code);
-    } else if (code == PANEL_OPTIONS) {
-        s.selectedOption = 0;
+    } else if (panel == Panel::Options) {
+        s.shell.selectedOption = 0;
         showOptionsPanel(g);
-    } else if (code == PANEL_STOP) {
-        s.running = false;
-        s.exitPending = false;
-        s.newPending = false;
+    } else if (panel == Panel::Stop) {
+        s.shell.running = false;
+        s.shell.exitPending = false;
+        s.shell.newPending = false;
         showStopPanel(g);
         mouseConfine(g, HOLD_WHILE_STOPPED);
         showPausedStatus(g);
-    } else if (code == PANEL_START) {
+    } else if (panel == Panel::Start) {
         showStartPanel(g);
     }
 }
 
+void selectUnitPanel(Game& g, int u) {
+    SimState& s = g.s;
+    s.shell.selectedPanel = unitPanel(u);
+    s.shell.selectedUnit = static_cast<uint8_t>(u);
+    if (isCrew(u)) {
+        showCrewPanel(g, u);
+        mouseHide(g);
+        drawUnitButton(g.surface, u, ButtonLook::Normal);
+        mouseShow(g);
+    } else {
+        showAirPanel(g, u);
+    }
+}
 
 void updateSectorReadout(Game& g) {
     SimState& s = g.s;
     Surface& sf = g.surface;
-    if (s.pointerX == s.readoutX && s.pointerY == s.readoutY) return;
+    if (s.shell.pointerX == s.shell.readoutX && s.shell.pointerY == s.shell.readoutY) return;
 
     Text sector;
-    sector << intToText(s.pointerX) << "-" << intToText(s.pointerY);
+    sector << intToText(s.shell.pointerX) << "-" << intToText(s.shell.pointerY);
     sf.setcolor(YELLOW);
     sf.setfillstyle(SOLID_FILL, BLUE);
     sf.bar(SECTOR_READOUT);
     sf.outtextxy(SECTOR_READOUT.x1, SECTOR_READOUT.y1, sector.c_str());
 
-    const int u = s.selectedPanel;
-    if (s.choosingDestination && (isCrew(u) || isAirUnit(u))) {
+    const int u = s.shell.selectedUnit;
+    if (s.shell.choosingDestination && (isCrew(u) || isAirUnit(u))) {
         // A crew's band shows only over ground it may be sent to; an air
         // unit's band shows everywhere.
-        if (isDestinationColour(sf.getpixel(s.pointerX, s.pointerY)) || isAirUnit(u)) {
+        if (isDestinationColour(sf.getpixel(s.shell.pointerX, s.shell.pointerY)) || isAirUnit(u)) {
             const Point16 from = bandOrigin(g);
-            showBandLine(sf, g.band, from.x, from.y, s.pointerX, s.pointerY);
+            showBandLine(sf, g.band, from.x, from.y, s.shell.pointerX, s.shell.pointerY);
         } else {
             hideBandLine(sf, g.band);
         }
     }
-    s.readoutX = s.pointerX;
-    s.readoutY = s.pointerY;
+    s.shell.readoutX = s.shell.pointerX;
+    s.shell.readoutY = s.shell.pointerY;
 }
 
 }  // namespace bw

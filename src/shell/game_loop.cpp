@@ -19,15 +19,15 @@ namespace bw {
 
 void tick(Game& g) {
     advanceFirePoint(g);
-    spreadFromPoint(g, g.s.currentFirePoint);
+    spreadFromPoint(g, g.s.spread.currentFirePoint);
     updateStatusLine(g);
     moveCrews(g);
     moveAirUnits(g);
     // A band from a unit that moved starts again from where it now stands.
     followBand(g);
     updateWind(g);
-    if (g.s.fireOut) {
-        selectPanel(g, PANEL_STOP);
+    if (g.s.spread.fireOut) {
+        selectPanel(g, Panel::Stop);
         // A click made during the fire-out sweep was aimed at the panel the
         // sweep ended: it never lands on NEW or EXIT.
         dropPressesOfGoneScreen(g);
@@ -37,17 +37,17 @@ void tick(Game& g) {
 void runPass(Game& g) {
     SimState& s = g.s;
     MouseReading reading = mousePoll(g);
-    s.pointerX = reading.x;
-    s.pointerY = reading.y;
+    s.shell.pointerX = reading.x;
+    s.shell.pointerY = reading.y;
     updateSectorReadout(g);
     if (reading.buttons != 0) {
         // A press is one click however long it is held; the simulation waits.
-        s.clickX = reading.x;
-        s.clickY = reading.y;
+        s.shell.clickX = reading.x;
+        s.shell.clickY = reading.y;
         dispatchClick(g);
         mouseWaitRelease(g);
     }
-    if (s.running) tick(g);
+    if (s.shell.running) tick(g);
     blinkFireMarkers(g);
 }
 
@@ -62,15 +62,15 @@ int runProgram(Game& g) {
     do {
         runPass(g);
         g.platform.endPass();
-    } while (!s.exitConfirmed && !s.mapMissing && !s.mapReadFailed);
+    } while (!s.shell.exitConfirmed && !s.shell.mapMissing && !s.shell.mapReadFailed);
 
-    if (s.exitConfirmed) showEndScreen(g);
-    if (s.mapMissing) {
+    if (s.shell.exitConfirmed) showEndScreen(g);
+    if (s.shell.mapMissing) {
         if (g.mapNotFound != nullptr) g.platform.console(g.mapNotFound);
         g.platform.console("Program terminated - Map file missing");
         return 1;
     }
-    if (s.mapReadFailed) {
+    if (s.shell.mapReadFailed) {
         g.platform.console(g.mapError);
         return 1;
     }

@@ -1,14 +1,18 @@
 #include "shell/reset.h"
 
+#include "dialogs/options.h"
 #include "fire/fire_table.h"
+#include "fire/ignition.h"
 #include "fire/spread.h"
 #include "game/game.h"
 #include "game/panel_layout.h"
 #include "map/terrain.h"
 #include "state/version.h"
 #include "ui/widgets.h"
+#include "units/crew_move.h"
 #include "units/sprites.h"
 #include "units/unit_buttons.h"
+#include "wind/wind.h"
 
 namespace bw {
 
@@ -56,52 +60,40 @@ void resetSimulation(Game& g) {
     mouseReset(g);
     MapLoad load = loadTerrainMap(g);
     if (load == MapLoad::Missing) {
-        s.mapMissing = true;
+        s.shell.mapMissing = true;
         return;
     }
     if (load == MapLoad::ReadError) {
-        s.mapReadFailed = true;
+        s.shell.mapReadFailed = true;
         return;
     }
     resetOnDrawnMap(g);
 }
 
+// The records of a new simulation in the game's order: the units home, the
+// wind drawn, the fire's table and clock, the pacing, the main screen, the
+// shell's selections, the fire starts, the options. The order matters only
+// where the machine is asked (the pointer, the tick count of the seed) or
+// the screen drawn.
 void resetOnDrawnMap(Game& g) {
     SimState& s = g.s;
     Surface& sf = g.surface;
-    s.mapMissing = false;
+    s.shell.mapMissing = false;
 
     placeUnitsAtHome(g);
-    for (int u = 1; u <= UNIT_COUNT; ++u) {
-        Unit& unit = g.units[u];
-        unit.roadDrive = 0;
-        unit.active = false;
-        unit.moving = false;
-        unit.cuttingLine = false;
-        unit.stopRequested = false;
-        unit.stopOnRoad = false;
-        unit.destroyed = false;
-        unit.spriteHidden = false;
-    }
+    resetUnitOrders(g.units);
     // The reset and the map drawing each hid the pointer once.
     mouseShow(g);
 
-    s.wind.windAuto = true;
-    s.selectedPanel = PANEL_WIND;
-    s.wind.gustUpStep = 1;
-    s.wind.gustDownStep = 1;
+    s.shell.selectedPanel = Panel::Wind;
+    s.shell.selectedUnit = NO_UNIT;
     g.rng.seed(timeOfDaySeed(g));
-    // Never E (code 7) and never 60 knots at the start.
-    s.wind.windDirection = static_cast<int8_t>(g.rng.random(7));
-    s.wind.windSpeed = static_cast<int8_t>(g.rng.random(59) + 1);
-    s.wind.drawnWindDirection = 8;
-    s.wind.drawnWindSpeed = 0;
+    resetWind(s.wind, g.rng);
 
     resetFireState(g);
-    s.lastCrewClock = 0;
-    s.lastAirClock = 0;
+    resetUnitPacing(s.pacing);
     mouseShow(g);
-    s.running = false;
+    s.shell.running = false;
 
     drawCompass(g);
     sf.setfillstyle(SOLID_FILL, BLUE);
@@ -117,25 +109,16 @@ void resetOnDrawnMap(Game& g) {
 
     // The readout is drawn at the first pass: the pointer is never at (0, 0)
     // inside the panel range.
-    s.readoutX = 0;
-    s.readoutY = 0;
-    s.choosingDestination = false;
-    s.firesPlaced = false;
-    s.choosingRunStart = false;
-    for (int u = FIRST_AIR_UNIT; u <= UNIT_COUNT; ++u) {
-        g.units[u].refuelMinutes = 0;
-        g.units[u].flying = false;
-    }
-    s.simStarted = false;
-    s.exitConfirmed = false;
-    s.firesToPlace = 0;
-    // No marker of an earlier simulation is ever drawn again.
-    s.markerCount = 0;
+    s.shell.readoutX = 0;
+    s.shell.readoutY = 0;
+    s.shell.choosingDestination = false;
+    s.shell.choosingRunStart = false;
+    s.shell.simStarted = false;
+    s.shell.exitConfirmed = false;
+    resetFireStarts(s.starts);
     mouseConfine(g, layout::HOLD_IN_PANEL);
 
-    // Every option back to its default.
-    s.options = OptionSettings{};
-    setFireSpeed(g, s.options.fireSpeed);
+    resetOptions(g);
 }
 
 }  // namespace bw

@@ -1,17 +1,19 @@
-// SimState: the one record of flags, selections, pointer and click positions,
-// counters and the field groups of every module. Plain data, fixed in size.
+// SimState: the game's records, one per module: the shell's, the fire's
+// cursor, counters and clocks, the status line's game clock, the wind, the
+// options, the fire starts, the units' pacing. Plain data, fixed in size; each
+// record's defaults are its fields' initial values, and a new simulation
+// resets it through its module (shell/reset.cpp lists the calls).
 #pragma once
 #include <cstdint>
 
 namespace bw {
 
-// Panel codes of selectedPanel; 1..4 are the crews, 5 and 6 the air units.
-enum PanelCode : uint8_t {
-    PANEL_WIND = 0,
-    PANEL_OPTIONS = 7,
-    PANEL_STOP = 8,
-    PANEL_START = 9,
-};
+// The panel shown under the buttons. A unit's panel is Crew for the crews
+// (units 1..4) and Air for the air units (5, 6); selectedUnit says whose.
+enum class Panel : uint8_t { Wind, Crew, Air, Options, Stop, Start };
+
+// selectedUnit while no unit's panel is shown.
+constexpr uint8_t NO_UNIT = 0;
 
 constexpr int MAX_FIRES = 5;
 // As many markers as fire points (the fire point table's size).
@@ -23,6 +25,9 @@ struct Point16 {
     bool operator==(const Point16&) const = default;
 };
 
+// drawnWindDirection while no compass indicator is drawn (no direction code).
+constexpr uint8_t NO_DIRECTION_DRAWN = 8;
+
 // Wind fields (wind module).
 struct WindState {
     int8_t windDirection = 0;  // 0..7, the point the wind comes from
@@ -30,8 +35,9 @@ struct WindState {
     bool windAuto = true;
     uint8_t gustUpStep = 1;
     uint8_t gustDownStep = 1;
-    uint8_t drawnWindDirection = 8;  // 8: nothing valid drawn
+    uint8_t drawnWindDirection = NO_DIRECTION_DRAWN;
     uint8_t drawnWindSpeed = 0;      // 0: nothing valid drawn
+    bool operator==(const WindState&) const = default;
 };
 
 // The options' values, as the rules use them; the options panel offers three
@@ -48,11 +54,38 @@ struct OptionSettings {
     uint8_t airSpeed = AIR_SPEED_NORMAL;
     uint8_t bombTime = BOMB_TIME_NORMAL;
     uint8_t fuelTime = FUEL_TIME_15;
+    bool operator==(const OptionSettings&) const = default;
 };
 
-struct SimState {
-    // Shell.
-    uint8_t selectedPanel = PANEL_WIND;
+// The fire starts of the START panel (fire ignition module).
+struct FireStarts {
+    uint8_t firesToPlace = 0;
+    uint8_t fireCount = 0;
+    Point16 fireStarts[MAX_FIRES + 1];  // index 1..5
+    bool firesPlaced = false;
+    // Markers actually on the map (drawn and not yet erased), so that GO can
+    // blink and erase every one of them, whatever the order of the clicks.
+    // "# FIRES=" may be clicked again while starts remain to be placed, so a
+    // simulation can take more than MAX_FIRES starts before GO: the list holds
+    // one marker per fire point the table can take.
+    int16_t markerCount = 0;
+    Point16 markers[MAX_FIRE_MARKERS + 1];  // index 1..markerCount
+    bool operator==(const FireStarts&) const = default;
+};
+
+// The clocks the crews and the air units last stepped at (unit movement).
+struct UnitPacing {
+    uint16_t lastCrewClock = 0;
+    bool crewHalfStep = false;  // every second crew clock step moves a crew
+    uint16_t lastAirClock = 0;
+    bool operator==(const UnitPacing&) const = default;
+};
+
+// The shell's record: the shown panel and the selections, the run's flags,
+// the map's load, the pointer, the readout and the last click.
+struct ShellState {
+    Panel selectedPanel = Panel::Wind;
+    uint8_t selectedUnit = NO_UNIT;  // 1..6 while its Crew or Air panel is shown
     bool running = false;
     bool simStarted = false;
     bool exitPending = false;
@@ -67,8 +100,11 @@ struct SimState {
     int16_t readoutX = 0, readoutY = 0;
     int16_t clickX = 0, clickY = 0;
     uint8_t clickColour = 0;
+};
 
-    // Fire point table cursor, counters and clock.
+// The fire's cursor in the fire point table, its counters, its clocks and
+// its delay table (the fire modules).
+struct SpreadState {
     int16_t currentFirePoint = 1;
     int16_t highestFirePoint = 1;
     int16_t acresOnFire = 0;
@@ -102,36 +138,27 @@ struct SimState {
     } clockReading;
     // The spread delay table, rebuilt by setFireSpeed.
     uint8_t spreadDelays[8][9] = {};
+};
 
-    // Status line and game clock.
+// The status line's game clock and what it counts (the status line module).
+struct StatusClock {
     int16_t structuresLost = 0;
     int32_t lastStatusTime = 0;
     uint16_t gameDay = 1;  // 16 bits: no wrap after day 255
     uint8_t gameHour = 0;
     uint8_t gameMinute = 0;
+};
 
-    // Fire ignition.
-    uint8_t firesToPlace = 0;
-    uint8_t fireCount = 0;
-    Point16 fireStarts[MAX_FIRES + 1];  // index 1..5
-    bool firesPlaced = false;
-    // Markers actually on the map (drawn and not yet erased), so that GO can
-    // blink and erase every one of them, whatever the order of the clicks.
-    // "# FIRES=" may be clicked again while starts remain to be placed, so a
-    // simulation can take more than MAX_FIRES starts before GO: the list holds
-    // one marker per fire point the table can take.
-    int16_t markerCount = 0;
-    Point16 markers[MAX_FIRE_MARKERS + 1];  // index 1..markerCount
+struct SimState {
+    ShellState shell;
 
+    SpreadState spread;
+    StatusClock status;
     WindState wind;
     OptionSettings options;
 
-    // Crew movement pacing.
-    uint16_t lastCrewClock = 0;
-    bool crewHalfStep = false;
-
-    // Air unit pacing.
-    uint16_t lastAirClock = 0;
+    FireStarts starts;
+    UnitPacing pacing;
 };
 
 }  // namespace bw

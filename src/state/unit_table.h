@@ -72,10 +72,31 @@ constexpr UnitHome UNIT_HOMES[UNIT_COUNT + 1] = {
     {362, 42, 0, 0},
 };
 
+// A new simulation's units, once they stand at home: no order, no drive, none
+// lost or hidden, the air units landed and fuelled. Their homes, road
+// openings and sprites are the unit modules' to set.
+inline void resetUnitOrders(UnitTable& units) {
+    for (int u = 1; u <= UNIT_COUNT; ++u) {
+        Unit& unit = units[u];
+        unit.roadDrive = 0;
+        unit.active = false;
+        unit.moving = false;
+        unit.cuttingLine = false;
+        unit.stopRequested = false;
+        unit.stopOnRoad = false;
+        unit.destroyed = false;
+        unit.spriteHidden = false;
+        unit.refuelMinutes = 0;
+        unit.flying = false;
+    }
+}
+
 constexpr bool isCrew(int u) { return u >= 1 && u <= CREW_COUNT; }
 constexpr bool isAirUnit(int u) { return u >= FIRST_AIR_UNIT && u <= UNIT_COUNT; }
 // The number shown to the player: 1..4 for crews, 1 or 2 for air units.
 constexpr int screenNumber(int u) { return isAirUnit(u) ? u - FIRST_AIR_UNIT + 1 : u; }
+// The panel that shows unit u.
+constexpr Panel unitPanel(int u) { return isCrew(u) ? Panel::Crew : Panel::Air; }
 // The unit of air unit n (1 or 2).
 constexpr int airUnit(int n) { return FIRST_AIR_UNIT + n - 1; }
 

@@ -99,28 +99,28 @@ void stepAirUnit(Game& g, int u) {
 
 void airRunClick(Game& g) {
     SimState& s = g.s;
-    const int u = s.selectedPanel;
+    const int u = s.shell.selectedUnit;
     if (!isAirUnit(u) || refuseLostUnit(g)) return;
     Unit& unit = g.units[u];
-    const Point16 click{s.clickX, s.clickY};
+    const Point16 click{s.shell.clickX, s.shell.clickY};
 
-    if (s.choosingRunStart) {
+    if (s.shell.choosingRunStart) {
         // The band from the airport to the run start stays on the map as the
         // run's line; the next prompt's band starts at the run start.
-        s.choosingDestination = false;
+        s.shell.choosingDestination = false;
         confineToPanel(g);
         unit.runStart = click;
         hideBandLine(g.surface, g.runLine);
         g.runLine = g.band;
         g.band.shown = false;
-        s.choosingRunStart = false;
+        s.shell.choosingRunStart = false;
         promptDestination(g);
         return;
     }
 
     hideBandLine(g.surface, g.band);
     hideBandLine(g.surface, g.runLine);
-    s.choosingDestination = false;
+    s.shell.choosingDestination = false;
     confineToPanel(g);
     unit.runEnd = click;
     unit.flightLeg = FLIGHT_OUTBOUND;
@@ -136,11 +136,11 @@ void moveAirUnits(Game& g) {
     SimState& s = g.s;
     // At most one step per change of the air clock, which moves only when the
     // fire reads the time (updateSimClock): a late call does not catch up.
-    if (s.airClock == s.lastAirClock) return;
+    if (s.spread.airClock == s.pacing.lastAirClock) return;
     mouseHide(g);
     for (int u = FIRST_AIR_UNIT; u <= UNIT_COUNT; ++u)
         if (g.units[u].flying) stepAirUnit(g, u);
-    s.lastAirClock = s.airClock;
+    s.pacing.lastAirClock = s.spread.airClock;
     mouseShow(g);
 }
 

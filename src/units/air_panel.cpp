@@ -47,7 +47,7 @@ void writeLines(Surface& sf, const PanelLine* lines, int count) {
 }  // namespace
 
 void showAirPanel(Game& g, int u) {
-    if (u != g.s.selectedPanel || !isAirUnit(u)) return;
+    if (u != g.s.shell.selectedUnit || !isAirUnit(u)) return;
     Surface& sf = g.surface;
     const Unit& unit = g.units[u];
     cueClick(g);
@@ -112,18 +112,30 @@ void showAirPanel(Game& g, int u) {
     showPausedStatus(g);
 }
 
-bool airPanelClick(Game& g) {
-    SimState& s = g.s;
-    int u = s.selectedPanel;
-    if (!isAirUnit(u) || !clickInRect(g, layout::tallBoxClick(layout::ENTER_BOX_Y))) return false;
+namespace {
+
+// ENTER: a landed, fuelled air unit's run prompt, while the game runs.
+bool enterOffered(const Game& g) {
+    const int u = g.s.shell.selectedUnit;
+    if (!isAirUnit(u)) return false;
     const Unit& unit = g.units[u];
-    if (unit.flying || unit.refuelMinutes != 0 || unit.destroyed || !s.running) return false;
+    return !unit.flying && unit.refuelMinutes == 0 && !unit.destroyed && g.s.shell.running;
+}
+
+void enter(Game& g) {
     // It is false whenever no run prompt is under way, so the first prompt
     // asks for the run's start.
-    s.choosingRunStart = !s.choosingRunStart;
+    g.s.shell.choosingRunStart = !g.s.shell.choosingRunStart;
     promptDestination(g);
     cueClick(g);
-    return true;
 }
+
+constexpr ClickRegion ROWS[] = {
+    {"ENTER", layout::tallBoxClick(layout::ENTER_BOX_Y), enterOffered, enter},
+};
+
+}  // namespace
+
+const ClickTable AIR_PANEL_ROWS = ROWS;
 
 }  // namespace bw

@@ -209,7 +209,7 @@ void crewPass(Game& g, int u) {
     SimState& s = g.s;
     Unit& unit = g.units[u];
     if (unit.moving && !unit.destroyed) {
-        if (s.crewHalfStep) pathStep(g, u);
+        if (s.pacing.crewHalfStep) pathStep(g, u);
         return;
     }
     if (unit.roadDrive != 0 && !unit.destroyed) {
@@ -217,7 +217,7 @@ void crewPass(Game& g, int u) {
         unit.blinkCount = ARRIVAL_BLINK_STEPS;
         roadStep(g, u);
     }
-    if (unit.roadDrive == 0 && unit.active && u == s.selectedPanel && unit.stopRequested) {
+    if (unit.roadDrive == 0 && unit.active && u == s.shell.selectedUnit && unit.stopRequested) {
         // The stop is acknowledged: the panel and the button shown normal.
         showCrewPanel(g, u);
         drawUnitButton(g.surface, u, ButtonLook::Normal);
@@ -230,15 +230,21 @@ void crewPass(Game& g, int u) {
 
 void moveCrews(Game& g) {
     SimState& s = g.s;
-    if (s.crewClock == s.lastCrewClock) return;
+    if (s.spread.crewClock == s.pacing.lastCrewClock) return;
     mouseHide(g);
     for (int u = 1; u <= CREW_COUNT; ++u) crewPass(g, u);
-    s.lastCrewClock = s.crewClock;
+    s.pacing.lastCrewClock = s.spread.crewClock;
     mouseShow(g);
-    s.crewHalfStep = !s.crewHalfStep;
+    s.pacing.crewHalfStep = !s.pacing.crewHalfStep;
 }
 
 
 
+
+
+void resetUnitPacing(UnitPacing& pacing) {
+    pacing.lastCrewClock = 0;
+    pacing.lastAirClock = 0;
+}
 
 }  // namespace bw

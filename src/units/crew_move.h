@@ -1,6 +1,7 @@
 // Crew movement: straight paths across country, road driving, fire lines,
 // stops and the arrival blink.
 #pragma once
+#include "state/sim_state.h"
 
 namespace bw {
 
@@ -8,5 +9,8 @@ struct Game;
 
 // One movement pass of every crew, when the crew clock has moved on.
 void moveCrews(Game& g);
+// A new simulation's unit pacing: crews and air units step at the first
+// clock reading. The crews' half step runs on from the last simulation.
+void resetUnitPacing(UnitPacing& pacing);
 
 }  // namespace bw

@@ -8,6 +8,7 @@
 #include "ui/sound.h"
 #include "ui/text.h"
 #include "ui/widgets.h"
+#include "units/orders.h"
 #include "wind/wind.h"
 
 namespace bw {
@@ -112,7 +113,7 @@ void drawRoadCompass(Game& g, const Unit& unit) {
 
 
 void showCrewPanel(Game& g, int u) {
-    if (u != g.s.selectedPanel) return;
+    if (u != g.s.shell.selectedUnit) return;
     Surface& sf = g.surface;
     const Unit& unit = g.units[u];
     cueClick(g);
@@ -162,5 +163,63 @@ void showDestroyedMessage(Game& g, int u) {
     messageLine(g, 1, "DESTROYED");
     messageLine(g, 2, "BY FIRE!");
 }
+
+namespace {
+
+// The crew whose panel is shown, while it can take orders.
+const Unit* orderableCrew(const Game& g) {
+    const int u = g.s.shell.selectedUnit;
+    if (!isCrew(u) || g.units[u].destroyed) return nullptr;
+    return &g.units[u];
+}
+
+template <RoadDirection D>
+bool roadOpen(const Game& g) {
+    const Unit* unit = orderableCrew(g);
+    return unit && unit->roadOpen[D] && g.s.shell.running;
+}
+template <RoadDirection D>
+void driveRoad(Game& g) {
+    orderRoadDrive(g, D);
+}
+
+// CREW STOP is taken while the simulation is stopped too.
+bool underWay(const Game& g) {
+    const Unit* unit = orderableCrew(g);
+    return unit && (unit->roadDrive != 0 || unit->moving);
+}
+void requestStop(Game& g) {
+    g.units[g.s.shell.selectedUnit].stopRequested = true;
+    cueClick(g);
+}
+
+bool mayPrompt(const Game& g) {
+    const Unit* unit = orderableCrew(g);
+    return unit && unit->roadDrive == 0 && g.s.shell.running;
+}
+template <void (*Prompt)(Game&)>
+void prompt(Game& g) {
+    Prompt(g);
+    cueClick(g);
+}
+
+using namespace layout;
+
+// The arrows in the order they are tried (north, south, west, east), then the
+// order boxes.
+constexpr ClickRegion ROWS[] = {
+    {"ROAD NORTH", ROAD_ARROWS[ROAD_NORTH], roadOpen<ROAD_NORTH>, driveRoad<ROAD_NORTH>},
+    {"ROAD SOUTH", ROAD_ARROWS[ROAD_SOUTH], roadOpen<ROAD_SOUTH>, driveRoad<ROAD_SOUTH>},
+    {"ROAD WEST", ROAD_ARROWS[ROAD_WEST], roadOpen<ROAD_WEST>, driveRoad<ROAD_WEST>},
+    {"ROAD EAST", ROAD_ARROWS[ROAD_EAST], roadOpen<ROAD_EAST>, driveRoad<ROAD_EAST>},
+    {"CREW STOP", tallBoxClick(CREW_STOP_BOX_Y), underWay, requestStop},
+    {"GO SECTOR", tallBoxClick(GO_SECTOR_BOX_Y), mayPrompt, prompt<promptDestination>},
+    {"FIRE LINE", tallBoxClick(FIRE_LINE_BOX_Y), mayPrompt, prompt<promptFireLine>},
+    {"RETURN", tallBoxClick(RETURN_BOX_Y), mayPrompt, prompt<promptReturn>},
+};
+
+}  // namespace
+
+const ClickTable CREW_PANEL_ROWS = ROWS;
 
 }  // namespace bw

@@ -27,7 +27,7 @@ struct PromptLine {
 // First half of every prompt: the pointer is held on the map and the prompt
 // area is cleared to LIGHTCYAN for BLACK lines. The pointer stays hidden.
 void beginPrompt(Game& g) {
-    int u = g.s.selectedPanel;
+    int u = g.s.shell.selectedUnit;
     mouseHide(g);
     // The crew's button in its normal look ends any arrival's highlight.
     if (isCrew(u)) drawUnitButton(g.surface, u, ButtonLook::Normal);
@@ -45,7 +45,7 @@ void writePromptLines(Game& g, const PromptLine* lines, int count) {
 // Second half: the prompt waits for a map click, the pointer where its band
 // will start.
 void endPrompt(Game& g) {
-    g.s.choosingDestination = true;
+    g.s.shell.choosingDestination = true;
     const Point16 from = bandOrigin(g);
     mouseMoveTo(g, from.x, from.y);
     mouseShow(g);
@@ -57,9 +57,10 @@ Text unitLine(const char* label, int number) {
     return t;
 }
 
-// FIRE LINE's prompt: the crew will cut a line to the target.
+}  // namespace
+
 void promptFireLine(Game& g) {
-    int u = g.s.selectedPanel;
+    int u = g.s.shell.selectedUnit;
     beginPrompt(g);
     Text name = unitLine("FIRECREW ", u);
     const PromptLine lines[] = {
@@ -73,7 +74,7 @@ void promptFireLine(Game& g) {
 
 // RETURN's prompt: the crew will stop on the first road it meets.
 void promptReturn(Game& g) {
-    int u = g.s.selectedPanel;
+    int u = g.s.shell.selectedUnit;
     beginPrompt(g);
     Text name = unitLine("FIRECREW ", u);
     const PromptLine lines[] = {
@@ -89,7 +90,7 @@ void promptReturn(Game& g) {
 
 // A road arrow's order: the selected crew drives along the road that way.
 void orderRoadDrive(Game& g, int d) {
-    int u = g.s.selectedPanel;
+    int u = g.s.shell.selectedUnit;
     Unit& unit = g.units[u];
     unit.roadFirstStep = true;
     unit.roadDrive = static_cast<uint8_t>(d);
@@ -101,56 +102,14 @@ void orderRoadDrive(Game& g, int d) {
     cueClick(g);
 }
 
-}  // namespace
-
-bool crewPanelClick(Game& g) {
-    SimState& s = g.s;
-    int u = s.selectedPanel;
-    if (!isCrew(u)) return false;
-    Unit& unit = g.units[u];
-    if (unit.destroyed) return false;
-
-    // North, south, west, east: the order in which the arrows are tried.
-    constexpr RoadDirection ARROW_ORDER[4] = {ROAD_NORTH, ROAD_SOUTH, ROAD_WEST, ROAD_EAST};
-    for (RoadDirection d : ARROW_ORDER) {
-        if (clickInRect(g, layout::ROAD_ARROWS[d]) && unit.roadOpen[d] && s.running) {
-            orderRoadDrive(g, d);
-            return true;
-        }
-    }
-    // CREW STOP is taken while the simulation is stopped too.
-    if (clickInRect(g, layout::tallBoxClick(layout::CREW_STOP_BOX_Y)) && (unit.roadDrive != 0 || unit.moving)) {
-        unit.stopRequested = true;
-        cueClick(g);
-        return true;
-    }
-    bool mayPrompt = unit.roadDrive == 0 && s.running;
-    if (clickInRect(g, layout::tallBoxClick(layout::GO_SECTOR_BOX_Y)) && mayPrompt) {
-        promptDestination(g);
-        cueClick(g);
-        return true;
-    }
-    if (clickInRect(g, layout::tallBoxClick(layout::FIRE_LINE_BOX_Y)) && mayPrompt) {
-        promptFireLine(g);
-        cueClick(g);
-        return true;
-    }
-    if (clickInRect(g, layout::tallBoxClick(layout::RETURN_BOX_Y)) && mayPrompt) {
-        promptReturn(g);
-        cueClick(g);
-        return true;
-    }
-    return false;
-}
-
 void promptDestination(Game& g) {
-    int u = g.s.selectedPanel;
+    int u = g.s.shell.selectedUnit;
     beginPrompt(g);
     if (isAirUnit(u)) {
         Text name = unitLine("AIR UNIT ", screenNumber(u));
         const PromptLine lines[] = {
             {225, "MOVE ARROW"}, {235, "TO SECTOR"}, {246, name.c_str()},
-            {258, "SHOULD"},     {270, g.s.choosingRunStart ? "START" : "END"},
+            {258, "SHOULD"},     {270, g.s.shell.choosingRunStart ? "START" : "END"},
             {282, "BOMBING "},   {294, "RUN"},       {306, "THEN CLICK"},
             {318, "  MOUSE."},
         };
@@ -172,15 +131,15 @@ void promptDestination(Game& g) {
 
 Point16 bandOrigin(const Game& g) {
     const SimState& s = g.s;
-    const int u = s.selectedPanel;
-    if (isAirUnit(u) && s.choosingDestination && !s.choosingRunStart) return g.units[u].runStart;
+    const int u = s.shell.selectedUnit;
+    if (isAirUnit(u) && s.shell.choosingDestination && !s.shell.choosingRunStart) return g.units[u].runStart;
     if (isCrew(u) || isAirUnit(u)) return g.units[u].position;
     return {};
 }
 
 void followBand(Game& g) {
     SimState& s = g.s;
-    if (!s.choosingDestination || !g.band.shown) return;
+    if (!s.shell.choosingDestination || !g.band.shown) return;
     const Point16 from = bandOrigin(g);
     showBandLine(g.surface, g.band, from.x, from.y, g.band.x2, g.band.y2);
 }
@@ -189,13 +148,13 @@ void abandonPrompt(Game& g) {
     SimState& s = g.s;
     hideBandLine(g.surface, g.band);
     hideBandLine(g.surface, g.runLine);
-    s.choosingDestination = false;
-    s.choosingRunStart = false;
+    s.shell.choosingDestination = false;
+    s.shell.choosingRunStart = false;
 }
 
 bool refuseLostUnit(Game& g) {
-    const int u = g.s.selectedPanel;
-    if (!g.s.choosingDestination || !(isCrew(u) || isAirUnit(u)) || !g.units[u].destroyed) return false;
+    const int u = g.s.shell.selectedUnit;
+    if (!g.s.shell.choosingDestination || !(isCrew(u) || isAirUnit(u)) || !g.units[u].destroyed) return false;
     abandonPrompt(g);
     mouseConfine(g, layout::HOLD_IN_PANEL);
     return true;
@@ -203,15 +162,15 @@ bool refuseLostUnit(Game& g) {
 
 void issueUnitOrder(Game& g) {
     SimState& s = g.s;
-    int u = s.selectedPanel;
+    int u = s.shell.selectedUnit;
     Unit& unit = g.units[u];
-    s.choosingDestination = false;
+    s.shell.choosingDestination = false;
     mouseConfine(g, layout::HOLD_IN_PANEL);
     if (isCrew(u)) {
         unit.moving = true;
         cueClick(g);
         unit.stopRequested = false;
-        planPath(g, u, unit.position.x, unit.position.y, s.clickX, s.clickY);
+        planPath(g, u, unit.position.x, unit.position.y, s.shell.clickX, s.shell.clickY);
     } else if (isAirUnit(u)) {
         makeFlyingSprite(g, u);
         unit.flying = true;

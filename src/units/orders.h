@@ -1,5 +1,5 @@
-// Orders to the units: the crew panel's boxes and arrows, the destination
-// prompts, and carrying out an order once its target is known.
+// Orders to the units: the crew's road drives, the destination prompts, and
+// carrying out an order once its target is known.
 #pragma once
 
 #include "state/sim_state.h"
@@ -8,9 +8,13 @@ namespace bw {
 
 struct Game;
 
-// The crew panel rows of the click dispatch (arrows N, S, W, E, then CREW STOP,
-// GO SECTOR, FIRE LINE, RETURN). True when a row took the click.
-bool crewPanelClick(Game& g);
+// FIRE LINE's prompt: the selected crew will cut a line to the target.
+void promptFireLine(Game& g);
+// RETURN's prompt: the selected crew will stop on the first road it meets.
+void promptReturn(Game& g);
+// A road arrow's order (a RoadDirection): the selected crew drives along the
+// road that way.
+void orderRoadDrive(Game& g, int d);
 // GO SECTOR's prompt for the selected crew, or an air unit's prompt for its
 // run start or end.
 void promptDestination(Game& g);

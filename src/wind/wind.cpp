@@ -81,7 +81,7 @@ void drawSpeedPanel(Game& g) {
 void setWindMode(Game& g, bool autoMode) {
     WindState& w = g.s.wind;
     w.windAuto = autoMode;
-    w.drawnWindDirection = 8;
+    w.drawnWindDirection = NO_DIRECTION_DRAWN;
     w.drawnWindSpeed = 0;
     updateWind(g);
     cueClick(g);
@@ -173,7 +173,7 @@ namespace {
     showPausedStatus(g);
     // Off the wind panel only the status box shows the wind; a later switch to
     // the panel draws it whole.
-    if (g.s.selectedPanel == PANEL_WIND) {
+    if (g.s.shell.selectedPanel == Panel::Wind) {
         if (w.windDirection != w.drawnWindDirection) {
             showWindDirectionPanel(g);
             mouseHide(g);
@@ -204,7 +204,7 @@ void showPausedStatus(Game& g) {
     sf.setcolor(DARKGRAY);
     sf.setfillstyle(SOLID_FILL, GREEN);
     sf.bar3d(543, 328, 639, 349, 0, true);
-    if (s.simStarted && !s.running) {
+    if (s.shell.simStarted && !s.shell.running) {
         sf.setcolor(LIGHTRED);
         sf.outtextxy(545, 336, "   PAUSED");
     } else {
@@ -220,33 +220,48 @@ void showPausedStatus(Game& g) {
     mouseShow(g);
 }
 
-bool windPanelClick(Game& g) {
-    if (g.s.selectedPanel != PANEL_WIND) return false;
-    const bool manual = !g.s.wind.windAuto;
-    if (manual && clickInRect(g, layout::boxClick(layout::WIND_AUTO_BOX_Y))) {
-        setWindMode(g, true);
-        return true;
-    }
-    if (!manual && clickInRect(g, layout::boxClick(layout::WIND_MANUAL_BOX_Y))) {
-        setWindMode(g, false);
-        return true;
-    }
-    if (!manual) return false;  // every other control of the panel is manual only
-    if (clickInRect(g, layout::SPEED_UP_ARROW)) {
-        repeatSpeedChange(g, +1);
-        return true;
-    }
-    if (clickInRect(g, layout::SPEED_DOWN_ARROW)) {
-        repeatSpeedChange(g, -1);
-        return true;
-    }
-    for (int code : LABEL_CLICK_ORDER) {
-        if (clickInRect(g, COMPASS_LABELS[code].click)) {
-            setWindDirection(g, code);
-            return true;
-        }
-    }
-    return false;
+namespace {
+
+// Every control of the panel but MANUAL is manual only.
+bool windManual(const Game& g) { return g.s.shell.selectedPanel == Panel::Wind && !g.s.wind.windAuto; }
+bool windAuto(const Game& g) { return g.s.shell.selectedPanel == Panel::Wind && g.s.wind.windAuto; }
+
+template <int Code>
+void chooseDirection(Game& g) {
+    setWindDirection(g, Code);
+}
+template <int N>
+constexpr ClickRegion labelRow() {
+    constexpr int code = LABEL_CLICK_ORDER[N];
+    return {COMPASS_LABELS[code].text, COMPASS_LABELS[code].click, windManual, chooseDirection<code>};
+}
+
+using namespace layout;
+
+// AUTO and MANUAL, the speed arrows, then the labels in their click order.
+constexpr ClickRegion ROWS[] = {
+    {"AUTO", boxClick(WIND_AUTO_BOX_Y), windManual, [](Game& g) { setWindMode(g, true); }},
+    {"MANUAL", boxClick(WIND_MANUAL_BOX_Y), windAuto, [](Game& g) { setWindMode(g, false); }},
+    {"SPEED UP", SPEED_UP_ARROW, windManual, [](Game& g) { repeatSpeedChange(g, +1); }},
+    {"SPEED DOWN", SPEED_DOWN_ARROW, windManual, [](Game& g) { repeatSpeedChange(g, -1); }},
+    labelRow<0>(), labelRow<1>(), labelRow<2>(), labelRow<3>(),
+    labelRow<4>(), labelRow<5>(), labelRow<6>(), labelRow<7>(),
+};
+
+}  // namespace
+
+const ClickTable WIND_PANEL_ROWS = ROWS;
+
+
+void resetWind(WindState& wind, Rng& rng) {
+    wind.windAuto = true;
+    wind.gustUpStep = 1;
+    wind.gustDownStep = 1;
+    // Never E (code 7) and never 60 knots at the start.
+    wind.windDirection = static_cast<int8_t>(rng.random(7));
+    wind.windSpeed = static_cast<int8_t>(rng.random(59) + 1);
+    wind.drawnWindDirection = NO_DIRECTION_DRAWN;
+    wind.drawnWindSpeed = 0;
 }
 
 }  // namespace bw

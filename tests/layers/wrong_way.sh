@@ -58,7 +58,7 @@ burnwatch_state      wrong ui/surface.h
 burnwatch_state      wrong game/game.h
 # The game modules stand on state and ui, never on the shell or a backend.
 burnwatch_game       below ui/ui_context.h
-burnwatch_game       below state/fire_table.h
+burnwatch_game       below state/fire_point_table.h
 burnwatch_game       below units/orders.h
 burnwatch_game       wrong shell/dispatch.h
 burnwatch_game       wrong platform/sdl/sdl_platform.h

@@ -57,8 +57,8 @@ void onClock(void* context, uint64_t nowUs) {
         std::fwrite(px, 1, bytes, r->surfaces);
         const SimState& s = r->game->s;
         std::fprintf(r->text, "state %llu acres %d/%ld structures %d wind %d@%d units",
-                     static_cast<unsigned long long>(nowUs), s.acresOnFire, static_cast<long>(s.acresBurned),
-                     s.structuresLost, s.wind.windDirection, s.wind.windSpeed);
+                     static_cast<unsigned long long>(nowUs), s.spread.acresOnFire, static_cast<long>(s.spread.acresBurned),
+                     s.status.structuresLost, s.wind.windDirection, s.wind.windSpeed);
         for (int u = 1; u <= UNIT_COUNT; ++u)
             std::fprintf(r->text, " %d,%d", r->game->units[u].position.x, r->game->units[u].position.y);
         std::fprintf(r->text, "\n");
@@ -136,6 +136,6 @@ int main(int argc, char** argv) {
 
     std::fprintf(stderr, "burnwatch-replay: exit %d, %llu passes, %zu tones, %zu surfaces; acres burned %ld\n", code,
                  static_cast<unsigned long long>(r.platform.passes()), r.platform.tones().size(),
-                 r.nextSnapshot + 1, static_cast<long>(r.game->s.acresBurned));
+                 r.nextSnapshot + 1, static_cast<long>(r.game->s.spread.acresBurned));
     return written ? code : 2;
 }

@@ -171,8 +171,8 @@ int main(int argc, char** argv) {
     s.platform.keyAt(s.platform.nowUs() + 400000);
     showTitleScreen(g);
     resetSimulation(g);
-    if (g.s.mapMissing || g.s.mapReadFailed) {
-        std::fprintf(stderr, "burnwatch-screenshots: %s\n", g.s.mapReadFailed ? g.mapError : "the map file went away");
+    if (g.s.shell.mapMissing || g.s.shell.mapReadFailed) {
+        std::fprintf(stderr, "burnwatch-screenshots: %s\n", g.s.shell.mapReadFailed ? g.mapError : "the map file went away");
         return 1;
     }
     g.rng.seed(20261220);
@@ -234,7 +234,7 @@ int main(int argc, char** argv) {
     s.click(40, 241);
     s.shot("exit-confirm");
     s.click(20, 317);
-    if (g.s.exitConfirmed) {
+    if (g.s.shell.exitConfirmed) {
         s.shotDuringWait("end-screen", 200000);
         s.platform.keyAt(s.platform.nowUs() + 400000);
         showEndScreen(g);

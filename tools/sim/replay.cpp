@@ -55,8 +55,8 @@ public:
         const SimState& s = g.s;
         // GO starts a simulation; NEW + YES ends it (its reset clears
         // simStarted), and the next GO starts the next one.
-        if (s.simStarted != started_) {
-            started_ = s.simStarted;
+        if (s.shell.simStarted != started_) {
+            started_ = s.shell.simStarted;
             if (started_) {
                 ++result_.games;
                 lastMinute_ = 0;
@@ -71,14 +71,14 @@ public:
                 frames(g, lastMinute_);
             }
             result_.minutes = lastMinute_;
-            result_.fireOut = s.fireOut;
-            result_.acresBurned = s.acresBurned;
-            result_.acresOnFire = s.acresOnFire;
-            result_.structuresLost = s.structuresLost;
+            result_.fireOut = s.spread.fireOut;
+            result_.acresBurned = s.spread.acresBurned;
+            result_.acresOnFire = s.spread.acresOnFire;
+            result_.structuresLost = s.status.structuresLost;
         }
         // The pass that took EXIT + YES is the last of the main loop: the
         // end screen that follows covers the map.
-        if (s.exitConfirmed && !finalTaken_) {
+        if (s.shell.exitConfirmed && !finalTaken_) {
             result_.png = screenPng(g.surface);
             finalTaken_ = true;
         }
@@ -91,14 +91,14 @@ public:
 private:
     // Game minutes since GO, as the status line's clock shows them.
     static int minutes(const SimState& s) {
-        return (static_cast<int>(s.gameDay) - 1) * 1440 + s.gameHour * 60 + s.gameMinute;
+        return (static_cast<int>(s.status.gameDay) - 1) * 1440 + s.status.gameHour * 60 + s.status.gameMinute;
     }
 
     void row(const Game& g, int minute) {
         const SimState& s = g.s;
         char line[176];
-        std::snprintf(line, sizeof line, "%d,%d,%d,%02d:%02d,%d,%ld,%d,%s,%d\n", result_.games, minute, s.gameDay,
-                      s.gameHour, s.gameMinute, s.acresOnFire, static_cast<long>(s.acresBurned), s.structuresLost,
+        std::snprintf(line, sizeof line, "%d,%d,%d,%02d:%02d,%d,%ld,%d,%s,%d\n", result_.games, minute, s.status.gameDay,
+                      s.status.gameHour, s.status.gameMinute, s.spread.acresOnFire, static_cast<long>(s.spread.acresBurned), s.status.structuresLost,
                       compassLabel(s.wind.windDirection), s.wind.windSpeed);
         csv(line);
     }

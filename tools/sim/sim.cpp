@@ -6,18 +6,25 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/game.h"
+#include "dialogs/options.h"
+#include "game/click_region.h"
 #include "game/panel_layout.h"
 #include "map/colour_classes.h"
 #include "map/terrain.h"
 #include "platform/headless/headless_platform.h"
+#include "shell/dispatch.h"
 #include "shell/game_loop.h"
 #include "shell/reset.h"
 #include "tools/common/png_encode.h"
 #include "ui/mouse.h"
+#include "units/air_panel.h"
+#include "units/crew_panel.h"
 #include "wind/wind.h"
 
 namespace bw::sim {
@@ -26,48 +33,50 @@ const char* const CSV_HEADER = "minute,day,time,acres_on_fire,acres_burned,struc
 
 namespace {
 
-// Where the player clicks: a point inside each button, box and label of the
-// command panel's layout, the middle of the pixels that take the click (the
-// panel-wide boxes at the button column's middle x).
+// Where the player clicks: inside a row of the panels' click tables, found by
+// its name, at the middle of the pixels that take the click (the button
+// column and the panel-wide boxes at the column's middle x).
 struct Spot {
     int16_t x, y;
 };
-constexpr int16_t middle(int a, int b) { return static_cast<int16_t>((a + b) / 2); }
-constexpr Spot centre(const PixelRect& r) { return {middle(r.x1, r.x2), middle(r.y1, r.y2)}; }
-constexpr int16_t COLUMN_X = centre(layout::buttonRect(0)).x;  // the button column and the panel boxes
-constexpr int16_t buttonY(int16_t top) { return centre(layout::buttonRect(top)).y; }
-constexpr int16_t boxY(int16_t top) { return centre(layout::boxClick(top)).y; }
-constexpr int16_t tallBoxY(int16_t top) { return centre(layout::tallBoxClick(top)).y; }
-int16_t crewButtonY(int n) { return buttonY(layout::unitButtonY(n)); }
-constexpr int16_t AIR_BUTTON_Y[3] = {0, buttonY(layout::unitButtonY(airUnit(1))),
-                                     buttonY(layout::unitButtonY(airUnit(2)))};
-constexpr int16_t WIND_BUTTON_Y = buttonY(layout::WIND_BUTTON_Y);
-constexpr int16_t OPTION_BUTTON_Y = buttonY(layout::OPTION_BUTTON_Y);
-constexpr int16_t START_BUTTON_Y = buttonY(layout::START_BUTTON_Y);
-// Crew panel boxes and the road arrows, by road direction 1 E, 2 W, 3 S, 4 N.
-constexpr int16_t CREW_STOP_Y = tallBoxY(layout::CREW_STOP_BOX_Y), GO_SECTOR_Y = tallBoxY(layout::GO_SECTOR_BOX_Y),
-                  FIRE_LINE_Y = tallBoxY(layout::FIRE_LINE_BOX_Y), RETURN_Y = tallBoxY(layout::RETURN_BOX_Y);
-constexpr Spot ROAD_ARROWS[5] = {{0, 0},
-                                 centre(layout::ROAD_ARROWS[ROAD_EAST]),
-                                 centre(layout::ROAD_ARROWS[ROAD_WEST]),
-                                 centre(layout::ROAD_ARROWS[ROAD_SOUTH]),
-                                 centre(layout::ROAD_ARROWS[ROAD_NORTH])};
-constexpr int16_t ENTER_Y = tallBoxY(layout::ENTER_BOX_Y);
-// Wind panel: the mode boxes, the speed arrows, the compass labels by code.
-constexpr Spot AUTO_BOX = {COLUMN_X, boxY(layout::WIND_AUTO_BOX_Y)};
-constexpr Spot MANUAL_BOX = {COLUMN_X, boxY(layout::WIND_MANUAL_BOX_Y)};
-constexpr Spot SPEED_UP = centre(layout::SPEED_UP_ARROW), SPEED_DOWN = centre(layout::SPEED_DOWN_ARROW);
-Spot compassSpot(int code) { return centre(layout::COMPASS_LABELS[code].click); }
-// Options panel: the five rows, and the value boxes on their right-hand part
-// (where the pointer is held while a value is chosen).
-int16_t optionRowY(int row) { return boxY(layout::OPTION_ROW_Y[row]); }
+// The row of that name; a name no table holds is the runner's own fault.
+const ClickRegion& rowNamed(ClickTable rows, const std::string& name) {
+    const ClickRegion* r = findRow(rows, name.c_str());
+    if (r == nullptr) {
+        std::fprintf(stderr, "burnwatch-sim: no click row \"%s\"\n", name.c_str());
+        std::abort();
+    }
+    return *r;
+}
+Spot middleOf(ClickTable rows, const std::string& name) {
+    const Point16 p = clickPoint(rowNamed(rows, name).rect);
+    return {p.x, p.y};
+}
+int16_t rowY(ClickTable rows, const std::string& name) { return middleOf(rows, name).y; }
+constexpr int16_t COLUMN_X = clickPoint(layout::buttonRect(0)).x;
+// The button column.
+int16_t crewButtonY(int n) { return rowY(MAIN_BUTTON_ROWS, "CREW " + std::to_string(n)); }
+int16_t airButtonY(int n) { return rowY(MAIN_BUTTON_ROWS, "AIR " + std::to_string(n)); }
+int16_t buttonY(const char* name) { return rowY(MAIN_BUTTON_ROWS, name); }
+// The crew panel: its boxes, and the road arrows by road direction.
+int16_t crewBoxY(const char* name) { return rowY(CREW_PANEL_ROWS, name); }
+Spot roadArrow(int d) {
+    constexpr const char* NAMES[5] = {"", "ROAD EAST", "ROAD WEST", "ROAD SOUTH", "ROAD NORTH"};
+    return middleOf(CREW_PANEL_ROWS, NAMES[d]);
+}
+// The wind panel: the mode boxes, the speed arrows, the compass labels by code.
+Spot windBox(const char* name) { return {COLUMN_X, rowY(WIND_PANEL_ROWS, name)}; }
+Spot windSpot(const char* name) { return middleOf(WIND_PANEL_ROWS, name); }
+Spot compassSpot(int code) { return windSpot(layout::COMPASS_LABELS[code].text); }
+// The options panel: the five rows, and the value boxes on their right-hand
+// part (where the pointer is held while a value is chosen).
+int16_t optionRowY(int row) { return rowY(OPTIONS_PANEL_ROWS, "ROW " + std::to_string(row)); }
 constexpr int16_t OPTION_VALUE_X = 70;
 static_assert(OPTION_VALUE_X >= layout::HOLD_ON_VALUES.x1 && OPTION_VALUE_X <= layout::boxClick(0).x2,
               "a value box's spot lies where the pointer is held and the box takes the click");
-int16_t optionValueY(int value) { return boxY(layout::OPTION_VALUE_Y[value]); }
-// Start panel.
-constexpr int16_t FIRES_Y = boxY(layout::FIRES_BOX_Y), MANUAL_Y = boxY(layout::MANUAL_BOX_Y),
-                  RANDOM_Y = boxY(layout::RANDOM_BOX_Y), GO_Y = boxY(layout::GO_BOX_Y);
+int16_t optionValueY(int value) { return rowY(OPTIONS_PANEL_ROWS, "VALUE " + std::to_string(value)); }
+// The start panel.
+int16_t startBoxY(const char* name) { return rowY(START_PANEL_ROWS, name); }
 
 constexpr uint32_t CLICK_HOLD_MS = 20;
 // The runner's pictures: palette PNGs of half a byte a pixel.
@@ -111,8 +120,8 @@ public:
             csv(CSV_HEADER);
             mouseReset(g_);
             newSimulation();
-            if (g_.s.mapMissing) throw RunError{"map file " + sc_.mapPath + " cannot be opened"};
-            if (g_.s.mapReadFailed) throw RunError{std::string(g_.mapError)};
+            if (g_.s.shell.mapMissing) throw RunError{"map file " + sc_.mapPath + " cannot be opened"};
+            if (g_.s.shell.mapReadFailed) throw RunError{std::string(g_.mapError)};
             // The reset seeded the generator from the clock; the scenario's
             // seed takes over from here (fire placement, drift, spread).
             g_.rng.seed(seed);
@@ -150,10 +159,10 @@ public:
         }
         result_.ok = true;
         result_.minutes = minutes();
-        result_.fireOut = g_.s.fireOut;
-        result_.acresBurned = g_.s.acresBurned;
-        result_.acresOnFire = g_.s.acresOnFire;
-        result_.structuresLost = g_.s.structuresLost;
+        result_.fireOut = g_.s.spread.fireOut;
+        result_.acresBurned = g_.s.spread.acresBurned;
+        result_.acresOnFire = g_.s.spread.acresOnFire;
+        result_.structuresLost = g_.s.status.structuresLost;
         result_.passes = platform_.passes();
         result_.virtualUs = platform_.nowUs();
         if (settings_.wantPng) result_.png = screenPng(g_.surface);
@@ -214,15 +223,15 @@ private:
     // simulation), the look goes through every word.
     void noteBurning() {
         if (!settings_.wantBurned) return;
-        if (g_.s.acresBurned == seenBurned_ && g_.fire.activeCount == seenActive_) return;
+        if (g_.s.spread.acresBurned == seenBurned_ && g_.fire.activeCount == seenActive_) return;
         lookAtBurning();
     }
     // The look itself, out of the pass's way: most passes change nothing.
     [[gnu::noinline]] void lookAtBurning() {
         const FirePointTable& t = g_.fire;
-        const int64_t caught = static_cast<int64_t>(g_.s.acresBurned) - seenBurned_;
+        const int64_t caught = static_cast<int64_t>(g_.s.spread.acresBurned) - seenBurned_;
         int retired = 0;
-        const int stepPoint = g_.s.currentFirePoint;
+        const int stepPoint = g_.s.spread.currentFirePoint;
         if (stepPoint >= 1 && stepPoint <= MAX_FIRE_POINTS) {
             const int k = stepPoint - 1;
             const uint64_t bit = uint64_t{1} << (k % 64);
@@ -235,12 +244,12 @@ private:
         }
         const bool accounted = caught >= 0 && seenActive_ + caught - retired == t.activeCount;
         int64_t left = accounted ? caught : INT64_MAX;
-        seenBurned_ = g_.s.acresBurned;
+        seenBurned_ = g_.s.spread.acresBurned;
         seenActive_ = t.activeCount;
         // No slot above the highest one ever handed out in the run has been
         // active: the words beyond it are empty in the table and in what the
         // last look saw, so the look ends there.
-        const int highest = std::min<int>(g_.s.highestFirePoint, MAX_FIRE_POINTS);
+        const int highest = std::min<int>(g_.s.spread.highestFirePoint, MAX_FIRE_POINTS);
         seenWords_ = std::max(seenWords_, (highest + 63) / 64);
         // A word whose slots were all active at the last look holds none
         // newly burning: the look starts at the first that had a free one.
@@ -269,11 +278,11 @@ private:
     // Game minutes since GO, as the status line's clock shows them.
     int minutes() const {
         const SimState& s = g_.s;
-        return (static_cast<int>(s.gameDay) - 1) * 1440 + s.gameHour * 60 + s.gameMinute;
+        return (static_cast<int>(s.status.gameDay) - 1) * 1440 + s.status.gameHour * 60 + s.status.gameMinute;
     }
     // Asked after each pass and order: the minutes as the last pass left them.
     bool over() const {
-        return started_ && (g_.s.fireOut || (sc_.stopMinutes >= 0 && minutesNow_ >= sc_.stopMinutes));
+        return started_ && (g_.s.spread.fireOut || (sc_.stopMinutes >= 0 && minutesNow_ >= sc_.stopMinutes));
     }
 
     // One pass of the main loop and its pacing step, then what the runner
@@ -285,7 +294,7 @@ private:
         platform_.endPass();
         noteBurning();
         minutesNow_ = minutes();
-        if (!g_.s.simStarted) return;
+        if (!g_.s.shell.simStarted) return;
         if (!started_ || lastMinute_ < minutesNow_) recordMinutes();
     }
     [[gnu::noinline]] void recordMinutes() {
@@ -314,8 +323,8 @@ private:
     void row(int minute) {
         const SimState& s = g_.s;
         char line[160];
-        std::snprintf(line, sizeof line, "%d,%d,%02d:%02d,%d,%ld,%d,%s,%d\n", minute, s.gameDay, s.gameHour, s.gameMinute,
-                      s.acresOnFire, static_cast<long>(s.acresBurned), s.structuresLost,
+        std::snprintf(line, sizeof line, "%d,%d,%02d:%02d,%d,%ld,%d,%s,%d\n", minute, s.status.gameDay, s.status.gameHour, s.status.gameMinute,
+                      s.spread.acresOnFire, static_cast<long>(s.spread.acresBurned), s.status.structuresLost,
                       compassLabel(s.wind.windDirection), s.wind.windSpeed);
         csv(line);
     }
@@ -353,8 +362,8 @@ private:
     void takePress(int x, int y) {
         uint64_t before = platform_.passes();
         step();
-        if (platform_.passes() != before + 1 || g_.s.clickX != x || g_.s.clickY != y)
-            throw RunError{"a click at " + pointText(x, y) + " was taken at " + pointText(g_.s.clickX, g_.s.clickY)};
+        if (platform_.passes() != before + 1 || g_.s.shell.clickX != x || g_.s.shell.clickY != y)
+            throw RunError{"a click at " + pointText(x, y) + " was taken at " + pointText(g_.s.shell.clickX, g_.s.shell.clickY)};
     }
 
     // A press at (x, y), released holdMs later, taken by the next pass.
@@ -414,7 +423,7 @@ private:
         bool any = false;
         for (int row = 1; row <= 5; ++row) any = any || choices[row] != 0;
         if (any) {
-            click(COLUMN_X, OPTION_BUTTON_Y);
+            click(COLUMN_X, buttonY("OPTION"));
             for (int row = 1; row <= 5; ++row) {
                 if (choices[row] == 0) continue;
                 click(COLUMN_X, optionRowY(row));
@@ -423,13 +432,13 @@ private:
         }
         if (setup_.windManual) setManualWind(setup_.windDirection, setup_.windSpeed);
 
-        click(COLUMN_X, START_BUTTON_Y);
+        click(COLUMN_X, buttonY("START"));
         int count = setup_.randomFires > 0 ? setup_.randomFires : static_cast<int>(sc_.fires.size());
-        for (int i = 0; i < count; ++i) click(COLUMN_X, FIRES_Y);
+        for (int i = 0; i < count; ++i) click(COLUMN_X, startBoxY("# FIRES="));
         if (setup_.randomFires > 0) {
-            click(COLUMN_X, RANDOM_Y);
+            click(COLUMN_X, startBoxY("RANDOM"));
         } else {
-            click(COLUMN_X, MANUAL_Y);
+            click(COLUMN_X, startBoxY("MANUAL"));
             for (const FireStart& f : sc_.fires) {
                 uint8_t c = g_.surface.getpixel(f.x, f.y);
                 if (!isStartFireColour(c))
@@ -438,21 +447,21 @@ private:
                 click(f.x, f.y);
             }
         }
-        if (!g_.s.firesPlaced) throw RunError{"the fire starts were not all placed"};
-        click(COLUMN_X, GO_Y);
-        if (!g_.s.simStarted) throw RunError{"GO was not taken"};
+        if (!g_.s.starts.firesPlaced) throw RunError{"the fire starts were not all placed"};
+        click(COLUMN_X, startBoxY("GO"));
+        if (!g_.s.shell.simStarted) throw RunError{"GO was not taken"};
     }
 
     // " WIND", " MANUAL" if the wind is in AUTO, the compass label, then a
     // tap on the speed arrow and, for the rest of the change, the arrow held
     // until the speed reads the wanted one.
     void setManualWind(int code, int speed) {
-        click(COLUMN_X, WIND_BUTTON_Y);
-        if (g_.s.wind.windAuto) click(MANUAL_BOX.x, MANUAL_BOX.y);
+        click(COLUMN_X, buttonY("WIND"));
+        if (g_.s.wind.windAuto) click(windBox("MANUAL").x, windBox("MANUAL").y);
         if (g_.s.wind.windDirection != code) click(compassSpot(code).x, compassSpot(code).y);
         for (int attempt = 0; attempt < 4 && g_.s.wind.windSpeed != speed; ++attempt) {
             int change = speed - g_.s.wind.windSpeed;
-            Spot arrow = change > 0 ? SPEED_UP : SPEED_DOWN;
+            Spot arrow = windSpot(change > 0 ? "SPEED UP" : "SPEED DOWN");
             if (attempt == 0)
                 click(arrow.x, arrow.y);
             else
@@ -464,9 +473,9 @@ private:
 
     void give(const Order& o) {
         switch (o.kind) {
-            case OrderKind::CrewGoto: crewTarget(o, GO_SECTOR_Y); break;
-            case OrderKind::CrewFireLine: crewTarget(o, FIRE_LINE_Y); break;
-            case OrderKind::CrewReturn: crewTarget(o, RETURN_Y); break;
+            case OrderKind::CrewGoto: crewTarget(o, crewBoxY("GO SECTOR")); break;
+            case OrderKind::CrewFireLine: crewTarget(o, crewBoxY("FIRE LINE")); break;
+            case OrderKind::CrewReturn: crewTarget(o, crewBoxY("RETURN")); break;
             case OrderKind::CrewRoad: crewRoad(o); break;
             case OrderKind::CrewStop: crewStop(o); break;
             case OrderKind::AirRun: airRun(o); break;
@@ -475,8 +484,8 @@ private:
                 if (over()) throw RunOver{};
                 break;
             case OrderKind::WindAuto:
-                orderClick(COLUMN_X, WIND_BUTTON_Y);
-                if (!g_.s.wind.windAuto) orderClick(AUTO_BOX.x, AUTO_BOX.y);
+                orderClick(COLUMN_X, buttonY("WIND"));
+                if (!g_.s.wind.windAuto) orderClick(windBox("AUTO").x, windBox("AUTO").y);
                 break;
         }
     }
@@ -500,12 +509,12 @@ private:
             return;
         }
         orderClick(COLUMN_X, boxY);
-        if (!g_.s.choosingDestination) {
+        if (!g_.s.shell.choosingDestination) {
             warn(o, crewRefusal(u));
             return;
         }
         orderClick(o.x1, o.y1);
-        if (g_.s.choosingDestination)
+        if (g_.s.shell.choosingDestination)
             throw RunError{where(o) + ": the target " + pointText(o.x1, o.y1) + " was refused (it is now " +
                            colourName(g_.surface.getpixel(o.x1, o.y1)) + ") and the game waits for another"};
     }
@@ -513,7 +522,7 @@ private:
     void crewRoad(const Order& o) {
         int u = o.unit;
         orderClick(COLUMN_X, crewButtonY(u));
-        const Spot& arrow = ROAD_ARROWS[o.direction];
+        const Spot arrow = roadArrow(o.direction);
         orderClick(arrow.x, arrow.y);
         if (g_.units[u].roadDrive != o.direction) {
             static constexpr const char* NAMES[5] = {"", "east", "west", "south", "north"};
@@ -529,15 +538,15 @@ private:
             warn(o, unit.destroyed ? crewRefusal(u) : "crew " + std::to_string(u) + " is not moving");
             return;
         }
-        orderClick(COLUMN_X, CREW_STOP_Y);
+        orderClick(COLUMN_X, crewBoxY("CREW STOP"));
     }
 
     void airRun(const Order& o) {
         int u = airUnit(o.unit);
-        orderClick(COLUMN_X, AIR_BUTTON_Y[o.unit]);
-        orderClick(COLUMN_X, ENTER_Y);
+        orderClick(COLUMN_X, airButtonY(o.unit));
+        orderClick(COLUMN_X, rowY(AIR_PANEL_ROWS, "ENTER"));
         const Unit& unit = g_.units[u];
-        if (!g_.s.choosingDestination) {
+        if (!g_.s.shell.choosingDestination) {
             std::string why = unit.destroyed      ? "the air unit was destroyed"
                               : unit.flying       ? "the air unit is flying"
                               : unit.refuelMinutes ? "the air unit is refuelling (" + std::to_string(unit.refuelMinutes) + " min)"

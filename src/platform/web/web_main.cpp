@@ -241,8 +241,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int bw_web_save_demo() {
 // file's own name never becomes a path). Returns 0 when no new game can
 // start any more (the program is ending).
 extern "C" EMSCRIPTEN_KEEPALIVE int bw_web_choose_map(int serial) {
-    if (playing || theGame == nullptr || theGame->s.exitConfirmed || theGame->s.mapMissing ||
-        theGame->s.mapReadFailed)
+    if (playing || theGame == nullptr || theGame->s.shell.exitConfirmed || theGame->s.shell.mapMissing ||
+        theGame->s.shell.mapReadFailed)
         return 0;
     std::snprintf(chosenMap, sizeof chosenMap, "/maps/%d.dat", serial);
     // Also read by a new simulation still to come (the title screen may be
@@ -287,7 +287,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bw_web_check_map(int serial) {
 // Whether a game is under way (GO has been clicked): the page asks before it
 // starts another one on a new map.
 extern "C" EMSCRIPTEN_KEEPALIVE int bw_web_game_running() {
-    return theGame != nullptr && theGame->s.simStarted && !theGame->s.exitConfirmed ? 1 : 0;
+    return theGame != nullptr && theGame->s.shell.simStarted && !theGame->s.shell.exitConfirmed ? 1 : 0;
 }
 
 // The command panel's buttons and boxes, for the touches beside them.

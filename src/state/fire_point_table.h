@@ -1,4 +1,5 @@
-// The table of burning pixels.
+// The fire point table: the record of burning pixels (its operations and the
+// simulation clock are the fire's, in fire/fire_table.h).
 #pragma once
 #include <cstdint>
 
