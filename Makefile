@@ -225,7 +225,7 @@ fuzz: fuzz-build
 # The figures go to docs/figures: Google Benchmark's JSON (bench.json) and
 # the instruction counts of the floor's fixed runs under callgrind
 # (instructions.json).
-BENCH_PACKAGES := valgrind
+BENCH_PACKAGES := valgrind time
 BENCH_JSON := --benchmark_out=docs/figures/bench.json --benchmark_out_format=json
 # The window's benchmarks need a display: without one, a private Xvfb.
 bench: build-tests
