@@ -589,14 +589,7 @@ async function touchGame(browser, url) {
 
   await tap(page, 320, 280);
   await waitPixels(page, 'a tap dismisses the title', MAIN_WITH_START);
-  await tap(page, 40, 199);
-  await waitPixels(page, 'a tap on START: the start panel', START_PANEL);
-  await tap(page, 40, 315);
-  await waitPixels(page, 'a tap on # FIRES=: RANDOM offered', RANDOM_OFFERED);
-  await tap(page, 40, 291);
-  await waitPixels(page, 'a tap on RANDOM: the fires placed, GO offered', GO_OFFERED);
-  await tap(page, 40, 279);
-  await waitPixels(page, 'a quick tap on GO: running', RUNNING);
+  await startFiresByTaps(page, 'sideways');
 
   // CREW 1, GO SECTOR, then a finger on the map: the readout follows it
   // before the order, which is given where it lifts.
@@ -711,20 +704,21 @@ async function touchUpright(browser, url) {
   await waitPixels(page, 'phone, upright: the title screen', TITLE);
   await tap(page, 320, 280);
   await waitPixels(page, 'upright, a tap dismisses the title', MAIN_WITH_START);
-  await startFiresByTaps(page);
+  await startFiresByTaps(page, 'upright');
   if (errors.length) fail(`console errors: ${errors.join(' | ')}`);
   await context.close();
 }
 
-async function startFiresByTaps(page) {
+// START, # FIRES=, RANDOM and GO by taps, from the main screen.
+async function startFiresByTaps(page, how) {
   await tap(page, 40, 199);
-  await waitPixels(page, 'upright, START by a tap', START_PANEL);
+  await waitPixels(page, `${how}, START by a tap`, START_PANEL);
   await tap(page, 40, 315);
-  await waitPixels(page, 'upright, # FIRES= by a tap', RANDOM_OFFERED);
+  await waitPixels(page, `${how}, # FIRES= by a tap`, RANDOM_OFFERED);
   await tap(page, 40, 291);
-  await waitPixels(page, 'upright, RANDOM by a tap', GO_OFFERED);
+  await waitPixels(page, `${how}, RANDOM by a tap`, GO_OFFERED);
   await tap(page, 40, 279);
-  await waitPixels(page, 'upright, GO by a quick tap: running', RUNNING);
+  await waitPixels(page, `${how}, GO by a quick tap: running`, RUNNING);
 }
 
 // The page where it cannot play: opened from the disk, and a server without
