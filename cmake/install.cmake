@@ -18,7 +18,10 @@ add_executable(burnwatch-icon tools/icon/main.cpp)
 target_link_libraries(burnwatch-icon PRIVATE burnwatch_icon_art burnwatch_headless)
 set(BURNWATCH_ICON_DIR ${CMAKE_CURRENT_BINARY_DIR}/icons)
 set(BURNWATCH_WINDOW_ICON ${CMAKE_CURRENT_BINARY_DIR}/window_icon.cpp)
-add_custom_command(OUTPUT ${BURNWATCH_ICON_DIR}/drawn ${BURNWATCH_WINDOW_ICON}
+# The window icon's source is a byproduct, not an output: the program leaves
+# it untouched when its bytes stand, so a change elsewhere in the game does not
+# compile the window backend again (an output would be touched after the run).
+add_custom_command(OUTPUT ${BURNWATCH_ICON_DIR}/drawn BYPRODUCTS ${BURNWATCH_WINDOW_ICON}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${BURNWATCH_ICON_DIR}
   COMMAND burnwatch-icon ${BURNWATCH_ICON_DIR} ${BURNWATCH_WINDOW_ICON}
   COMMAND ${CMAKE_COMMAND} -E touch ${BURNWATCH_ICON_DIR}/drawn

@@ -2,9 +2,14 @@
 // surface pixels are taller than wide, opaque, and written as PNG.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,6 +85,45 @@ TEST(Icon, WrittenAsAPngOfItsSize) {
     EXPECT_EQ(back, icon);
     std::remove(path.c_str());
     EXPECT_FALSE(writeRgbaPng("/nonexistent/folder/icon.png", icon, 48, 48));
+}
+
+// The window icon's source is rewritten only when its bytes would change, so a
+// build that relinks burnwatch-icon does not compile the window backend again.
+TEST(Icon, TheWindowIconSourceIsLeftAloneWhenItStands) {
+    std::string dir = std::string(BURNWATCH_BINARY_DIR) + "/icon-test-" + std::to_string(::getpid());
+    std::string source = dir + "-window_icon.cpp";
+    std::string run = "'" BURNWATCH_BINARY_DIR "/burnwatch-icon' '" + dir + "' '" + source + "'";
+    auto bytes = [&] {
+        std::ifstream in(source, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    auto modified = [&] {
+        struct stat st{};
+        EXPECT_EQ(::stat(source.c_str(), &st), 0);
+        return st.st_mtim.tv_sec;
+    };
+    auto backdate = [&] {
+        struct timespec old[2] = {{946684800, 0}, {946684800, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, source.c_str(), old, 0), 0);
+    };
+    ASSERT_EQ(std::system(run.c_str()), 0);
+    const std::string written = bytes();
+    ASSERT_NE(written.find("WINDOW_ICON_RGBA"), std::string::npos);
+
+    backdate();
+    ASSERT_EQ(std::system(run.c_str()), 0);
+    EXPECT_EQ(modified(), 946684800) << "a source that stood was written again";
+    EXPECT_EQ(bytes(), written);
+
+    std::string changed = written;
+    changed[changed.size() / 2] = changed[changed.size() / 2] == '1' ? '2' : '1';
+    std::ofstream(source, std::ios::binary) << changed;
+    backdate();
+    ASSERT_EQ(std::system(run.c_str()), 0);
+    EXPECT_NE(modified(), 946684800) << "a source that differed was kept";
+    EXPECT_EQ(bytes(), written);
+    std::remove(source.c_str());
+    std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 }  // namespace

@@ -27,16 +27,30 @@ constexpr const char* HELP =
     "WINDOW_ICON_SIZE pixels) as the C++ source the window backend is built with.\n";
 
 // The window icon's source: the RGBA bytes of the WINDOW_ICON_SIZE picture,
-// declared in platform/sdl/window_icon.h.
+// declared in platform/sdl/window_icon.h. A source that already holds these
+// very bytes is left as it is, so a build whose icon did not change does not
+// compile and link the window backend again.
 bool writeWindowIconSource(const std::string& path, const std::vector<uint8_t>& rgba) {
+    std::string text =
+        "// Written by burnwatch-icon from the installed icon's art; do not edit.\n"
+        "#include \"platform/sdl/window_icon.h\"\n\nnamespace bw {\n\n"
+        "const uint8_t WINDOW_ICON_RGBA[WINDOW_ICON_SIZE * WINDOW_ICON_SIZE * 4] = {";
+    for (size_t i = 0; i < rgba.size(); ++i) {
+        text += i % 16 == 0 ? "\n    " : " ";
+        text += std::to_string(rgba[i]) + ",";
+    }
+    text += "\n};\n\n}  // namespace bw\n";
+    if (std::FILE* old = std::fopen(path.c_str(), "r")) {
+        std::string held;
+        char buf[65536];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, old)) > 0;) held.append(buf, n);
+        std::fclose(old);
+        if (held == text) return true;
+    }
     std::FILE* f = std::fopen(path.c_str(), "w");
     if (f == nullptr) return false;
-    std::fprintf(f, "// Written by burnwatch-icon from the installed icon's art; do not edit.\n"
-                    "#include \"platform/sdl/window_icon.h\"\n\nnamespace bw {\n\n"
-                    "const uint8_t WINDOW_ICON_RGBA[WINDOW_ICON_SIZE * WINDOW_ICON_SIZE * 4] = {");
-    for (size_t i = 0; i < rgba.size(); ++i) std::fprintf(f, "%s%u,", i % 16 == 0 ? "\n    " : " ", rgba[i]);
-    std::fprintf(f, "\n};\n\n}  // namespace bw\n");
-    return std::fclose(f) == 0;
+    bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    return std::fclose(f) == 0 && written;
 }
 
 bool makeDirs(const std::string& path) {
