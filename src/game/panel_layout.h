@@ -23,6 +23,7 @@ constexpr PixelRect buttonRect(int16_t y) { return {BUTTON_X, y, BUTTON_X + 56, 
 
 // ---- The panel under the buttons, where the selected panel is drawn.
 constexpr PixelRect PANEL_FRAME = {0, 212, 86, 326};     // every panel's bar3d
+constexpr int16_t PANEL_HEADER_X = 2, PANEL_HEADER_Y = 214;  // a panel's first line
 constexpr PixelRect PANEL_AREA = {0, 209, 86, 326};      // cleared by a new simulation
 constexpr PixelRect PROMPT_AREA = {1, 224, 85, 326};     // a destination prompt's lines
 constexpr PixelRect FIRES_PROMPT_AREA = {1, 224, 85, 309};  // MANUAL's lines, above "# FIRES="

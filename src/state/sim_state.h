@@ -81,6 +81,10 @@ struct UnitPacing {
     bool operator==(const UnitPacing&) const = default;
 };
 
+// What a panel's click asks of the shell, carried out once the click is
+// dispatched: the panels are game modules and do not call the shell.
+enum class ShellRequest : uint8_t { None, NewSimulation };
+
 // The shell's record: the shown panel and the selections, the run's flags,
 // the map's load, the pointer, the readout and the last click.
 struct ShellState {
@@ -91,6 +95,7 @@ struct ShellState {
     bool exitPending = false;
     bool newPending = false;
     bool exitConfirmed = false;
+    ShellRequest request = ShellRequest::None;
     bool mapMissing = false;
     bool mapReadFailed = false;  // a read failed after fmap.dat opened
     uint8_t selectedOption = 0;

@@ -3,6 +3,7 @@
 #include "units/air_panel.h"
 
 #include "game/game.h"
+#include "game/panel_frame.h"
 #include "game/panel_layout.h"
 #include "ui/mouse.h"
 #include "ui/sound.h"
@@ -53,13 +54,10 @@ void showAirPanel(Game& g, int u) {
     cueClick(g);
     mouseHide(g);
 
-    sf.setcolor(LIGHTGRAY);
-    sf.setfillstyle(SOLID_FILL, LIGHTCYAN);
-    sf.bar3d(layout::PANEL_FRAME, 0, true);
+    drawPanelFrame(sf, LIGHTGRAY, LIGHTCYAN);
     Text title;
     title << "AIR CREW " << screenNumber(u);
-    sf.setcolor(RED);
-    sf.outtextxy(2, 214, title.c_str());
+    drawPanelHeader(sf, RED, title.c_str());
 
     AirDisplay state = displayState(unit);
     if (state == AirDisplay::Lost) {

@@ -4,6 +4,7 @@
 #include "units/crew_panel.h"
 
 #include "game/game.h"
+#include "game/panel_frame.h"
 #include "game/panel_layout.h"
 #include "ui/sound.h"
 #include "ui/text.h"
@@ -119,12 +120,10 @@ void showCrewPanel(Game& g, int u) {
     cueClick(g);
     mouseHide(g);
 
-    sf.setcolor(LIGHTCYAN);
-    sf.setfillstyle(SOLID_FILL, RED);
-    sf.bar3d(layout::PANEL_FRAME, 0, true);
+    drawPanelFrame(sf, LIGHTCYAN, RED);
     Text header;
     header << "FIRECREW " << intToText(static_cast<int16_t>(u));
-    sf.outtextxy(2, 214, header.c_str());
+    drawPanelHeader(sf, LIGHTCYAN, header.c_str());
 
     if (unit.destroyed) {
         showDestroyedMessage(g, u);
