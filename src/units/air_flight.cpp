@@ -114,7 +114,7 @@ void airRunClick(Game& g) {
         g.runLine = g.band;
         g.band.shown = false;
         s.shell.choosingRunStart = false;
-        promptDestination(g);
+        promptRunPoint(g);
         return;
     }
 

@@ -1,5 +1,6 @@
-// The air unit panel: what AIR 1 or AIR 2 is doing, and the ENTER box that
-// begins the order of a bombing run.
+// The air unit panel: what AIR 1 or AIR 2 is doing, the ENTER box that
+// begins the order of a bombing run, and the prompts for the run's start and
+// end.
 #include "units/air_panel.h"
 
 #include "game/game.h"
@@ -110,6 +111,22 @@ void showAirPanel(Game& g, int u) {
     showPausedStatus(g);
 }
 
+void promptRunPoint(Game& g) {
+    int u = g.s.shell.selectedUnit;
+    beginPrompt(g);
+    Text name;
+    name << "AIR UNIT " << intToText(static_cast<int16_t>(screenNumber(u)));
+    const PromptLine lines[] = {
+        {225, "MOVE ARROW"}, {235, "TO SECTOR"}, {246, name.c_str()},
+        {258, "SHOULD"},     {270, g.s.shell.choosingRunStart ? "START" : "END"},
+        {282, "BOMBING "},   {294, "RUN"},       {306, "THEN CLICK"},
+        {318, "  MOUSE."},
+    };
+    writePromptLines(g, lines, 9);
+    g.units[u].cuttingLine = false;
+    endPrompt(g);
+}
+
 namespace {
 
 // ENTER: a landed, fuelled air unit's run prompt, while the game runs.
@@ -124,7 +141,7 @@ void enter(Game& g) {
     // It is false whenever no run prompt is under way, so the first prompt
     // asks for the run's start.
     g.s.shell.choosingRunStart = !g.s.shell.choosingRunStart;
-    promptDestination(g);
+    promptRunPoint(g);
     cueClick(g);
 }
 
