@@ -2,8 +2,14 @@
 // shows PAUSED or the wind again.
 #pragma once
 #include "game/click_region.h"
+#include "game/panel_layout.h"
 
 namespace bw {
+
+namespace layout {
+// ENTER (a tall box).
+constexpr int16_t ENTER_BOX_Y = 225;
+}  // namespace layout
 
 struct Game;
 
