@@ -15,6 +15,7 @@
 #include "units/orders.h"
 #include "units/path.h"
 #include "units/unit_buttons.h"
+#include "units/unit_panel.h"
 
 namespace bw {
 
@@ -79,20 +80,21 @@ void stepAirUnit(Game& g, int u) {
     const int hx = UNIT_HOMES[u].x, hy = UNIT_HOMES[u].y;
     switch (unit.flightLeg) {
         case FLIGHT_BOMBING_RUN:
-            planPath(g, u, unit.runStart.x, unit.runStart.y, unit.runEnd.x, unit.runEnd.y);
+            planPath(unit, unit.runStart.x, unit.runStart.y, unit.runEnd.x, unit.runEnd.y);
             unit.borateUsed = 0;
             break;
         case FLIGHT_HOMEBOUND:
-            planPath(g, u, unit.destination.x, unit.destination.y, hx, hy);
+            planPath(unit, unit.destination.x, unit.destination.y, hx, hy);
             break;
         default:  // FLIGHT_LANDED
             unit.flying = false;
             unit.refuelMinutes = g.s.options.fuelTime;
             if (unit.refuelMinutes > 0) drawUnitButton(g.surface, u, ButtonLook::Refuelling);
             makeParkedSprite(g, u);
-            showAirPanel(g, u);
             break;
     }
+    // The panel shows the new leg.
+    unit.panelRefresh = true;
 }
 
 }  // namespace
@@ -138,8 +140,11 @@ void moveAirUnits(Game& g) {
     // fire reads the time (updateSimClock): a late call does not catch up.
     if (s.spread.airClock == s.pacing.lastAirClock) return;
     mouseHide(g);
-    for (int u = FIRST_AIR_UNIT; u <= UNIT_COUNT; ++u)
-        if (g.units[u].flying) stepAirUnit(g, u);
+    for (int u = FIRST_AIR_UNIT; u <= UNIT_COUNT; ++u) {
+        if (!g.units[u].flying) continue;
+        stepAirUnit(g, u);
+        refreshUnitPanel(g, u);
+    }
     s.pacing.lastAirClock = s.spread.airClock;
     mouseShow(g);
 }

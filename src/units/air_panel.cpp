@@ -111,6 +111,20 @@ void showAirPanel(Game& g, int u) {
     showPausedStatus(g);
 }
 
+// Only the minutes' line is drawn again while the count runs down.
+void showRefuelMinutes(Game& g, int u) {
+    if (g.s.shell.selectedUnit != u) return;
+    const Unit& unit = g.units[u];
+    Surface& sf = g.surface;
+    sf.setfillstyle(SOLID_FILL, LIGHTCYAN);
+    sf.bar(1, 242, 85, 251);
+    sf.setcolor(DARKGRAY);
+    Text t;
+    t << "GO IN " << static_cast<int>(unit.refuelMinutes);
+    sf.outtextxy(2, 242, t.c_str());
+    if (unit.refuelMinutes == 0) showAirPanel(g, u);
+}
+
 void promptRunPoint(Game& g) {
     int u = g.s.shell.selectedUnit;
     beginPrompt(g);

@@ -14,6 +14,9 @@ constexpr int16_t ENTER_BOX_Y = 225;
 struct Game;
 
 void showAirPanel(Game& g, int u);
+// The minutes left of unit u's refuelling, on its panel when it is the
+// selected one; the whole panel again once none is left.
+void showRefuelMinutes(Game& g, int u);
 // The selected air unit's prompt for its run start (choosingRunStart) or
 // its run end.
 void promptRunPoint(Game& g);

@@ -13,6 +13,7 @@
 #include "units/path.h"
 #include "units/sprites.h"
 #include "units/unit_buttons.h"
+#include "units/unit_panel.h"
 
 namespace bw {
 
@@ -189,10 +190,7 @@ void roadStep(Game& g, int u) {
 // a beep with the sprite off on every other step.
 void arrivalBlink(Game& g, int u) {
     Unit& unit = g.units[u];
-    if (unit.panelRefresh) {
-        showCrewPanel(g, u);
-        unit.panelRefresh = false;
-    }
+    refreshUnitPanel(g, u);
     if (unit.destroyed || unit.blinkCount == 0) return;
     if (unit.blinkCount % 2 == 0) {
         drawUnitButton(g.surface, u, ButtonLook::ArrivedBlank);

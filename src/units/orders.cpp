@@ -8,6 +8,7 @@
 #include "ui/sound.h"
 #include "ui/widgets.h"
 #include "units/air_flight.h"
+#include "units/air_panel.h"
 #include "units/crew_panel.h"
 #include "units/path.h"
 #include "units/sprites.h"
@@ -93,11 +94,13 @@ void issueUnitOrder(Game& g) {
         unit.moving = true;
         cueClick(g);
         unit.stopRequested = false;
-        planPath(g, u, unit.position.x, unit.position.y, s.shell.clickX, s.shell.clickY);
+        planPath(unit, unit.position.x, unit.position.y, s.shell.clickX, s.shell.clickY);
+        showCrewPanel(g, u);
     } else if (isAirUnit(u)) {
         makeFlyingSprite(g, u);
         unit.flying = true;
-        planPath(g, u, UNIT_HOMES[u].x, UNIT_HOMES[u].y, unit.runStart.x, unit.runStart.y);
+        planPath(unit, UNIT_HOMES[u].x, UNIT_HOMES[u].y, unit.runStart.x, unit.runStart.y);
+        showAirPanel(g, u);
     }
 }
 
