@@ -89,7 +89,7 @@ void updateSectorReadout(Game& g) {
         // A crew's band shows only over ground it may be sent to; an air
         // unit's band shows everywhere.
         if (isDestinationColour(sf.getpixel(s.shell.pointerX, s.shell.pointerY)) || isAirUnit(u)) {
-            const Point16 from = bandOrigin(g);
+            const Point16 from = bandOrigin(s.shell, g.units);
             showBandLine(sf, g.band, from.x, from.y, s.shell.pointerX, s.shell.pointerY);
         } else {
             hideBandLine(sf, g.band);

@@ -73,7 +73,7 @@ void offerRoadDirections(Game& g, int u) {
     eraseUnit(g, u);  // the road is read on the map, not on the crew's sprite
     const RoadNeighbours road = findRoadNeighbours(g, u);
     drawUnitAt(g, u, unit.position.x, unit.position.y);
-    clearRoadOpen(g, u);
+    clearRoadOpen(unit);
     int x = unit.position.x, y = unit.position.y;
     int px = unit.previousPosition.x, py = unit.previousPosition.y;
     for (int i = 0; i < road.count; ++i) {
@@ -122,7 +122,7 @@ void pathStep(Game& g, int u) {
         moveUnitTo(g, u, unit.destination.x, unit.destination.y);
         if (alreadyThere) unit.previousPosition = cameFrom;
         unit.moving = false;
-        clearRoadOpen(g, u);
+        clearRoadOpen(unit);
         unit.panelRefresh = true;
         if (unit.stopOnRoad) {
             offerRoadDirections(g, u);

@@ -34,7 +34,7 @@ void writePromptLines(Game& g, const PromptLine* lines, int count) {
 
 void endPrompt(Game& g) {
     g.s.shell.choosingDestination = true;
-    const Point16 from = bandOrigin(g);
+    const Point16 from = bandOrigin(g.s.shell, g.units);
     mouseMoveTo(g, from.x, from.y);
     mouseShow(g);
 }
@@ -48,23 +48,22 @@ void orderRoadDrive(Game& g, int d) {
     mouseHide(g);
     drawUnitButton(g.surface, u, ButtonLook::Normal);
     mouseShow(g);
-    clearRoadOpen(g, u);
+    clearRoadOpen(unit);
     showCrewPanel(g, u);
     cueClick(g);
 }
 
-Point16 bandOrigin(const Game& g) {
-    const SimState& s = g.s;
-    const int u = s.shell.selectedUnit;
-    if (isAirUnit(u) && s.shell.choosingDestination && !s.shell.choosingRunStart) return g.units[u].runStart;
-    if (isCrew(u) || isAirUnit(u)) return g.units[u].position;
+Point16 bandOrigin(const ShellState& shell, const UnitTable& units) {
+    const int u = shell.selectedUnit;
+    if (isAirUnit(u) && shell.choosingDestination && !shell.choosingRunStart) return units[u].runStart;
+    if (isCrew(u) || isAirUnit(u)) return units[u].position;
     return {};
 }
 
 void followBand(Game& g) {
     SimState& s = g.s;
     if (!s.shell.choosingDestination || !g.band.shown) return;
-    const Point16 from = bandOrigin(g);
+    const Point16 from = bandOrigin(g.s.shell, g.units);
     showBandLine(g.surface, g.band, from.x, from.y, g.band.x2, g.band.y2);
 }
 

@@ -8,6 +8,8 @@
 namespace bw {
 
 struct Game;
+struct ShellState;
+struct UnitTable;
 
 // A line of a prompt, at x 2.
 struct PromptLine {
@@ -29,7 +31,7 @@ void issueUnitOrder(Game& g);
 
 // Where the rubber band of the waiting prompt starts: the selected unit's
 // position, or the run start while the end of an air run is chosen.
-Point16 bandOrigin(const Game& g);
+Point16 bandOrigin(const ShellState& shell, const UnitTable& units);
 // After units moved under a prompt: the band starts again from where the
 // selected unit now stands.
 void followBand(Game& g);

@@ -81,7 +81,7 @@ void moveUnitTo(Game& g, int u, int nx, int ny) {
         paintTrailPixel(g, x + 1, y, false);
         paintTrailPixel(g, x, y + 1, false);
     }
-    if (laysBorate(g, u)) {
+    if (isAirUnit(u) && laysBorate(unit, g.s.options)) {
         paintTrailPixel(g, x, y, true);
         paintTrailPixel(g, x + 1, y, true);
         paintTrailPixel(g, x, y + 1, true);

@@ -24,7 +24,6 @@ bool unitSpriteOnMap(const Game& g, int u);
 // sprite hidden under another one is not shown again.
 void takeOffLostUnit(Game& g, int u);
 void redrawUnit(Game& g, int u);
-void clearRoadOpen(Game& g, int u);
 bool spritesOverlap(const Game& g, int a, int b);
 void placeUnitsAtHome(Game& g);
 
