@@ -122,7 +122,7 @@ void placeRandomFires(Game& g) {
     int placed = 0;
     for (int k = s.starts.firesToPlace; k >= 1; --k) {
         Point16 start;
-        if (!drawRandomStart(g, start)) break;
+        if (!drawRandomStart(g.surface, g.rng, start)) break;
         s.starts.fireStarts[k] = start;
         igniteStart(g, start.x, start.y);
         addFireMarker(g, start.x, start.y);

@@ -20,21 +20,21 @@ void toggleAllMarkers(Game& g) {
     for (int i = 1; i <= g.s.starts.markerCount; ++i) toggleFireMarker(g, g.s.starts.markers[i].x, g.s.starts.markers[i].y);
 }
 
-bool isRandomCandidate(const Game& g, int x, int y) { return isStartFireColour(g.surface.getpixel(x, y)); }
+bool isRandomCandidate(const Surface& sf, int x, int y) { return isStartFireColour(sf.getpixel(x, y)); }
 
-long countRandomCandidates(const Game& g) {
+long countRandomCandidates(const Surface& sf) {
     long n = 0;
     for (int y = RANDOM_Y_MIN; y < RANDOM_Y_MIN + RANDOM_Y_SPAN; ++y)
         for (int x = RANDOM_X_MIN; x < RANDOM_X_MIN + RANDOM_X_SPAN; ++x)
-            if (isRandomCandidate(g, x, y)) ++n;
+            if (isRandomCandidate(sf, x, y)) ++n;
     return n;
 }
 
 // The index-th candidate pixel in row order (0-based).
-Point16 nthRandomCandidate(const Game& g, long index) {
+Point16 nthRandomCandidate(const Surface& sf, long index) {
     for (int y = RANDOM_Y_MIN; y < RANDOM_Y_MIN + RANDOM_Y_SPAN; ++y)
         for (int x = RANDOM_X_MIN; x < RANDOM_X_MIN + RANDOM_X_SPAN; ++x)
-            if (isRandomCandidate(g, x, y) && index-- == 0)
+            if (isRandomCandidate(sf, x, y) && index-- == 0)
                 return {static_cast<int16_t>(x), static_cast<int16_t>(y)};
     return {0, 0};
 }
@@ -46,23 +46,23 @@ Point16 nthRandomCandidate(const Game& g, long index) {
 // costs more than a whole game's set-up. The numbers drawn are those the
 // count-first order draws (which drew none when there was no ground), so the
 // generator is put back as it was when the count finds none.
-bool drawRandomStart(Game& g, Point16& start) {
-    const Rng before = g.rng;
+bool drawRandomStart(const Surface& sf, Rng& rng, Point16& start) {
+    const Rng before = rng;
     for (int i = 0; i < RANDOM_DRAW_LIMIT; ++i) {
-        int x = static_cast<int>(g.rng.random(RANDOM_X_SPAN)) + RANDOM_X_MIN;
-        int y = static_cast<int>(g.rng.random(RANDOM_Y_SPAN)) + RANDOM_Y_MIN;
-        if (isRandomCandidate(g, x, y)) {
+        int x = static_cast<int>(rng.random(RANDOM_X_SPAN)) + RANDOM_X_MIN;
+        int y = static_cast<int>(rng.random(RANDOM_Y_SPAN)) + RANDOM_Y_MIN;
+        if (isRandomCandidate(sf, x, y)) {
             start = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
             return true;
         }
     }
-    long candidates = countRandomCandidates(g);
+    long candidates = countRandomCandidates(sf);
     if (candidates == 0) {
-        g.rng = before;
+        rng = before;
         return false;
     }
     // Ground is scarce: pick one of the remaining pixels uniformly.
-    start = nthRandomCandidate(g, static_cast<long>(g.rng.random(static_cast<uint32_t>(candidates))));
+    start = nthRandomCandidate(sf, static_cast<long>(rng.random(static_cast<uint32_t>(candidates))));
     return true;
 }
 

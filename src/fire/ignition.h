@@ -8,12 +8,14 @@
 namespace bw {
 
 struct Game;
+class Rng;
+class Surface;
 
 // One random fire start in the placement area (x 83..609, y 11..329): draws
-// x, then y, until the pixel is GREEN or LIGHTGREEN; after 20000 draws in
-// vain, one of the remaining such pixels drawn at random. False, with no
-// number drawn, when there is none.
-bool drawRandomStart(Game& g, Point16& start);
+// x, then y, from rng until the pixel is GREEN or LIGHTGREEN; after 20000
+// draws in vain, one of the remaining such pixels drawn at random. False,
+// with no number drawn, when there is none.
+bool drawRandomStart(const Surface& sf, Rng& rng, Point16& start);
 
 // A new simulation's fire starts: none chosen, none placed, no marker on the
 // map. The count and the points of the last choice stay: MANUAL and RANDOM
