@@ -105,6 +105,7 @@ struct ShellState {
     int16_t readoutX = 0, readoutY = 0;
     int16_t clickX = 0, clickY = 0;
     uint8_t clickColour = 0;
+    bool operator==(const ShellState&) const = default;
 };
 
 // The fire's cursor in the fire point table, its counters, its clocks and
@@ -140,9 +141,11 @@ struct SpreadState {
         int32_t simTime = 0;
         uint16_t crewClock = 0, airClock = 0;
         uint8_t crewSpeed = 0, airSpeed = 0;
+        bool operator==(const ClockReading&) const = default;
     } clockReading;
     // The spread delay table, rebuilt by setFireSpeed.
     uint8_t spreadDelays[8][9] = {};
+    bool operator==(const SpreadState&) const = default;
 };
 
 // The status line's game clock and what it counts (the status line module).
@@ -152,6 +155,7 @@ struct StatusClock {
     uint16_t gameDay = 1;  // 16 bits: no wrap after day 255
     uint8_t gameHour = 0;
     uint8_t gameMinute = 0;
+    bool operator==(const StatusClock&) const = default;
 };
 
 struct SimState {
