@@ -29,7 +29,6 @@ void drawFiresBox(Game& g, const char* label, int n) {
 }
 
 bool choosingFireCount(const Game& g) { return g.s.shell.selectedPanel == Panel::Start && !g.s.starts.firesPlaced; }
-bool placementOffered(const Game& g) { return choosingFireCount(g) && g.s.starts.firesToPlace > 0; }
 bool goOffered(const Game& g) { return g.s.shell.selectedPanel == Panel::Start && g.s.starts.firesPlaced; }
 
 void nextFireCount(Game& g) {
@@ -57,14 +56,16 @@ void go(Game& g) {
 
 constexpr ClickRegion ROWS[] = {
     {"# FIRES=", boxClick(FIRES_BOX_Y), choosingFireCount, nextFireCount},
-    {"MANUAL", boxClick(MANUAL_BOX_Y), placementOffered, manualFires},
-    {"RANDOM", boxClick(RANDOM_BOX_Y), placementOffered, placeRandomFires},
+    {"MANUAL", boxClick(MANUAL_BOX_Y), waitingForStarts, manualFires},
+    {"RANDOM", boxClick(RANDOM_BOX_Y), waitingForStarts, placeRandomFires},
     {"GO", boxClick(GO_BOX_Y), goOffered, go},
 };
 
 }  // namespace
 
 const ClickTable START_PANEL_ROWS = ROWS;
+
+bool waitingForStarts(const Game& g) { return choosingFireCount(g) && g.s.starts.firesToPlace > 0; }
 
 void showStartPanel(Game& g) {
     SimState& s = g.s;

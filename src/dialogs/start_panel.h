@@ -28,6 +28,9 @@ void showStartPanel(Game& g);
 void promptManualFires(Game& g);
 // RANDOM: every start drawn and placed, one a second.
 void placeRandomFires(Game& g);
+// The panel is shown and waits for starts on the map (MANUAL's or before
+// either choice).
+bool waitingForStarts(const Game& g);
 // A map click while the panel waits for starts: one start placed there.
 void placeFireAt(Game& g, int x, int y);
 

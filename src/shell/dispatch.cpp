@@ -35,8 +35,7 @@ void mapClick(Game& g) {
         issueUnitOrder(g);
     } else if (s.shell.choosingDestination) {
         // Refused: the prompt and its band stay.
-    } else if (isStartFireColour(s.shell.clickColour) && s.shell.selectedPanel == Panel::Start && !s.starts.firesPlaced &&
-               s.starts.firesToPlace > 0) {
+    } else if (isStartFireColour(s.shell.clickColour) && waitingForStarts(g)) {
         placeFireAt(g, s.shell.clickX, s.shell.clickY);
     }
 }
