@@ -76,12 +76,9 @@ void showStartPanel(Game& g) {
     drawPanelHeader(sf, YELLOW, "BURNWATCH!");
     sf.setcolor(WHITE);
     if (!s.starts.firesPlaced) {
-        sf.outtextxy(2, 225, "SELECT");
-        sf.outtextxy(2, 235, "NUMBER OF");
-        sf.outtextxy(2, 245, "FIRES-THEN");
-        sf.outtextxy(2, 255, "RANDOM OR");
-        sf.outtextxy(2, 265, "MANUAL");
-        sf.outtextxy(2, 275, "LOCATION");
+        static constexpr PanelLine CHOOSE[] = {{225, "SELECT"},    {235, "NUMBER OF"}, {245, "FIRES-THEN"},
+                                               {255, "RANDOM OR"}, {265, "MANUAL"},    {275, "LOCATION"}};
+        writePanelLines(sf, CHOOSE);
         if (s.starts.firesToPlace > 0) {
             drawPanelBox(sf, 0, RANDOM_BOX_Y, LIGHTCYAN, RED, "  RANDOM");
             drawPanelBox(sf, 0, MANUAL_BOX_Y, YELLOW, RED, "  MANUAL");
@@ -90,9 +87,8 @@ void showStartPanel(Game& g) {
         caption << "# FIRES=" << static_cast<int>(s.starts.firesToPlace);
         drawPanelBox(sf, 0, FIRES_BOX_Y, LIGHTMAGENTA, DARKGRAY, caption.c_str());
     } else {
-        sf.outtextxy(2, 225, "PUSH GO TO");
-        sf.outtextxy(2, 235, "START FIRE");
-        sf.outtextxy(2, 245, "SIMULATION");
+        static constexpr PanelLine READY[] = {{225, "PUSH GO TO"}, {235, "START FIRE"}, {245, "SIMULATION"}};
+        writePanelLines(sf, READY);
         drawPanelBox(sf, 0, GO_BOX_Y, LIGHTGREEN, RED, "    GO");
     }
     mouseShow(g);
@@ -107,12 +103,9 @@ void promptManualFires(Game& g) {
     sf.setcolor(BLACK);
     sf.setfillstyle(SOLID_FILL, LIGHTCYAN);
     sf.bar(FIRES_PROMPT_AREA);
-    sf.outtextxy(2, 228, "MOVE ARROW");
-    sf.outtextxy(2, 240, "TO SECTOR");
-    sf.outtextxy(2, 252, " TO START ");
-    sf.outtextxy(2, 264, " FIRE IN");
-    sf.outtextxy(2, 276, "THEN CLICK");
-    sf.outtextxy(2, 288, "  MOUSE.");
+    static constexpr PanelLine PROMPT[] = {{228, "MOVE ARROW"}, {240, "TO SECTOR"},  {252, " TO START "},
+                                           {264, " FIRE IN"},   {276, "THEN CLICK"}, {288, "  MOUSE."}};
+    writePanelLines(sf, PROMPT);
     mouseShow(g);
 }
 

@@ -14,12 +14,6 @@ namespace bw {
 
 namespace {
 
-void drawLines(Game& g, const char* const* lines, const int* ys, int count) {
-    Surface& sf = g.surface;
-    sf.setcolor(DARKGRAY);
-    for (int i = 0; i < count; ++i) sf.outtextxy(2, ys[i], lines[i]);
-}
-
 void drawAnswerBoxes(Game& g) {
     drawSmallBox(g, layout::YES_BOX_X, layout::ANSWER_BOX_Y, LIGHTGREEN, DARKGRAY, " YES");
     drawSmallBox(g, layout::NO_BOX_X, layout::ANSWER_BOX_Y, LIGHTRED, DARKGRAY, " NO");
@@ -99,17 +93,19 @@ void showStopPanel(Game& g) {
     if (s.shell.exitPending) {
         cueConfirm(g);
         drawPanelBox(g.surface, 0, layout::EXIT_BOX_Y, LIGHTRED, DARKGRAY, "   EXIT");
-        static const char* const LINES[] = {"EXIT", "BURNWATCH", "<THIS", "PROGRAM>", "  ARE YOU", "   SURE?"};
-        static const int YS[] = {252, 262, 272, 282, 292, 302};
-        drawLines(g, LINES, YS, 6);
+        static constexpr PanelLine LINES[] = {{252, "EXIT"},     {262, "BURNWATCH"}, {272, "<THIS"},
+                                              {282, "PROGRAM>"}, {292, "  ARE YOU"}, {302, "   SURE?"}};
+        sf.setcolor(DARKGRAY);
+        writePanelLines(sf, LINES);
         drawAnswerBoxes(g);
     }
     if (s.shell.newPending) {
         cueConfirm(g);
         drawPanelBox(g.surface, 0, layout::NEW_BOX_Y, LIGHTGREEN, DARKGRAY, "   NEW");
-        static const char* const LINES[] = {"START NEW", "BURNWATCH", "SIMULATION", "  ARE YOU", "   SURE?"};
-        static const int YS[] = {252, 262, 272, 292, 302};
-        drawLines(g, LINES, YS, 5);
+        static constexpr PanelLine LINES[] = {
+            {252, "START NEW"}, {262, "BURNWATCH"}, {272, "SIMULATION"}, {292, "  ARE YOU"}, {302, "   SURE?"}};
+        sf.setcolor(DARKGRAY);
+        writePanelLines(sf, LINES);
         drawAnswerBoxes(g);
     }
     // Only YES or NO can be clicked while an answer is awaited.

@@ -16,4 +16,8 @@ void drawPanelHeader(Surface& sf, int colour, const char* text) {
     sf.outtextxy(layout::PANEL_HEADER_X, layout::PANEL_HEADER_Y, text);
 }
 
+void writePanelLines(Surface& sf, std::span<const PanelLine> lines) {
+    for (const PanelLine& line : lines) sf.outtextxy(layout::PANEL_HEADER_X, line.y, line.text);
+}
+
 }  // namespace bw

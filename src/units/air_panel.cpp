@@ -37,15 +37,6 @@ Text sectorText(int x, int y) {
     return t;
 }
 
-struct PanelLine {
-    int y;
-    const char* text;
-};
-
-void writeLines(Surface& sf, const PanelLine* lines, int count) {
-    for (int i = 0; i < count; ++i) sf.outtextxy(2, lines[i].y, lines[i].text);
-}
-
 }  // namespace
 
 void showAirPanel(Game& g, int u) {
@@ -70,33 +61,33 @@ void showAirPanel(Game& g, int u) {
                 static constexpr PanelLine lines[] = {{240, "  START"},  {250, "  SECTOR"},
                                                       {260, "  OF"},     {270, "  BORATE"},
                                                       {280, "  BOMBING"}, {290, "  RUN"}};
-                writeLines(sf, lines, 6);
+                writePanelLines(sf, lines);
                 drawPanelBox(g.surface, 0, layout::ENTER_BOX_Y, LIGHTGREEN, RED, "  ENTER");
                 break;
             }
             case AirDisplay::Outbound: {
                 static constexpr PanelLine lines[] = {{225, "PROCEEDING"}, {235, "TO SECTOR"}};
-                writeLines(sf, lines, 2);
+                writePanelLines(sf, lines);
                 sf.outtextxy(2, 245, sectorText(unit.runStart.x, unit.runStart.y).c_str());
                 static constexpr PanelLine rest[] = {{255, "FOR BORATE"}, {265, "BOMBING"}, {275, "RUN"}};
-                writeLines(sf, rest, 3);
+                writePanelLines(sf, rest);
                 break;
             }
             case AirDisplay::Bombing: {
                 static constexpr PanelLine lines[] = {{222, "COMMENCING"}, {232, "BOMB RUN"}};
-                writeLines(sf, lines, 2);
+                writePanelLines(sf, lines);
                 break;
             }
             case AirDisplay::Homebound: {
                 static constexpr PanelLine lines[] = {
                     {222, "RETURNING"}, {232, "TO AIRPORT"}, {242, "AT SECTOR"}};
-                writeLines(sf, lines, 3);
+                writePanelLines(sf, lines);
                 sf.outtextxy(2, 252, sectorText(UNIT_HOMES[u].x, UNIT_HOMES[u].y).c_str());
                 break;
             }
             case AirDisplay::Refuelling: {
                 static constexpr PanelLine lines[] = {{222, "REFUELING"}, {232, "READY TO"}};
-                writeLines(sf, lines, 2);
+                writePanelLines(sf, lines);
                 Text wait;
                 wait << "GO IN " << intToText(static_cast<int16_t>(unit.refuelMinutes));
                 sf.outtextxy(2, 242, wait.c_str());
@@ -130,13 +121,13 @@ void promptRunPoint(Game& g) {
     beginPrompt(g);
     Text name;
     name << "AIR UNIT " << intToText(static_cast<int16_t>(screenNumber(u)));
-    const PromptLine lines[] = {
+    const PanelLine lines[] = {
         {225, "MOVE ARROW"}, {235, "TO SECTOR"}, {246, name.c_str()},
         {258, "SHOULD"},     {270, g.s.shell.choosingRunStart ? "START" : "END"},
         {282, "BOMBING "},   {294, "RUN"},       {306, "THEN CLICK"},
         {318, "  MOUSE."},
     };
-    writePromptLines(g, lines, 9);
+    writePanelLines(g.surface, lines);
     g.units[u].cuttingLine = false;
     endPrompt(g);
 }

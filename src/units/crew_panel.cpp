@@ -193,11 +193,11 @@ void promptGoSector(Game& g) {
     int u = g.s.shell.selectedUnit;
     beginPrompt(g);
     Text name = crewName(u);
-    const PromptLine lines[] = {
+    const PanelLine lines[] = {
         {225, "MOVE ARROW"}, {235, "TO SECTOR"},  {246, name.c_str()}, {258, "  SHOULD"},
         {270, "PROCEED TO"}, {282, "THEN CLICK"}, {294, "  MOUSE."},
     };
-    writePromptLines(g, lines, 7);
+    writePanelLines(g.surface, lines);
     g.units[u].cuttingLine = false;
     endPrompt(g);
 }
@@ -207,11 +207,11 @@ void promptFireLine(Game& g) {
     int u = g.s.shell.selectedUnit;
     beginPrompt(g);
     Text name = crewName(u);
-    const PromptLine lines[] = {
+    const PanelLine lines[] = {
         {225, "MOVE ARROW"}, {235, "TO SECTOR"},  {245, name.c_str()}, {255, "SHOULD CUT"},
         {265, "FIRE LINE "}, {275, "   TO "},     {295, "THEN CLICK"}, {305, "  MOUSE."},
     };
-    writePromptLines(g, lines, 8);
+    writePanelLines(g.surface, lines);
     g.units[u].cuttingLine = true;
     endPrompt(g);
 }
@@ -221,12 +221,12 @@ void promptReturn(Game& g) {
     int u = g.s.shell.selectedUnit;
     beginPrompt(g);
     Text name = crewName(u);
-    const PromptLine lines[] = {
+    const PanelLine lines[] = {
         {225, "MOVE ARROW"}, {235, "TO SECTOR"},  {245, " ON OTHER"},  {255, "SIDE OF A"},
         {265, "ROAD FROM"},  {275, name.c_str()}, {285, "THEN CLICK"}, {295, " MOUSE."},
         {305, "CREW STOPS"}, {315, " ON ROAD."},
     };
-    writePromptLines(g, lines, 10);
+    writePanelLines(g.surface, lines);
     g.units[u].stopOnRoad = true;
     g.units[u].cuttingLine = false;
     endPrompt(g);

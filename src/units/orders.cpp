@@ -28,10 +28,6 @@ void beginPrompt(Game& g) {
     sf.bar(layout::PROMPT_AREA);
 }
 
-void writePromptLines(Game& g, const PromptLine* lines, int count) {
-    for (int i = 0; i < count; ++i) g.surface.outtextxy(2, lines[i].y, lines[i].text);
-}
-
 void endPrompt(Game& g) {
     g.s.shell.choosingDestination = true;
     const Point16 from = bandOrigin(g.s.shell, g.units);

@@ -11,15 +11,9 @@ struct Game;
 struct ShellState;
 struct UnitTable;
 
-// A line of a prompt, at x 2.
-struct PromptLine {
-    int y;
-    const char* text;
-};
 // First half of every prompt: the pointer is held on the map and the prompt
 // area is cleared to LIGHTCYAN for BLACK lines. The pointer stays hidden.
 void beginPrompt(Game& g);
-void writePromptLines(Game& g, const PromptLine* lines, int count);
 // Second half: the prompt waits for a map click, the pointer where its band
 // will start.
 void endPrompt(Game& g);
