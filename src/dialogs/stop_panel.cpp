@@ -114,9 +114,9 @@ void showStopPanel(Game& g) {
     mouseShow(g);
 }
 
-void showEndScreen(Game& g) {
-    Surface& sf = g.surface;
-    mouseHide(g);
+void showEndScreen(UiContext& ui) {
+    Surface& sf = ui.surface;
+    mouseHide(ui);
     sf.setfillstyle(SOLID_FILL, CYAN);
     sf.bar(0, 0, 639, 349);
     sf.setcolor(WHITE);
@@ -124,8 +124,8 @@ void showEndScreen(Game& g) {
 
     // Only a key pressed from now on ends the screen, not one left over from
     // the title screen. Mouse buttons are not looked at.
-    g.platform.clearKeys();
-    while (!g.platform.keyPressed()) g.platform.waitMs(10);
+    ui.platform.clearKeys();
+    while (!ui.platform.keyPressed()) ui.platform.waitMs(10);
 }
 
 }  // namespace bw

@@ -20,11 +20,13 @@ constexpr PixelRect HOLD_WHILE_STOPPED = {1, 1, 630, 340};
 }  // namespace layout
 
 struct Game;
+struct UiContext;
 
 // The stop panel's click rows: "RESUME", "EXIT", "NEW", "YES", "NO".
 extern const ClickTable STOP_PANEL_ROWS;
 
 void showStopPanel(Game& g);
-void showEndScreen(Game& g);
+// Waits for a key on the machine; the game's records are not touched.
+void showEndScreen(UiContext& ui);
 
 }  // namespace bw

@@ -82,14 +82,14 @@ void addFireMarker(Game& g, int x, int y) {
     s.starts.markers[s.starts.markerCount] = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
 }
 
-void toggleFireMarker(Game& g, int x, int y) {
-    Surface& sf = g.surface;
-    mouseHide(g);
+void toggleFireMarker(UiContext& ui, int x, int y) {
+    Surface& sf = ui.surface;
+    mouseHide(ui);
     sf.setwritemode(XOR_PUT);
     sf.setcolor(YELLOW);
     sf.rectangle(x - 4, y - 3, x + 4, y + 3);
     sf.setwritemode(COPY_PUT);
-    mouseShow(g);
+    mouseShow(ui);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 namespace bw {
 
 struct Game;
+struct UiContext;
 class Rng;
 class Surface;
 
@@ -26,7 +27,8 @@ void resetFireStarts(FireStarts& starts);
 void igniteStart(Game& g, int x, int y);
 // Draws a start's marker and remembers it, so that blinking and GO reach it.
 void addFireMarker(Game& g, int x, int y);
-void toggleFireMarker(Game& g, int x, int y);
+// A marker drawn or taken off (XOR) around (x, y).
+void toggleFireMarker(UiContext& ui, int x, int y);
 void blinkFireMarkers(Game& g);
 // GO takes every marker on the map off.
 void eraseFireMarkers(Game& g);
