@@ -92,10 +92,10 @@ void moveUnitTo(Game& g, int u, int nx, int ny) {
     // that its saved background holds map pixels only (outside a prompt).
     for (int j = 1; j <= UNIT_COUNT; ++j) {
         Unit& other = g.units[j];
-        if (j != u && spritesOverlap(g, u, j) && !other.destroyed && !g.s.shell.choosingDestination) {
+        if (j != u && spritesOverlap(g.units, u, j) && !other.destroyed && !g.s.shell.choosingDestination) {
             eraseUnit(g, j);
             other.spriteHidden = true;
-        } else if (other.spriteHidden && !spritesOverlap(g, u, j)) {
+        } else if (other.spriteHidden && !spritesOverlap(g.units, u, j)) {
             redrawUnit(g, j);
             other.spriteHidden = false;
         }

@@ -143,8 +143,8 @@ void paintUnderSprites(Game& g, int x, int y, uint8_t colour) {
     }
 }
 
-bool spritesOverlap(const Game& g, int a, int b) {
-    return boxesOverlapAt(g.units[a].position, g.units[b].position);
+bool spritesOverlap(const UnitTable& units, int a, int b) {
+    return boxesOverlapAt(units[a].position, units[b].position);
 }
 
 // The map has just been drawn: no sprite is on it.
