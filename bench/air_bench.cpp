@@ -36,7 +36,7 @@ struct FlightBench {
         unit.borateUsed = 0;
         unit.runStart = {150, 200};
         unit.runEnd = {600, 200};
-        planPath(game, 5, 150, 200, 600, 200);
+        planPath(game.units[5], 150, 200, 600, 200);
         drawUnitAt(game, 5, 150, 200);
     }
 };

@@ -50,7 +50,7 @@ struct CrewBench {
         eraseUnit(game, 2);
         c.moving = true;
         c.cuttingLine = true;
-        planPath(game, 2, 100, 250, 600, 300);
+        planPath(game.units[2], 100, 250, 600, 300);
         drawUnitAt(game, 2, 100, 250);
     }
 };

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "rule_only.h"
+#include "dialogs/start_panel.h"
 #include "fire/fire_table.h"
 #include "fire/ignition.h"
 #include "fire/spread.h"

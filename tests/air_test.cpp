@@ -89,7 +89,7 @@ struct AirGame : TestGame {
         unit.flightLeg = 0;
         makeFlyingSprite(game, u);
         unit.flying = true;
-        planPath(game, u, UNIT_HOMES[u].x, UNIT_HOMES[u].y, sx, sy);
+        planPath(game.units[u], UNIT_HOMES[u].x, UNIT_HOMES[u].y, sx, sy);
     }
 
     // Flies the outbound leg; returns the number of steps of the run itself.
@@ -345,7 +345,7 @@ TEST(AirFlight, TakeOffGivesTheFlyingLookOverTheAirport) {
     // The saved ground is the airport's: flying off restores it.
     t.game.units[6].flightLeg = 0;
     t.game.units[6].flying = true;
-    planPath(t.game, 6, hx, hy, 450, 42);
+    planPath(t.game.units[6], hx, hy, 450, 42);
     for (int i = 0; i < 20; ++i) t.step();
     EXPECT_EQ(countColour(t.sf, hx - 5, hy - 4, hx + 5, hy + 4, GREEN), 11 * 9);
 }

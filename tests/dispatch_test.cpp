@@ -2,6 +2,7 @@
 // the map click, panel selection, the sector readout and the rubber band.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <functional>
@@ -171,6 +172,26 @@ INSTANTIATE_TEST_SUITE_P(Rows, DispatchTable, ::testing::ValuesIn(CASES),
                          });
 
 // The pixels of a rectangle in a and b are the same.
+// The dispatch tries the shown panel's rows before the button column's: that
+// order matters to no click only while every panel's rows lie in the panel's
+// frame, under the column. The runner and the tests click a row by its name,
+// so a name stands once in its table.
+TEST(Dispatch, EveryPanelsRowsLieInItsFrameUnderTheButtonColumnOnceByName) {
+    const PixelRect frame = layout::PANEL_FRAME;
+    int16_t columnBottom = 0;
+    for (const ClickRegion& r : MAIN_BUTTON_ROWS) columnBottom = std::max(columnBottom, r.rect.y2);
+    EXPECT_LT(columnBottom, frame.y1);
+    for (Panel p : {Panel::Wind, Panel::Crew, Panel::Air, Panel::Options, Panel::Stop, Panel::Start}) {
+        const ClickTable rows = panelRows(p);
+        EXPECT_FALSE(rows.empty()) << "panel " << int(p);
+        for (const ClickRegion& r : rows) {
+            EXPECT_TRUE(frame.x1 <= r.rect.x1 && r.rect.x2 <= frame.x2 && frame.y1 <= r.rect.y1 && r.rect.y2 <= frame.y2)
+                << "panel " << int(p) << " row " << r.name;
+            EXPECT_EQ(findRow(rows, r.name), &r) << "panel " << int(p) << " row " << r.name;
+        }
+    }
+}
+
 TEST(Dispatch, SelectingACrewRedrawsItsButtonInItsNormalColours) {
     TestGame t;
     startOnFixtureMap(t);

@@ -497,7 +497,7 @@ TEST(FireStarts, RandomStartsAreThoseOfCountingTheGroundFirst) {
                 const uint64_t drawsBefore = reference.draws();
                 Point16 expected{}, got{};
                 const bool had = countFirstRandomStart(t.sf, reference, expected);
-                const bool has = drawRandomStart(t.game, got);
+                const bool has = drawRandomStart(t.game.surface, t.game.rng, got);
                 ASSERT_EQ(has, had) << "seed " << seed << ", start " << k;
                 ASSERT_EQ(t.game.rng.draws(), reference.draws()) << "seed " << seed << ", start " << k;
                 Rng a = t.game.rng, b = reference;

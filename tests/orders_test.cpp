@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "crew_test_support.h"
+#include "units/air_panel.h"
 
 namespace bw::test {
 namespace {
@@ -76,7 +77,7 @@ TEST(AirPrompt, RunStartThenRunEnd) {
         w.s.shell.selectedPanel = Panel::Air, w.s.shell.selectedUnit = 6;
         w.s.shell.choosingRunStart = start;
         drawBevelButton(w.game.surface, 12, 15, LIGHTRED, LIGHTCYAN, "CREW 1");
-        promptDestination(w.game);
+        promptRunPoint(w.game);
         EXPECT_TRUE(areaShows(w.sf, 1, 224, 85, 326, LIGHTCYAN, BLACK,
                               {{225, "MOVE ARROW"}, {235, "TO SECTOR"}, {246, "AIR UNIT 2"}, {258, "SHOULD"},
                                {270, start ? "START" : "END"}, {282, "BOMBING "}, {294, "RUN"},

@@ -21,12 +21,20 @@ void dirtyState(Game& g) {
     SimState& s = g.s;
     s.shell.selectedPanel = Panel::Air, s.shell.selectedUnit = 5, s.shell.running = true, s.shell.simStarted = true, s.shell.exitConfirmed = true;
     s.shell.choosingDestination = true, s.shell.choosingRunStart = true, s.shell.readoutX = 300, s.shell.readoutY = 200;
+    s.shell.exitPending = true, s.shell.newPending = true, s.shell.mapMissing = true, s.shell.selectedOption = 3;
+    s.shell.request = ShellRequest::NewSimulation, s.shell.pointerX = 120, s.shell.pointerY = 130;
+    s.shell.clickX = 140, s.shell.clickY = 150, s.shell.clickColour = GREEN;
     s.starts.firesPlaced = true, s.starts.firesToPlace = 3, s.starts.fireCount = 4, s.starts.markerCount = 2;
     s.wind.windAuto = false, s.wind.gustUpStep = 4, s.wind.gustDownStep = 3;
     s.wind.drawnWindDirection = 2, s.wind.drawnWindSpeed = 33;
     s.spread.pendingBurnOutColour = LIGHTGRAY, s.spread.currentFirePoint = 77, s.spread.highestFirePoint = 90;
     s.status.lastStatusTime = 55, s.pacing.lastCrewClock = 9, s.pacing.lastAirClock = 7, s.spread.fireOut = false;
     s.spread.acresOnFire = 12, s.spread.acresBurned = 340, s.status.structuresLost = 2;
+    s.spread.simStartTime = 11, s.spread.clockStartTicks = 12, s.spread.clockLastTicks = 13, s.spread.clockElapsedTicks = 14;
+    s.spread.lastSpreadTime = 15, s.spread.crewClock = 16, s.spread.airClock = 17;
+    s.spread.clockReading = {18, 19, 20, 6, 1};
+    s.spread.spreadDelays[3][4] = 99;
+    s.status.gameDay = 3, s.status.gameHour = 4, s.status.gameMinute = 5;
     s.options = {8, 10, 3, 85, 30};
     for (int u = 1; u <= UNIT_COUNT; ++u) {
         Unit& unit = g.units[u];
@@ -37,29 +45,62 @@ void dirtyState(Game& g) {
     }
 }
 
-// The records a new simulation resets whole, each compared with its defaults;
-// what stays is named with its reason.
+// Every record of SimState, compared whole with its defaults after a new
+// simulation; what stays is named with its reason.
 TEST(Reset, EveryRecordIsBackToItsDefaultsSaveWhatIsKeptOnPurpose) {
+    TestGame fresh;
+    startOnFixtureMap(fresh);
     TestGame t;
     startOnFixtureMap(t);
     dirtyState(t.game);
     t.s.starts.fireStarts[2] = {300, 200}, t.s.starts.markers[1] = {310, 210};
     t.s.pacing.crewHalfStep = true;
+    t.s.shell.mapReadFailed = true;
     startOnFixtureMap(t);
+    // One name per record: a record added to SimState stops this line from
+    // compiling until it is compared below.
+    const auto& [shell, spread, status, wind, options, starts, pacing] = t.s;
 
-    FireStarts starts;
+    ShellState shellKept;
+    // Kept: the stop panel clears NEW's and EXIT's questions whenever it is
+    // shown, the options panel chooses no row whenever it is shown, the
+    // pointer and the last click are written by the next pass before they are
+    // read, a failed read has ended the program, and the dispatch takes its
+    // request before it starts a new simulation.
+    shellKept.exitPending = shellKept.newPending = true, shellKept.selectedOption = 3;
+    shellKept.pointerX = 120, shellKept.pointerY = 130;
+    shellKept.clickX = 140, shellKept.clickY = 150, shellKept.clickColour = GREEN;
+    shellKept.request = ShellRequest::NewSimulation, shellKept.mapReadFailed = true;
+    EXPECT_TRUE(shell == shellKept);
+
+    SpreadState spreadKept;
+    // From the tick count at the reset: the clock starts there.
+    spreadKept.simStartTime = spread.simStartTime, spreadKept.clockStartTicks = spread.clockStartTicks;
+    spreadKept.clockLastTicks = spread.clockLastTicks;
+    EXPECT_EQ(spread.clockStartTicks, t.platform.ticks());
+    // Kept: the fire writes its last reading and the crew and air clocks at
+    // its first reading of the time, before they are read.
+    spreadKept.lastSpreadTime = 15, spreadKept.crewClock = 16, spreadKept.airClock = 17;
+    // Rebuilt: the delay table of the default fire speed, as a fresh game's.
+    std::memcpy(spreadKept.spreadDelays, fresh.s.spread.spreadDelays, sizeof spreadKept.spreadDelays);
+    EXPECT_TRUE(spread == spreadKept);
+    EXPECT_NE(spread.spreadDelays[3][4], 99);
+
+    EXPECT_TRUE(status == StatusClock{});
+    EXPECT_TRUE(options == OptionSettings{});
+
+    FireStarts startsKept;
     // Kept: MANUAL and RANDOM write the count and the points before they are
     // read, and no marker beyond markerCount is read.
-    starts.fireCount = 4, starts.fireStarts[2] = {300, 200}, starts.markers[1] = {310, 210};
-    EXPECT_TRUE(t.s.starts == starts);
-    UnitPacing pacing;
-    pacing.crewHalfStep = true;  // kept: the crews' half step runs on from the last simulation
-    EXPECT_TRUE(t.s.pacing == pacing);
-    EXPECT_TRUE(t.s.options == OptionSettings{});
-    WindState wind;
+    startsKept.fireCount = 4, startsKept.fireStarts[2] = {300, 200}, startsKept.markers[1] = {310, 210};
+    EXPECT_TRUE(starts == startsKept);
+    UnitPacing pacingKept;
+    pacingKept.crewHalfStep = true;  // kept: the crews' half step runs on from the last simulation
+    EXPECT_TRUE(pacing == pacingKept);
+    WindState windDrawn;
     // Drawn: the starting wind, never E and never 60 knots.
-    wind.windDirection = t.s.wind.windDirection, wind.windSpeed = t.s.wind.windSpeed;
-    EXPECT_TRUE(t.s.wind == wind);
+    windDrawn.windDirection = wind.windDirection, windDrawn.windSpeed = wind.windSpeed;
+    EXPECT_TRUE(wind == windDrawn);
     EXPECT_NE(wind.windDirection, 7);
     EXPECT_LT(wind.windSpeed, 60);
 }
@@ -254,6 +295,12 @@ TEST(Reset, MissingMapRecordsItAndTouchesNothingElse) {
     EXPECT_EQ(t.game.units[3].refuelMinutes, unit3.refuelMinutes);
     EXPECT_TRUE(t.game.units[3].destroyed);
     EXPECT_FALSE(t.s.shell.mapReadFailed);
+    // Record by record, whole.
+    ShellState shell = before.shell;
+    shell.mapMissing = true;
+    EXPECT_TRUE(t.s.shell == shell);
+    EXPECT_TRUE(t.s.spread == before.spread && t.s.status == before.status && t.s.wind == before.wind);
+    EXPECT_TRUE(t.s.options == before.options && t.s.starts == before.starts && t.s.pacing == before.pacing);
     // The pointer stays hidden.
     EXPECT_LT(t.game.mouse.counter, 0);
 }

@@ -13,11 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/start_panel.h"
 #include "game/panel_layout.h"
 #include "map/terrain.h"
 #include "shell/reset.h"
 #include "test_support.h"
 #include "ui/mouse.h"
+#include "wind/wind.h"
 
 namespace bw::test {
 

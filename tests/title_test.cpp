@@ -14,7 +14,7 @@ using bw::test::countColour;
 
 TEST(TitleScreen, TreeIsTrunkAndNineLayersOfFoliage) {
     TestGame t;
-    drawTitleTree(t.game, 100, 100);
+    drawTitleTree(t.game.surface, 100, 100);
     EXPECT_EQ(t.px(112, 200), BROWN);  // trunk corners below the foliage
     EXPECT_EQ(t.px(118, 200), BROWN);
     EXPECT_EQ(t.px(111, 185), BLACK);
@@ -43,7 +43,7 @@ TEST(TitleScreen, LogoLettersAreClosedTwentyVertexOutlinesInTheirCell) {
         EXPECT_LE(letter.innerCount, 7);
         // Each letter covers a fair part of its cell and stays inside it.
         TestGame t;
-        drawLogoLetter(t.game, l, 100, 100, LIGHTRED, YELLOW);
+        drawLogoLetter(t.game.surface, l, 100, 100, LIGHTRED, YELLOW);
         int face = countColour(t.sf, 101, 101, 150, 150, LIGHTRED);
         int edge = countColour(t.sf, 101, 101, 150, 150, YELLOW);
         EXPECT_GT(face, 700) << l;
@@ -57,7 +57,7 @@ TEST(TitleScreen, LogoLettersAreClosedTwentyVertexOutlinesInTheirCell) {
     for (int l : {0, 2, 5}) EXPECT_NE(LOGO_LETTERS[l].innerKind, INNER_NONE) << l;
     EXPECT_EQ(LOGO_LETTERS[1].innerKind, INNER_NONE);
     TestGame t;
-    drawLogoLetter(t.game, 2, 0, 0, LIGHTRED, YELLOW);  // R: its bowl's hole
+    drawLogoLetter(t.game.surface, 2, 0, 0, LIGHTRED, YELLOW);  // R: its bowl's hole
     EXPECT_EQ(t.px(25, 16), RED);
     EXPECT_EQ(t.px(15, 16), YELLOW);
     EXPECT_EQ(t.px(8, 40), LIGHTRED);  // the stem
@@ -90,8 +90,8 @@ TEST(TitleScreen, TreesLogoAndLinesStandWhereTheScreensNumbersPutThem) {
         }
     }
     for (int l = 0; l < LOGO_LETTER_COUNT; ++l) {
-        for (int j = 1; j <= 6; ++j) drawLogoLetter(want.game, l, 68 * l + 23 + j, 63 + j, RED, RED);
-        drawLogoLetter(want.game, l, 68 * l + 30, 70, LIGHTRED, YELLOW);
+        for (int j = 1; j <= 6; ++j) drawLogoLetter(want.game.surface, l, 68 * l + 23 + j, 63 + j, RED, RED);
+        drawLogoLetter(want.game.surface, l, 68 * l + 30, 70, LIGHTRED, YELLOW);
     }
     w.setcolor(YELLOW);
     w.outtextxy(80, 130, "A FOREST FIRE SIMULATION AND COMMAND PROGRAM");

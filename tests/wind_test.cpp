@@ -107,6 +107,7 @@ TEST(WindDrift, EachDrawnValueHasItsOutcome) {
 }
 
 TEST(WindDrift, DirectionWrapsAndSpeedClampsAtOneAndSixty) {
+    // The drift needs only the wind and the generator.
     TestGame t;
     WindState& w = t.s.wind;
     setWind(t, 7, 58, true);
@@ -114,27 +115,27 @@ TEST(WindDrift, DirectionWrapsAndSpeedClampsAtOneAndSixty) {
     // (62 and 64 held at 60), and down to 1 and below from 9.
     const uint32_t script[] = {63, 76, 100, 59, 59, 1, 2};
     t.game.rng.script(script, 7);
-    driftWind(t.game);
-    driftWind(t.game);
-    driftWind(t.game);
+    driftWind(w, t.game.rng);
+    driftWind(w, t.game.rng);
+    driftWind(w, t.game.rng);
     EXPECT_EQ(w.windDirection, 0);
-    driftWind(t.game);
+    driftWind(w, t.game.rng);
     EXPECT_EQ(w.windDirection, 7);
-    driftWind(t.game);
+    driftWind(w, t.game.rng);
     EXPECT_EQ(w.windDirection, 6);
-    driftWind(t.game);
+    driftWind(w, t.game.rng);
     EXPECT_EQ(w.windSpeed, 60);
-    driftWind(t.game);
+    driftWind(w, t.game.rng);
     EXPECT_EQ(w.windSpeed, 60);
 
     w.windSpeed = 9;
     const uint32_t down[] = {5, 6, 7};
     t.game.rng.script(down, 3);
-    driftWind(t.game);
+    driftWind(w, t.game.rng);
     EXPECT_EQ(w.windSpeed, 5);
-    driftWind(t.game);
+    driftWind(w, t.game.rng);
     EXPECT_EQ(w.windSpeed, 1);
-    driftWind(t.game);
+    driftWind(w, t.game.rng);
     EXPECT_EQ(w.windSpeed, 1);
 }
 

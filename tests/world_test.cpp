@@ -148,7 +148,7 @@ TEST(WorldSprites, AnAircraftCrossingABurningStripPutsBackWhatBurnedUnderIt) {
     air.flightLeg = 0;
     makeFlyingSprite(t.game, 5);
     air.flying = true;
-    planPath(t.game, 5, 102, 309, 300, 200);  // out across x 150..160
+    planPath(air, 102, 309, 300, 200);  // out across x 150..160
     // The strip catches a while before the aircraft comes, so that it burns
     // out while the sprite lies over it.
     for (int x = 150; x <= 160; ++x)

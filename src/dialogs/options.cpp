@@ -4,6 +4,7 @@
 
 #include "fire/spread.h"
 #include "game/game.h"
+#include "game/panel_frame.h"
 #include "game/panel_layout.h"
 #include "ui/mouse.h"
 #include "ui/sound.h"
@@ -97,9 +98,7 @@ void showOptionsPanel(Game& g) {
     cueClick(g);
     mouseHide(g);
 
-    sf.setcolor(LIGHTGRAY);
-    sf.setfillstyle(SOLID_FILL, LIGHTBLUE);
-    sf.bar3d(layout::PANEL_FRAME, 0, true);
+    drawPanelFrame(sf, LIGHTGRAY, LIGHTBLUE);
 
     int chosen = s.shell.selectedOption;
     if (!s.shell.simStarted) {

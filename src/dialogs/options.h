@@ -2,8 +2,18 @@
 // after. Calls into the fire: a new fire speed rebuilds its delay table.
 #pragma once
 #include "game/click_region.h"
+#include "game/panel_layout.h"
 
 namespace bw {
+
+namespace layout {
+// The five option rows, then the three values of a chosen row (panel-wide
+// boxes); the pointer is held on the values while a row is chosen.
+constexpr int OPTION_ROWS = 5;
+constexpr int16_t OPTION_ROW_Y[OPTION_ROWS + 1] = {0, 212, 224, 236, 248, 260};  // rows 1..5
+constexpr int16_t OPTION_VALUE_Y[4] = {0, 290, 302, 314};                          // values 1..3
+constexpr PixelRect HOLD_ON_VALUES = {62, 290, 86, 324};
+}  // namespace layout
 
 struct Game;
 

@@ -70,8 +70,7 @@ void fillMoved(Surface& sf, const int16_t (*points)[2], int count, int dx, int d
 
 }  // namespace
 
-void drawTitleTree(Game& g, int x, int y) {
-    Surface& sf = g.surface;
+void drawTitleTree(Surface& sf, int x, int y) {
     sf.setcolor(BROWN);
     sf.setfillstyle(SOLID_FILL, BROWN);
     sf.bar(x + 12, y + 70, x + 18, y + 100);
@@ -80,10 +79,9 @@ void drawTitleTree(Game& g, int x, int y) {
     for (int k = 0; k < 9; ++k) fillMoved(sf, TREE_LAYER, 5, x, y + 6 * k);
 }
 
-void drawLogoLetter(Game& g, int letter, int x, int y, int fillColour, int outlineColour) {
+void drawLogoLetter(Surface& sf, int letter, int x, int y, int fillColour, int outlineColour) {
     if (letter < 0 || letter >= LOGO_LETTER_COUNT) return;
     const LogoLetter& l = LOGO_LETTERS[letter];
-    Surface& sf = g.surface;
     sf.setcolor(outlineColour);
     sf.setfillstyle(SOLID_FILL, fillColour);
     fillMoved(sf, l.outline, 20, x, y);
@@ -95,16 +93,16 @@ void drawLogoLetter(Game& g, int letter, int x, int y, int fillColour, int outli
     }
 }
 
-void showTitleScreen(Game& g) {
-    Surface& sf = g.surface;
+void showTitleScreen(UiContext& ui) {
+    Surface& sf = ui.surface;
     // The pointer stays hidden here: the mouse counter is left as the reset set it.
     sf.setfillstyle(SOLID_FILL, BLACK);
     sf.bar(0, 0, 639, 349);
-    for (const auto& t : TITLE_TREES) drawTitleTree(g, t[0], t[1]);
+    for (const auto& t : TITLE_TREES) drawTitleTree(sf, t[0], t[1]);
     for (int l = 0; l < LOGO_LETTER_COUNT; ++l) {
         // Six red copies, each a pixel further on, make the extrusion behind the face.
-        for (int j = 1; j <= 6; ++j) drawLogoLetter(g, l, 68 * l + 23 + j, 63 + j, RED, RED);
-        drawLogoLetter(g, l, 68 * l + 30, 70, LIGHTRED, YELLOW);
+        for (int j = 1; j <= 6; ++j) drawLogoLetter(sf, l, 68 * l + 23 + j, 63 + j, RED, RED);
+        drawLogoLetter(sf, l, 68 * l + 30, 70, LIGHTRED, YELLOW);
     }
     sf.setcolor(LIGHTCYAN);
     sf.outtextxy(250, 160, "VERSION " BURNWATCH_VERSION_SHORT);
@@ -114,18 +112,18 @@ void showTitleScreen(Game& g) {
     sf.outtextxy((640 - 22 * 8) / 2, PROMPT_Y, PROMPT);
 
     // A key struck before the screen was up does not skip it.
-    g.platform.clearKeys();
+    ui.platform.clearKeys();
     for (;;) {
-        if (mousePoll(g).buttons != 0) {
-            mouseWaitRelease(g);
+        if (mousePoll(ui).buttons != 0) {
+            mouseWaitRelease(ui);
             break;
         }
-        if (g.platform.keyPressed()) break;
-        g.platform.waitMs(10);
+        if (ui.platform.keyPressed()) break;
+        ui.platform.waitMs(10);
     }
     // Leave nothing behind for the next screen that asks for a key, and take
     // the title down at once so that the dismissal shows.
-    g.platform.clearKeys();
+    ui.platform.clearKeys();
     sf.setfillstyle(SOLID_FILL, BLACK);
     sf.bar(0, 0, 639, 349);
 }

@@ -5,10 +5,14 @@
 namespace bw {
 
 struct Game;
+struct UiContext;
+class Surface;
 
-void showTitleScreen(Game& g);
-void drawTitleTree(Game& g, int x, int y);
-void drawLogoLetter(Game& g, int letter, int x, int y, int fillColour, int outlineColour);
+// Waits for a key or a click on the machine; the game's records are not
+// touched.
+void showTitleScreen(UiContext& ui);
+void drawTitleTree(Surface& sf, int x, int y);
+void drawLogoLetter(Surface& sf, int letter, int x, int y, int fillColour, int outlineColour);
 
 // One block capital of the name: a closed outline of 20 vertices (the last
 // equals the first) within a 50 x 50 cell, and an optional inner part, a hole

@@ -9,8 +9,7 @@
 #include "map/colour_classes.h"
 #include "game/game.h"
 #include "ui/sound.h"
-#include "units/air_panel.h"
-#include "units/crew_panel.h"
+#include "units/unit_panel.h"
 #include "units/sprites.h"
 #include "wind/wind.h"
 
@@ -127,10 +126,10 @@ void destroyUnitsAt(Game& g, int x, int y) {
         unit.stopRequested = true;
         takeOffLostUnit(g, u);
         cueUnitLost(g);
-        if (isCrew(u))
-            showCrewPanel(g, u);
-        else
-            showAirPanel(g, u);
+        // Shown at once: a neighbour that catches later in the step may
+        // sound a tone, and the panel's click comes before it.
+        unit.panelRefresh = true;
+        refreshUnitPanel(g, u);
     }
 }
 

@@ -24,16 +24,7 @@ void countDownRefuel(Game& g, int u) {
     unit.refuelMinutes = static_cast<uint16_t>(unit.refuelMinutes - 1);
     const bool ready = unit.refuelMinutes == 0;
     if (ready) drawUnitButton(g.surface, u, ButtonLook::Normal);
-    if (g.s.shell.selectedUnit == u) {
-        Surface& sf = g.surface;
-        sf.setfillstyle(SOLID_FILL, LIGHTCYAN);
-        sf.bar(1, 242, 85, 251);
-        sf.setcolor(DARKGRAY);
-        Text t;
-        t << "GO IN " << static_cast<int>(unit.refuelMinutes);
-        sf.outtextxy(2, 242, t.c_str());
-        if (ready) showAirPanel(g, u);
-    }
+    showRefuelMinutes(g, u);
 }
 
 // The status line as its last redraw on this thread left it: its rows, and

@@ -1,6 +1,14 @@
-// The command panel: the ordered table of click regions, panel switching, the
-// sector readout and the rubber band.
+// A click on the screen: the shown panel's rows, the button column's, then
+// the map; what a panel's row asks of the shell; the sector readout and the
+// rubber band. The panels hold their own rows: the button column
+// (dialogs/main_buttons.h), START (dialogs/start_panel.h), STOP
+// (dialogs/stop_panel.h), the options (dialogs/options.h), the wind
+// (wind/wind.h), a crew (units/crew_panel.h), an air unit
+// (units/air_panel.h).
 #pragma once
+#include "dialogs/main_buttons.h"
+#include "dialogs/start_panel.h"
+#include "dialogs/stop_panel.h"
 #include "game/click_region.h"
 #include "state/sim_state.h"
 
@@ -8,22 +16,13 @@ namespace bw {
 
 struct Game;
 
-// The click rows of the panels whose clicks switch panels or start a new
-// simulation: STOP ("RESUME", "EXIT", "NEW", "YES", "NO"), START ("# FIRES=",
-// "MANUAL", "RANDOM", "GO"), and the button column ("CREW 1".."CREW 4",
-// "AIR 1", "AIR 2", "WIND", "START", "STOP", "OPTION").
-extern const ClickTable STOP_PANEL_ROWS;
-extern const ClickTable START_PANEL_ROWS;
-extern const ClickTable MAIN_BUTTON_ROWS;
 // The click rows of panel p.
 ClickTable panelRows(Panel p);
 
 // A click: the shown panel's rows, then the button column's, then the map.
+// A new simulation asked for by the row that took it starts before it
+// returns.
 void dispatchClick(Game& g);
-// Shows a panel that belongs to no unit (no unit is selected after it).
-void selectPanel(Game& g, Panel panel);
-// Shows unit u's panel (1..6: Crew for a crew, Air for an air unit).
-void selectUnitPanel(Game& g, int u);
 // The sector under the pointer, and the rubber band of a waiting prompt.
 void updateSectorReadout(Game& g);
 

@@ -1,5 +1,6 @@
 #include "shell/game_loop.h"
 
+#include "dialogs/main_buttons.h"
 #include "dialogs/stop_panel.h"
 #include "dialogs/title.h"
 #include "fire/fire_table.h"

@@ -1,5 +1,6 @@
 #include "shell/reset.h"
 
+#include "dialogs/main_buttons.h"
 #include "dialogs/options.h"
 #include "fire/fire_table.h"
 #include "fire/ignition.h"
@@ -8,29 +9,14 @@
 #include "game/panel_layout.h"
 #include "map/terrain.h"
 #include "state/version.h"
-#include "ui/widgets.h"
+#include "ui/text.h"
 #include "units/crew_move.h"
 #include "units/sprites.h"
-#include "units/unit_buttons.h"
 #include "wind/wind.h"
 
 namespace bw {
 
 namespace {
-
-struct PanelButton {
-    int16_t y;
-    uint8_t fill;
-    uint8_t text;
-    const char* caption;
-};
-
-// The button column under the six unit buttons, top to bottom.
-constexpr PanelButton PANEL_BUTTONS[3] = {
-    {layout::WIND_BUTTON_Y, WHITE, BLACK, " WIND"},
-    {layout::OPTION_BUTTON_Y, YELLOW, BLACK, "OPTION"},
-    {layout::START_BUTTON_Y, LIGHTRED, BLACK, "START"},
-};
 
 // A seed from the time of day. The tick count alone changes only 18 times a
 // second, so the draws made so far are mixed in: two new simulations started
@@ -98,8 +84,7 @@ void resetOnDrawnMap(Game& g) {
     drawCompass(g);
     sf.setfillstyle(SOLID_FILL, BLUE);
     sf.bar(layout::PANEL_AREA);
-    for (int u = 1; u <= UNIT_COUNT; ++u) drawUnitButton(sf, u, ButtonLook::Normal);
-    for (const PanelButton& b : PANEL_BUTTONS) drawBevelButton(sf, layout::BUTTON_X, b.y, b.fill, b.text, b.caption);
+    drawMainButtons(sf);
     sf.setcolor(YELLOW);
     sf.outtextxy(layout::SECTOR_READOUT.x1, layout::SECTOR_LABEL_Y, "SECTOR");
     Text title;

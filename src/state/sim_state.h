@@ -81,6 +81,10 @@ struct UnitPacing {
     bool operator==(const UnitPacing&) const = default;
 };
 
+// What a panel's click asks of the shell, carried out once the click is
+// dispatched: the panels are game modules and do not call the shell.
+enum class ShellRequest : uint8_t { None, NewSimulation };
+
 // The shell's record: the shown panel and the selections, the run's flags,
 // the map's load, the pointer, the readout and the last click.
 struct ShellState {
@@ -91,6 +95,7 @@ struct ShellState {
     bool exitPending = false;
     bool newPending = false;
     bool exitConfirmed = false;
+    ShellRequest request = ShellRequest::None;
     bool mapMissing = false;
     bool mapReadFailed = false;  // a read failed after fmap.dat opened
     uint8_t selectedOption = 0;
@@ -100,6 +105,7 @@ struct ShellState {
     int16_t readoutX = 0, readoutY = 0;
     int16_t clickX = 0, clickY = 0;
     uint8_t clickColour = 0;
+    bool operator==(const ShellState&) const = default;
 };
 
 // The fire's cursor in the fire point table, its counters, its clocks and
@@ -135,9 +141,11 @@ struct SpreadState {
         int32_t simTime = 0;
         uint16_t crewClock = 0, airClock = 0;
         uint8_t crewSpeed = 0, airSpeed = 0;
+        bool operator==(const ClockReading&) const = default;
     } clockReading;
     // The spread delay table, rebuilt by setFireSpeed.
     uint8_t spreadDelays[8][9] = {};
+    bool operator==(const SpreadState&) const = default;
 };
 
 // The status line's game clock and what it counts (the status line module).
@@ -147,6 +155,7 @@ struct StatusClock {
     uint16_t gameDay = 1;  // 16 bits: no wrap after day 255
     uint8_t gameHour = 0;
     uint8_t gameMinute = 0;
+    bool operator==(const StatusClock&) const = default;
 };
 
 struct SimState {

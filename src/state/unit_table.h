@@ -72,6 +72,11 @@ constexpr UnitHome UNIT_HOMES[UNIT_COUNT + 1] = {
     {362, 42, 0, 0},
 };
 
+// No road direction offered to the crew any more.
+inline void clearRoadOpen(Unit& unit) {
+    for (bool& open : unit.roadOpen) open = false;
+}
+
 // A new simulation's units, once they stand at home: no order, no drive, none
 // lost or hidden, the air units landed and fuelled. Their homes, road
 // openings and sprites are the unit modules' to set.

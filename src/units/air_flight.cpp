@@ -15,6 +15,7 @@
 #include "units/orders.h"
 #include "units/path.h"
 #include "units/unit_buttons.h"
+#include "units/unit_panel.h"
 
 namespace bw {
 
@@ -48,25 +49,25 @@ void makeParkedSprite(Game& g, int u) { captureAirportLook(g, u, LIGHTCYAN, LIGH
 
 // The borate trail (units/air_flight.h): some is left while the distance flown
 // on the run is under the bomb time.
-bool borateLeft(const Game& g, const Unit& unit) { return unit.borateUsed < g.s.options.bombTime; }
+bool borateLeft(const Unit& unit, const OptionSettings& options) { return unit.borateUsed < options.bombTime; }
 
 // One step's distance along the run: the minor axis's pixel first, then the
 // major axis's, each counted only while borate remains.
-void spendBorate(const Game& g, Unit& unit, StepAxes axes) {
-    if (axes.minorMoved && borateLeft(g, unit))
+void spendBorate(Unit& unit, const OptionSettings& options, StepAxes axes) {
+    if (axes.minorMoved && borateLeft(unit, options))
         unit.borateUsed = static_cast<uint8_t>(unit.borateUsed + (axes.yMajor ? 2 : 3));
-    if (borateLeft(g, unit)) unit.borateUsed = static_cast<uint8_t>(unit.borateUsed + (axes.yMajor ? 3 : 2));
+    if (borateLeft(unit, options)) unit.borateUsed = static_cast<uint8_t>(unit.borateUsed + (axes.yMajor ? 3 : 2));
 }
 
 // One movement step of a flying air unit.
 void stepAirUnit(Game& g, int u) {
     Unit& unit = g.units[u];
     StepAxes axes = advanceStepPoint(unit);
-    if (unit.flightLeg == FLIGHT_BOMBING_RUN) spendBorate(g, unit, axes);
+    if (unit.flightLeg == FLIGHT_BOMBING_RUN) spendBorate(unit, g.s.options, axes);
     moveUnitTo(g, u, unit.stepPoint.x, unit.stepPoint.y);
 
     // The load is spent: the run ends where the unit now is.
-    if (unit.flightLeg == FLIGHT_BOMBING_RUN && !borateLeft(g, unit)) unit.destination = unit.stepPoint;
+    if (unit.flightLeg == FLIGHT_BOMBING_RUN && !borateLeft(unit, g.s.options)) unit.destination = unit.stepPoint;
 
     if (std::abs(unit.stepPoint.x - unit.destination.x) > 1 ||
         std::abs(unit.stepPoint.y - unit.destination.y) > 1)
@@ -79,20 +80,21 @@ void stepAirUnit(Game& g, int u) {
     const int hx = UNIT_HOMES[u].x, hy = UNIT_HOMES[u].y;
     switch (unit.flightLeg) {
         case FLIGHT_BOMBING_RUN:
-            planPath(g, u, unit.runStart.x, unit.runStart.y, unit.runEnd.x, unit.runEnd.y);
+            planPath(unit, unit.runStart.x, unit.runStart.y, unit.runEnd.x, unit.runEnd.y);
             unit.borateUsed = 0;
             break;
         case FLIGHT_HOMEBOUND:
-            planPath(g, u, unit.destination.x, unit.destination.y, hx, hy);
+            planPath(unit, unit.destination.x, unit.destination.y, hx, hy);
             break;
         default:  // FLIGHT_LANDED
             unit.flying = false;
             unit.refuelMinutes = g.s.options.fuelTime;
             if (unit.refuelMinutes > 0) drawUnitButton(g.surface, u, ButtonLook::Refuelling);
             makeParkedSprite(g, u);
-            showAirPanel(g, u);
             break;
     }
+    // The panel shows the new leg.
+    unit.panelRefresh = true;
 }
 
 }  // namespace
@@ -114,7 +116,7 @@ void airRunClick(Game& g) {
         g.runLine = g.band;
         g.band.shown = false;
         s.shell.choosingRunStart = false;
-        promptDestination(g);
+        promptRunPoint(g);
         return;
     }
 
@@ -138,15 +140,17 @@ void moveAirUnits(Game& g) {
     // fire reads the time (updateSimClock): a late call does not catch up.
     if (s.spread.airClock == s.pacing.lastAirClock) return;
     mouseHide(g);
-    for (int u = FIRST_AIR_UNIT; u <= UNIT_COUNT; ++u)
-        if (g.units[u].flying) stepAirUnit(g, u);
+    for (int u = FIRST_AIR_UNIT; u <= UNIT_COUNT; ++u) {
+        if (!g.units[u].flying) continue;
+        stepAirUnit(g, u);
+        refreshUnitPanel(g, u);
+    }
     s.pacing.lastAirClock = s.spread.airClock;
     mouseShow(g);
 }
 
-bool laysBorate(const Game& g, int u) {
-    const Unit& unit = g.units[u];
-    return isAirUnit(u) && unit.flightLeg == FLIGHT_BOMBING_RUN && borateLeft(g, unit);
+bool laysBorate(const Unit& unit, const OptionSettings& options) {
+    return unit.flightLeg == FLIGHT_BOMBING_RUN && borateLeft(unit, options);
 }
 
 }  // namespace bw

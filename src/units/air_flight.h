@@ -5,6 +5,8 @@
 namespace bw {
 
 struct Game;
+struct OptionSettings;
+struct Unit;
 
 // A map click while a run prompt waits for an air unit: the run start, then
 // the run end (which launches the flight).
@@ -19,8 +21,8 @@ void moveAirUnits(Game& g);
 // option, in distance flown along the run (borateUsed, spent by spendBorate
 // in air_flight.cpp): 2 for an x pixel and 3 for a (taller) y pixel, counted
 // minor axis first and each only while borate remains; when none is left,
-// the run ends where the unit is. Whether unit u lays the trail at its next
-// move:
-bool laysBorate(const Game& g, int u);
+// the run ends where the unit is. Whether an air unit lays the trail at its
+// next move:
+bool laysBorate(const Unit& unit, const OptionSettings& options);
 
 }  // namespace bw

@@ -1,8 +1,10 @@
-// The air unit panel: what AIR 1 or AIR 2 is doing, and the ENTER box that
-// begins the order of a bombing run.
+// The air unit panel: what AIR 1 or AIR 2 is doing, the ENTER box that
+// begins the order of a bombing run, and the prompts for the run's start and
+// end.
 #include "units/air_panel.h"
 
 #include "game/game.h"
+#include "game/panel_frame.h"
 #include "game/panel_layout.h"
 #include "ui/mouse.h"
 #include "ui/sound.h"
@@ -35,15 +37,6 @@ Text sectorText(int x, int y) {
     return t;
 }
 
-struct PanelLine {
-    int y;
-    const char* text;
-};
-
-void writeLines(Surface& sf, const PanelLine* lines, int count) {
-    for (int i = 0; i < count; ++i) sf.outtextxy(2, lines[i].y, lines[i].text);
-}
-
 }  // namespace
 
 void showAirPanel(Game& g, int u) {
@@ -53,13 +46,10 @@ void showAirPanel(Game& g, int u) {
     cueClick(g);
     mouseHide(g);
 
-    sf.setcolor(LIGHTGRAY);
-    sf.setfillstyle(SOLID_FILL, LIGHTCYAN);
-    sf.bar3d(layout::PANEL_FRAME, 0, true);
+    drawPanelFrame(sf, LIGHTGRAY, LIGHTCYAN);
     Text title;
     title << "AIR CREW " << screenNumber(u);
-    sf.setcolor(RED);
-    sf.outtextxy(2, 214, title.c_str());
+    drawPanelHeader(sf, RED, title.c_str());
 
     AirDisplay state = displayState(unit);
     if (state == AirDisplay::Lost) {
@@ -71,33 +61,33 @@ void showAirPanel(Game& g, int u) {
                 static constexpr PanelLine lines[] = {{240, "  START"},  {250, "  SECTOR"},
                                                       {260, "  OF"},     {270, "  BORATE"},
                                                       {280, "  BOMBING"}, {290, "  RUN"}};
-                writeLines(sf, lines, 6);
+                writePanelLines(sf, lines);
                 drawPanelBox(g.surface, 0, layout::ENTER_BOX_Y, LIGHTGREEN, RED, "  ENTER");
                 break;
             }
             case AirDisplay::Outbound: {
                 static constexpr PanelLine lines[] = {{225, "PROCEEDING"}, {235, "TO SECTOR"}};
-                writeLines(sf, lines, 2);
+                writePanelLines(sf, lines);
                 sf.outtextxy(2, 245, sectorText(unit.runStart.x, unit.runStart.y).c_str());
                 static constexpr PanelLine rest[] = {{255, "FOR BORATE"}, {265, "BOMBING"}, {275, "RUN"}};
-                writeLines(sf, rest, 3);
+                writePanelLines(sf, rest);
                 break;
             }
             case AirDisplay::Bombing: {
                 static constexpr PanelLine lines[] = {{222, "COMMENCING"}, {232, "BOMB RUN"}};
-                writeLines(sf, lines, 2);
+                writePanelLines(sf, lines);
                 break;
             }
             case AirDisplay::Homebound: {
                 static constexpr PanelLine lines[] = {
                     {222, "RETURNING"}, {232, "TO AIRPORT"}, {242, "AT SECTOR"}};
-                writeLines(sf, lines, 3);
+                writePanelLines(sf, lines);
                 sf.outtextxy(2, 252, sectorText(UNIT_HOMES[u].x, UNIT_HOMES[u].y).c_str());
                 break;
             }
             case AirDisplay::Refuelling: {
                 static constexpr PanelLine lines[] = {{222, "REFUELING"}, {232, "READY TO"}};
-                writeLines(sf, lines, 2);
+                writePanelLines(sf, lines);
                 Text wait;
                 wait << "GO IN " << intToText(static_cast<int16_t>(unit.refuelMinutes));
                 sf.outtextxy(2, 242, wait.c_str());
@@ -110,6 +100,36 @@ void showAirPanel(Game& g, int u) {
 
     mouseShow(g);
     showPausedStatus(g);
+}
+
+// Only the minutes' line is drawn again while the count runs down.
+void showRefuelMinutes(Game& g, int u) {
+    if (g.s.shell.selectedUnit != u) return;
+    const Unit& unit = g.units[u];
+    Surface& sf = g.surface;
+    sf.setfillstyle(SOLID_FILL, LIGHTCYAN);
+    sf.bar(1, 242, 85, 251);
+    sf.setcolor(DARKGRAY);
+    Text t;
+    t << "GO IN " << static_cast<int>(unit.refuelMinutes);
+    sf.outtextxy(2, 242, t.c_str());
+    if (unit.refuelMinutes == 0) showAirPanel(g, u);
+}
+
+void promptRunPoint(Game& g) {
+    int u = g.s.shell.selectedUnit;
+    beginPrompt(g);
+    Text name;
+    name << "AIR UNIT " << intToText(static_cast<int16_t>(screenNumber(u)));
+    const PanelLine lines[] = {
+        {225, "MOVE ARROW"}, {235, "TO SECTOR"}, {246, name.c_str()},
+        {258, "SHOULD"},     {270, g.s.shell.choosingRunStart ? "START" : "END"},
+        {282, "BOMBING "},   {294, "RUN"},       {306, "THEN CLICK"},
+        {318, "  MOUSE."},
+    };
+    writePanelLines(g.surface, lines);
+    g.units[u].cuttingLine = false;
+    endPrompt(g);
 }
 
 namespace {
@@ -126,7 +146,7 @@ void enter(Game& g) {
     // It is false whenever no run prompt is under way, so the first prompt
     // asks for the run's start.
     g.s.shell.choosingRunStart = !g.s.shell.choosingRunStart;
-    promptDestination(g);
+    promptRunPoint(g);
     cueClick(g);
 }
 

@@ -13,6 +13,7 @@
 #include "units/path.h"
 #include "units/sprites.h"
 #include "units/unit_buttons.h"
+#include "units/unit_panel.h"
 
 namespace bw {
 
@@ -72,7 +73,7 @@ void offerRoadDirections(Game& g, int u) {
     eraseUnit(g, u);  // the road is read on the map, not on the crew's sprite
     const RoadNeighbours road = findRoadNeighbours(g, u);
     drawUnitAt(g, u, unit.position.x, unit.position.y);
-    clearRoadOpen(g, u);
+    clearRoadOpen(unit);
     int x = unit.position.x, y = unit.position.y;
     int px = unit.previousPosition.x, py = unit.previousPosition.y;
     for (int i = 0; i < road.count; ++i) {
@@ -121,7 +122,7 @@ void pathStep(Game& g, int u) {
         moveUnitTo(g, u, unit.destination.x, unit.destination.y);
         if (alreadyThere) unit.previousPosition = cameFrom;
         unit.moving = false;
-        clearRoadOpen(g, u);
+        clearRoadOpen(unit);
         unit.panelRefresh = true;
         if (unit.stopOnRoad) {
             offerRoadDirections(g, u);
@@ -189,10 +190,7 @@ void roadStep(Game& g, int u) {
 // a beep with the sprite off on every other step.
 void arrivalBlink(Game& g, int u) {
     Unit& unit = g.units[u];
-    if (unit.panelRefresh) {
-        showCrewPanel(g, u);
-        unit.panelRefresh = false;
-    }
+    refreshUnitPanel(g, u);
     if (unit.destroyed || unit.blinkCount == 0) return;
     if (unit.blinkCount % 2 == 0) {
         drawUnitButton(g.surface, u, ButtonLook::ArrivedBlank);

@@ -1,9 +1,10 @@
 // The crew panel in the lower command area: a header, a status message or
-// the road compass, and the four order boxes whose caption colours show which
+// the road compass, the four order boxes and the prompts of three of them, whose caption colours show which
 // orders are offered (a CYAN caption on the CYAN box cannot be seen).
 #include "units/crew_panel.h"
 
 #include "game/game.h"
+#include "game/panel_frame.h"
 #include "game/panel_layout.h"
 #include "ui/sound.h"
 #include "ui/text.h"
@@ -119,12 +120,10 @@ void showCrewPanel(Game& g, int u) {
     cueClick(g);
     mouseHide(g);
 
-    sf.setcolor(LIGHTCYAN);
-    sf.setfillstyle(SOLID_FILL, RED);
-    sf.bar3d(layout::PANEL_FRAME, 0, true);
+    drawPanelFrame(sf, LIGHTCYAN, RED);
     Text header;
     header << "FIRECREW " << intToText(static_cast<int16_t>(u));
-    sf.outtextxy(2, 214, header.c_str());
+    drawPanelHeader(sf, LIGHTCYAN, header.c_str());
 
     if (unit.destroyed) {
         showDestroyedMessage(g, u);
@@ -183,6 +182,56 @@ void driveRoad(Game& g) {
     orderRoadDrive(g, D);
 }
 
+Text crewName(int u) {
+    Text t;
+    t << "FIRECREW " << intToText(static_cast<int16_t>(u));
+    return t;
+}
+
+// GO SECTOR's prompt: the crew will go to the target.
+void promptGoSector(Game& g) {
+    int u = g.s.shell.selectedUnit;
+    beginPrompt(g);
+    Text name = crewName(u);
+    const PanelLine lines[] = {
+        {225, "MOVE ARROW"}, {235, "TO SECTOR"},  {246, name.c_str()}, {258, "  SHOULD"},
+        {270, "PROCEED TO"}, {282, "THEN CLICK"}, {294, "  MOUSE."},
+    };
+    writePanelLines(g.surface, lines);
+    g.units[u].cuttingLine = false;
+    endPrompt(g);
+}
+
+// FIRE LINE's prompt: the crew will cut a line to the target.
+void promptFireLine(Game& g) {
+    int u = g.s.shell.selectedUnit;
+    beginPrompt(g);
+    Text name = crewName(u);
+    const PanelLine lines[] = {
+        {225, "MOVE ARROW"}, {235, "TO SECTOR"},  {245, name.c_str()}, {255, "SHOULD CUT"},
+        {265, "FIRE LINE "}, {275, "   TO "},     {295, "THEN CLICK"}, {305, "  MOUSE."},
+    };
+    writePanelLines(g.surface, lines);
+    g.units[u].cuttingLine = true;
+    endPrompt(g);
+}
+
+// RETURN's prompt: the crew will stop on the first road it meets.
+void promptReturn(Game& g) {
+    int u = g.s.shell.selectedUnit;
+    beginPrompt(g);
+    Text name = crewName(u);
+    const PanelLine lines[] = {
+        {225, "MOVE ARROW"}, {235, "TO SECTOR"},  {245, " ON OTHER"},  {255, "SIDE OF A"},
+        {265, "ROAD FROM"},  {275, name.c_str()}, {285, "THEN CLICK"}, {295, " MOUSE."},
+        {305, "CREW STOPS"}, {315, " ON ROAD."},
+    };
+    writePanelLines(g.surface, lines);
+    g.units[u].stopOnRoad = true;
+    g.units[u].cuttingLine = false;
+    endPrompt(g);
+}
+
 // CREW STOP is taken while the simulation is stopped too.
 bool underWay(const Game& g) {
     const Unit* unit = orderableCrew(g);
@@ -213,7 +262,7 @@ constexpr ClickRegion ROWS[] = {
     {"ROAD WEST", ROAD_ARROWS[ROAD_WEST], roadOpen<ROAD_WEST>, driveRoad<ROAD_WEST>},
     {"ROAD EAST", ROAD_ARROWS[ROAD_EAST], roadOpen<ROAD_EAST>, driveRoad<ROAD_EAST>},
     {"CREW STOP", tallBoxClick(CREW_STOP_BOX_Y), underWay, requestStop},
-    {"GO SECTOR", tallBoxClick(GO_SECTOR_BOX_Y), mayPrompt, prompt<promptDestination>},
+    {"GO SECTOR", tallBoxClick(GO_SECTOR_BOX_Y), mayPrompt, prompt<promptGoSector>},
     {"FIRE LINE", tallBoxClick(FIRE_LINE_BOX_Y), mayPrompt, prompt<promptFireLine>},
     {"RETURN", tallBoxClick(RETURN_BOX_Y), mayPrompt, prompt<promptReturn>},
 };

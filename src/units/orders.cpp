@@ -1,15 +1,14 @@
-// Orders to the units: the crew panel's arrows and boxes, the prompts that
-// wait for a target on the map, road drives, and carrying out an order once
-// its target is known.
+// Orders to the units: the frame of the prompts that wait for a target on
+// the map, road drives, and carrying out an order once its target is known.
 #include "units/orders.h"
 
 #include "game/game.h"
 #include "game/panel_layout.h"
 #include "ui/band.h"
 #include "ui/sound.h"
-#include "ui/text.h"
 #include "ui/widgets.h"
 #include "units/air_flight.h"
+#include "units/air_panel.h"
 #include "units/crew_panel.h"
 #include "units/path.h"
 #include "units/sprites.h"
@@ -17,15 +16,6 @@
 
 namespace bw {
 
-namespace {
-
-struct PromptLine {
-    int y;
-    const char* text;
-};
-
-// First half of every prompt: the pointer is held on the map and the prompt
-// area is cleared to LIGHTCYAN for BLACK lines. The pointer stays hidden.
 void beginPrompt(Game& g) {
     int u = g.s.shell.selectedUnit;
     mouseHide(g);
@@ -38,54 +28,11 @@ void beginPrompt(Game& g) {
     sf.bar(layout::PROMPT_AREA);
 }
 
-void writePromptLines(Game& g, const PromptLine* lines, int count) {
-    for (int i = 0; i < count; ++i) g.surface.outtextxy(2, lines[i].y, lines[i].text);
-}
-
-// Second half: the prompt waits for a map click, the pointer where its band
-// will start.
 void endPrompt(Game& g) {
     g.s.shell.choosingDestination = true;
-    const Point16 from = bandOrigin(g);
+    const Point16 from = bandOrigin(g.s.shell, g.units);
     mouseMoveTo(g, from.x, from.y);
     mouseShow(g);
-}
-
-Text unitLine(const char* label, int number) {
-    Text t;
-    t << label << intToText(static_cast<int16_t>(number));
-    return t;
-}
-
-}  // namespace
-
-void promptFireLine(Game& g) {
-    int u = g.s.shell.selectedUnit;
-    beginPrompt(g);
-    Text name = unitLine("FIRECREW ", u);
-    const PromptLine lines[] = {
-        {225, "MOVE ARROW"}, {235, "TO SECTOR"},  {245, name.c_str()}, {255, "SHOULD CUT"},
-        {265, "FIRE LINE "}, {275, "   TO "},     {295, "THEN CLICK"}, {305, "  MOUSE."},
-    };
-    writePromptLines(g, lines, 8);
-    g.units[u].cuttingLine = true;
-    endPrompt(g);
-}
-
-// RETURN's prompt: the crew will stop on the first road it meets.
-void promptReturn(Game& g) {
-    int u = g.s.shell.selectedUnit;
-    beginPrompt(g);
-    Text name = unitLine("FIRECREW ", u);
-    const PromptLine lines[] = {
-        {225, "MOVE ARROW"}, {235, "TO SECTOR"},  {245, " ON OTHER"},  {255, "SIDE OF A"},
-        {265, "ROAD FROM"},  {275, name.c_str()}, {285, "THEN CLICK"}, {295, " MOUSE."},
-        {305, "CREW STOPS"}, {315, " ON ROAD."},
-    };
-    writePromptLines(g, lines, 10);
-    g.units[u].stopOnRoad = true;
-    g.units[u].cuttingLine = false;
-    endPrompt(g);
 }
 
 // A road arrow's order: the selected crew drives along the road that way.
@@ -97,50 +44,22 @@ void orderRoadDrive(Game& g, int d) {
     mouseHide(g);
     drawUnitButton(g.surface, u, ButtonLook::Normal);
     mouseShow(g);
-    clearRoadOpen(g, u);
+    clearRoadOpen(unit);
     showCrewPanel(g, u);
     cueClick(g);
 }
 
-void promptDestination(Game& g) {
-    int u = g.s.shell.selectedUnit;
-    beginPrompt(g);
-    if (isAirUnit(u)) {
-        Text name = unitLine("AIR UNIT ", screenNumber(u));
-        const PromptLine lines[] = {
-            {225, "MOVE ARROW"}, {235, "TO SECTOR"}, {246, name.c_str()},
-            {258, "SHOULD"},     {270, g.s.shell.choosingRunStart ? "START" : "END"},
-            {282, "BOMBING "},   {294, "RUN"},       {306, "THEN CLICK"},
-            {318, "  MOUSE."},
-        };
-        writePromptLines(g, lines, 9);
-    } else {
-        Text name = unitLine("FIRECREW ", u);
-        const PromptLine lines[] = {
-            {225, "MOVE ARROW"}, {235, "TO SECTOR"},  {246, name.c_str()}, {258, "  SHOULD"},
-            {270, "PROCEED TO"}, {282, "THEN CLICK"}, {294, "  MOUSE."},
-        };
-        writePromptLines(g, lines, 7);
-    }
-    g.units[u].cuttingLine = false;
-    endPrompt(g);
-}
-
-
-
-
-Point16 bandOrigin(const Game& g) {
-    const SimState& s = g.s;
-    const int u = s.shell.selectedUnit;
-    if (isAirUnit(u) && s.shell.choosingDestination && !s.shell.choosingRunStart) return g.units[u].runStart;
-    if (isCrew(u) || isAirUnit(u)) return g.units[u].position;
+Point16 bandOrigin(const ShellState& shell, const UnitTable& units) {
+    const int u = shell.selectedUnit;
+    if (isAirUnit(u) && shell.choosingDestination && !shell.choosingRunStart) return units[u].runStart;
+    if (isCrew(u) || isAirUnit(u)) return units[u].position;
     return {};
 }
 
 void followBand(Game& g) {
     SimState& s = g.s;
     if (!s.shell.choosingDestination || !g.band.shown) return;
-    const Point16 from = bandOrigin(g);
+    const Point16 from = bandOrigin(g.s.shell, g.units);
     showBandLine(g.surface, g.band, from.x, from.y, g.band.x2, g.band.y2);
 }
 
@@ -170,11 +89,13 @@ void issueUnitOrder(Game& g) {
         unit.moving = true;
         cueClick(g);
         unit.stopRequested = false;
-        planPath(g, u, unit.position.x, unit.position.y, s.shell.clickX, s.shell.clickY);
+        planPath(unit, unit.position.x, unit.position.y, s.shell.clickX, s.shell.clickY);
+        showCrewPanel(g, u);
     } else if (isAirUnit(u)) {
         makeFlyingSprite(g, u);
         unit.flying = true;
-        planPath(g, u, UNIT_HOMES[u].x, UNIT_HOMES[u].y, unit.runStart.x, unit.runStart.y);
+        planPath(unit, UNIT_HOMES[u].x, UNIT_HOMES[u].y, unit.runStart.x, unit.runStart.y);
+        showAirPanel(g, u);
     }
 }
 

@@ -1,4 +1,5 @@
-// Orders to the units: the crew's road drives, the destination prompts, and
+// Orders to the units: the frame of the destination prompts (their lines are
+// the crew's and the air unit's panels'), the crew's road drives, and
 // carrying out an order once its target is known.
 #pragma once
 
@@ -7,23 +8,24 @@
 namespace bw {
 
 struct Game;
+struct ShellState;
+struct UnitTable;
 
-// FIRE LINE's prompt: the selected crew will cut a line to the target.
-void promptFireLine(Game& g);
-// RETURN's prompt: the selected crew will stop on the first road it meets.
-void promptReturn(Game& g);
+// First half of every prompt: the pointer is held on the map and the prompt
+// area is cleared to LIGHTCYAN for BLACK lines. The pointer stays hidden.
+void beginPrompt(Game& g);
+// Second half: the prompt waits for a map click, the pointer where its band
+// will start.
+void endPrompt(Game& g);
 // A road arrow's order (a RoadDirection): the selected crew drives along the
 // road that way.
 void orderRoadDrive(Game& g, int d);
-// GO SECTOR's prompt for the selected crew, or an air unit's prompt for its
-// run start or end.
-void promptDestination(Game& g);
 // The target was clicked: the selected unit's order is carried out.
 void issueUnitOrder(Game& g);
 
 // Where the rubber band of the waiting prompt starts: the selected unit's
 // position, or the run start while the end of an air run is chosen.
-Point16 bandOrigin(const Game& g);
+Point16 bandOrigin(const ShellState& shell, const UnitTable& units);
 // After units moved under a prompt: the band starts again from where the
 // selected unit now stands.
 void followBand(Game& g);

@@ -6,14 +6,11 @@
 #include "game/game.h"
 #include "map/colour_classes.h"
 #include "units/air_flight.h"
-#include "units/air_panel.h"
-#include "units/crew_panel.h"
 #include "units/sprites.h"
 
 namespace bw {
 
-void planPath(Game& g, int u, int x0, int y0, int x1, int y1) {
-    Unit& unit = g.units[u];
+void planPath(Unit& unit, int x0, int y0, int x1, int y1) {
     unit.position = {static_cast<int16_t>(x0), static_cast<int16_t>(y0)};
     unit.destination = {static_cast<int16_t>(x1), static_cast<int16_t>(y1)};
     int dx = std::abs(x0 - x1);
@@ -30,10 +27,6 @@ void planPath(Game& g, int u, int x0, int y0, int x1, int y1) {
     unit.yIncreasing = y1 > y0;
     unit.stepPoint = unit.position;
     unit.stepAccumulator = 0;
-    if (isCrew(u))
-        showCrewPanel(g, u);
-    else
-        showAirPanel(g, u);
 }
 
 StepAxes advanceStepPoint(Unit& unit) {
@@ -88,7 +81,7 @@ void moveUnitTo(Game& g, int u, int nx, int ny) {
         paintTrailPixel(g, x + 1, y, false);
         paintTrailPixel(g, x, y + 1, false);
     }
-    if (laysBorate(g, u)) {
+    if (isAirUnit(u) && laysBorate(unit, g.s.options)) {
         paintTrailPixel(g, x, y, true);
         paintTrailPixel(g, x + 1, y, true);
         paintTrailPixel(g, x, y + 1, true);
@@ -99,10 +92,10 @@ void moveUnitTo(Game& g, int u, int nx, int ny) {
     // that its saved background holds map pixels only (outside a prompt).
     for (int j = 1; j <= UNIT_COUNT; ++j) {
         Unit& other = g.units[j];
-        if (j != u && spritesOverlap(g, u, j) && !other.destroyed && !g.s.shell.choosingDestination) {
+        if (j != u && spritesOverlap(g.units, u, j) && !other.destroyed && !g.s.shell.choosingDestination) {
             eraseUnit(g, j);
             other.spriteHidden = true;
-        } else if (other.spriteHidden && !spritesOverlap(g, u, j)) {
+        } else if (other.spriteHidden && !spritesOverlap(g.units, u, j)) {
             redrawUnit(g, j);
             other.spriteHidden = false;
         }

@@ -8,9 +8,10 @@ namespace bw {
 struct Game;
 struct Unit;
 
-// Puts unit u at (x0, y0) and plans a straight path to (x1, y1); a path of
-// length zero gets the ratio 0. Redraws the unit's panel.
-void planPath(Game& g, int u, int x0, int y0, int x1, int y1);
+// Puts the unit at (x0, y0) and plans a straight path to (x1, y1); a path of
+// length zero gets the ratio 0. The caller shows the new path on the unit's
+// panel.
+void planPath(Unit& unit, int x0, int y0, int x1, int y1);
 
 struct StepAxes {
     bool minorMoved;  // the accumulator reached a whole step this time

@@ -143,12 +143,8 @@ void paintUnderSprites(Game& g, int x, int y, uint8_t colour) {
     }
 }
 
-void clearRoadOpen(Game& g, int u) {
-    for (bool& open : g.units[u].roadOpen) open = false;
-}
-
-bool spritesOverlap(const Game& g, int a, int b) {
-    return boxesOverlapAt(g.units[a].position, g.units[b].position);
+bool spritesOverlap(const UnitTable& units, int a, int b) {
+    return boxesOverlapAt(units[a].position, units[b].position);
 }
 
 // The map has just been drawn: no sprite is on it.
@@ -163,7 +159,7 @@ void placeUnitsAtHome(Game& g) {
         unit.position = {UNIT_HOMES[u].x, UNIT_HOMES[u].y};
         unit.previousPosition = {UNIT_HOMES[u].previousX, UNIT_HOMES[u].previousY};
         drawUnitAt(g, u, unit.position.x, unit.position.y);
-        clearRoadOpen(g, u);
+        clearRoadOpen(g.units[u]);
         unit.roadOpen[ROAD_NORTH] = true;
     }
     for (int u = FIRST_AIR_UNIT; u <= UNIT_COUNT; ++u) {

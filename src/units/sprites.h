@@ -13,6 +13,7 @@
 namespace bw {
 
 struct Game;
+struct UnitTable;
 
 void makeUnitSprite(Game& g, int u);
 void drawUnitAt(Game& g, int u, int x, int y);
@@ -24,8 +25,8 @@ bool unitSpriteOnMap(const Game& g, int u);
 // sprite hidden under another one is not shown again.
 void takeOffLostUnit(Game& g, int u);
 void redrawUnit(Game& g, int u);
-void clearRoadOpen(Game& g, int u);
-bool spritesOverlap(const Game& g, int a, int b);
+// Units a and b stand where their sprites overlap.
+bool spritesOverlap(const UnitTable& units, int a, int b);
 void placeUnitsAtHome(Game& g);
 
 // The ground at a pixel: what a sprite covering it has saved, else the screen.

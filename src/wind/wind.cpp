@@ -128,9 +128,8 @@ void showWindDirectionPanel(Game& g) {
 
 }  // namespace
 
-void driftWind(Game& g) {
-    WindState& w = g.s.wind;
-    switch (g.rng.random(WIND_DRIFT_RANGE)) {
+void driftWind(WindState& w, Rng& rng) {
+    switch (rng.random(WIND_DRIFT_RANGE)) {
         case 100:
         case 101:
             w.windDirection = static_cast<int8_t>(w.windDirection >= 7 ? 0 : w.windDirection + 1);
@@ -163,6 +162,8 @@ void driftWind(Game& g) {
         default: break;
     }
 }
+
+void driftWind(Game& g) { driftWind(g.s.wind, g.rng); }
 
 namespace {
 // The change shown. Kept out of line, so that the pass's look at whether the

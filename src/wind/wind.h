@@ -1,8 +1,37 @@
 // The wind: drift, the wind panels and indicator, and the status box.
 #pragma once
 #include "game/click_region.h"
+#include "game/panel_layout.h"
 
 namespace bw {
+
+namespace layout {
+// The wind panel: the direction panel over the speed panel, AUTO and MANUAL
+// (panel-wide boxes), the speed arrows (manual only) and the compass labels,
+// indexed by direction code (codes run clockwise and name where the wind
+// comes from): the label as drawn, where it is drawn, and the pixels that
+// take a click on it.
+constexpr PixelRect WIND_DIRECTION_FRAME = {0, 212, 86, 283};
+constexpr PixelRect WIND_SPEED_FRAME = {0, 283, 86, 326};
+constexpr int16_t WIND_AUTO_BOX_Y = 303, WIND_MANUAL_BOX_Y = 314;
+constexpr PixelRect SPEED_UP_ARROW = {3, 294, 13, 302};
+constexpr PixelRect SPEED_DOWN_ARROW = {68, 295, 78, 303};
+struct CompassLabel {
+    const char* text;
+    int16_t x, y;
+    PixelRect click;
+};
+constexpr CompassLabel COMPASS_LABELS[8] = {
+    {"SE", 63, 267, {62, 266, 82, 276}},
+    {"S", 38, 275, {38, 275, 48, 285}},
+    {"SW", 3, 267, {4, 266, 24, 276}},
+    {"W", 2, 247, {2, 247, 12, 257}},
+    {"NW", 4, 226, {4, 226, 24, 236}},
+    {"N", 38, 220, {38, 220, 48, 230}},
+    {"NE", 62, 226, {62, 226, 82, 236}},
+    {"E", 72, 247, {72, 247, 82, 257}},
+};
+}  // namespace layout
 
 struct Game;
 class Rng;
@@ -11,8 +40,10 @@ struct WindState;
 constexpr int MIN_WIND_SPEED = 1;
 constexpr int MAX_WIND_SPEED = 60;
 
-// AUTO's drift, once per spread step: one draw that may veer, back, gust or
-// ease the wind.
+// AUTO's drift, once per spread step: one draw from rng that may veer, back,
+// gust or ease the wind.
+void driftWind(WindState& wind, Rng& rng);
+// The same, of the game's wind and generator, as the spread step calls it.
 void driftWind(Game& g);
 // A new simulation's wind: AUTO, no gust under way, a direction and speed
 // drawn from rng (never E and never 60 knots at the start), nothing shown yet.

@@ -61,6 +61,10 @@ burnwatch_game       below ui/ui_context.h
 burnwatch_game       below state/fire_point_table.h
 burnwatch_game       below units/orders.h
 burnwatch_game       wrong shell/dispatch.h
+# A panel asks the shell for a new simulation (ShellState::request); it
+# cannot start one itself.
+burnwatch_game       wrong shell/reset.h
+burnwatch_shell      below dialogs/main_buttons.h
 burnwatch_game       wrong platform/sdl/sdl_platform.h
 burnwatch_game       wrong platform/headless/headless_platform.h
 burnwatch_game       wrong tools/common/png_encode.h

@@ -19,11 +19,11 @@ void drawIconArt(Game& g) {
     sf.setfillstyle(SOLID_FILL, BLACK);
     sf.bar(0, 0, ICON_ART_WIDTH + 10, ICON_ART_HEIGHT + 10);
     // A fir behind the letter, as on the title screen's forest.
-    drawTitleTree(g, 5, -12);
+    drawTitleTree(sf, 5, -12);
     // The B: six red copies for the extrusion, then the face.
     const int x = 41, y = 12;
-    for (int j = 1; j <= 6; ++j) drawLogoLetter(g, 0, x - 7 + j, y - 7 + j, RED, RED);
-    drawLogoLetter(g, 0, x, y, LIGHTRED, YELLOW);
+    for (int j = 1; j <= 6; ++j) drawLogoLetter(sf, 0, x - 7 + j, y - 7 + j, RED, RED);
+    drawLogoLetter(sf, 0, x, y, LIGHTRED, YELLOW);
 }
 
 std::vector<uint8_t> renderIcon(const Surface& sf, int size) {
