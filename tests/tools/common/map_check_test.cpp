@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../tools/mapworkshop/workshop.h"
+#include "tools/mapworkshop/workshop.h"
 #include "map/terrain.h"
 #include "tool_test_support.h"
 #include "workshop_run.h"
