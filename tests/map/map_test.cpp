@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "file_bytes.h"
 #include "map/terrain.h"
 #include "named_rows.h"
 #include "screen_checks.h"
@@ -29,17 +30,8 @@ std::string tempPath(const std::string& name) {
     return ::testing::TempDir() + "bw_map_" + std::to_string(::getpid()) + "_" + name;
 }
 
-void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
-
-std::vector<uint8_t> readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using bw::test::readBytes;
+using bw::test::writeBytes;
 
 // Word index of the cell whose top-left corner is (x0, y0).
 size_t cellIndex(int x0, int y0) {

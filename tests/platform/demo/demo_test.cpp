@@ -18,6 +18,7 @@
 
 #include "demo_follow.h"
 #include "demo_support.h"
+#include "file_bytes.h"
 #include "named_rows.h"
 #include "platform/demo/demo_playback.h"
 #include "platform/demo/demo_reader.h"
@@ -35,11 +36,6 @@ const char* const MAP_PATH = BURNWATCH_SOURCE_DIR "/fmap.dat";
 
 std::string tempPath(const std::string& name) {
     return std::string(::testing::TempDir()) + "bw_demo_" + std::to_string(::getpid()) + "_" + name;
-}
-
-std::vector<uint8_t> fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 DemoMapIdentity shippedMap() {
@@ -132,7 +128,7 @@ std::unique_ptr<Recorded> recordGame(const std::string& name, long stopAtPass = 
     recorder.reset();
     std::fclose(out);
     EXPECT_TRUE(player.done() || stopAtPass > 0) << "the script was not played to its end";
-    r->demo = fileBytes(path);
+    r->demo = readBytes(path);
     std::remove(path.c_str());
     r->digests = std::move(watch.digests);
     r->tones = hp.tones();
@@ -283,11 +279,11 @@ TEST(Demo, TheHeadlessReplayOfAFilePlaysTheGameToItsRecordedEnd) {
     EXPECT_FALSE(end.asRecorded());
     EXPECT_EQ(end.reason, DemoEndReason::CutOff);
     EXPECT_NE(end.line.find("cut off"), std::string::npos) << end.line;
-    EXPECT_EQ(end.passes, parsed(fileBytes(cutPath)).calls[static_cast<int>(DemoCall::Pass)]);
+    EXPECT_EQ(end.passes, parsed(readBytes(cutPath)).calls[static_cast<int>(DemoCall::Pass)]);
 
     // Refused on another map.
     const std::string otherMap = tempPath("other.dat");
-    std::vector<uint8_t> map = fileBytes(MAP_PATH);
+    std::vector<uint8_t> map = readBytes(MAP_PATH);
     map[7] ^= 1;
     std::ofstream(otherMap, std::ios::binary).write(reinterpret_cast<const char*>(map.data()), static_cast<long>(map.size()));
     EXPECT_EQ(replayDemoHeadless(path.c_str(), otherMap.c_str(), end, error, sizeof error), nullptr);
@@ -494,7 +490,7 @@ std::vector<uint8_t> recordAnswers(const std::vector<Answer>& answers, uint32_t 
         EXPECT_TRUE(rec.ok()) << rec.error();
     }
     std::fclose(out);
-    std::vector<uint8_t> bytes = fileBytes(path);
+    std::vector<uint8_t> bytes = readBytes(path);
     std::remove(path.c_str());
     return bytes;
 }
@@ -810,7 +806,7 @@ TEST(Demo, TheInputsTheFuzzerOnceFailedOnHold) {
     int inputs = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         SCOPED_TRACE(entry.path().filename().string());
-        std::vector<uint8_t> bytes = fileBytes(entry.path().string());
+        std::vector<uint8_t> bytes = readBytes(entry.path().string());
         ASSERT_FALSE(bytes.empty());
         EXPECT_EQ(checkDemoInput(bytes.data(), bytes.size()), "");
         ++inputs;

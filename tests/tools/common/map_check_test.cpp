@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "tools/mapworkshop/workshop.h"
+#include "drawn_map.h"
+#include "file_bytes.h"
 #include "map/terrain.h"
 #include "tool_test_support.h"
 #include "workshop_run.h"
@@ -26,23 +28,10 @@ namespace {
 
 const std::string SHIPPED_MAP = BURNWATCH_SOURCE_DIR "/fmap.dat";
 
-std::vector<uint8_t> readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using bw::test::readBytes;
+using bw::test::writeBytes;
 
-void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::unique_ptr<Surface> drawMap(const std::vector<uint8_t>& bytes) {
-    auto sf = std::make_unique<Surface>();
-    sf->setbkcolor(BLACK);
-    sf->cleardevice();
-    drawTerrainBytes(*sf, bytes.data(), bytes.size());
-    return sf;
-}
+using bw::test::drawMap;
 
 const Surface& shippedSurface() {
     static std::unique_ptr<Surface> sf = drawMap(readBytes(SHIPPED_MAP));

@@ -23,6 +23,8 @@
 #include "tools/mapworkshop/workshop.h"
 #include "tool_test_support.h"
 #include "workshop_run.h"
+#include "drawn_map.h"
+#include "file_bytes.h"
 #include "map/terrain.h"
 #include "platform/demo/demo_format.h"
 #include "platform/palette.h"
@@ -61,17 +63,8 @@ bool exists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
-std::vector<uint8_t> readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
+using bw::test::readBytes;
+using bw::test::writeBytes;
 
 // A decoded PNG as palette indices of the game colours (-1: not a game colour).
 struct Decoded {
@@ -160,13 +153,7 @@ std::vector<uint16_t> wordsOf(const std::vector<uint8_t>& bytes) {
     return w;
 }
 
-std::unique_ptr<Surface> drawMap(const std::vector<uint8_t>& bytes) {
-    auto sf = std::make_unique<Surface>();
-    sf->setbkcolor(BLACK);
-    sf->cleardevice();
-    drawTerrainBytes(*sf, bytes.data(), bytes.size());
-    return sf;
-}
+using bw::test::drawMap;
 
 // ---------------------------------------------------------------------------
 
