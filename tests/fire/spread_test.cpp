@@ -98,67 +98,70 @@ const ThresholdCase THRESHOLD_CASES[] = {
 
 }  // namespace
 
-TEST(Spread, EachColourCatchesAtItsThresholdInItsColourAndBurnsOutInItsColour) {
-    for (const ThresholdCase& c : THRESHOLD_CASES) {
-        SCOPED_TRACE(c.name);
-        TestGame t;
-        Game& g = t.game;
-        resetFire(g, c.windDirection, c.windSpeed, c.fireSpeed);
-        const int nx = neighbourX(c.position), ny = neighbourY(c.position);
-        t.paint(nx, ny, c.colour);
-        ASSERT_EQ(startFireAt(g, PX, PY), 1);
-        t.platform.clearTones();
+namespace {
+class Threshold : public ::testing::TestWithParam<ThresholdCase> {};
+TEST_P(Threshold, EachColourCatchesAtItsThresholdInItsColourAndBurnsOutInItsColour) {
+    const ThresholdCase& c = GetParam();
+    SCOPED_TRACE(c.name);
+    TestGame t;
+    Game& g = t.game;
+    resetFire(g, c.windDirection, c.windSpeed, c.fireSpeed);
+    const int nx = neighbourX(c.position), ny = neighbourY(c.position);
+    t.paint(nx, ny, c.colour);
+    ASSERT_EQ(startFireAt(g, PX, PY), 1);
+    t.platform.clearTones();
 
-        int caught = -1;
-        for (int time = 0; time <= BURN_OUT_AGE; ++time) {
-            advanceToSimTime(t, time);
-            g.rng.script(c.script.data(), c.script.size());
-            uint64_t before = g.rng.draws();
-            spreadFromPoint(g, 1);
-            // Once burning, the neighbour is a colour that draws nothing.
-            uint64_t draws = caught < 0 ? static_cast<uint64_t>(c.drawsPerStep) : 0;
-            EXPECT_EQ(g.rng.draws() - before, draws) << "time " << time;
-            EXPECT_EQ(t.s.spread.lastSpreadTime, time);
-            if (caught < 0 && t.px(nx, ny) != c.colour) {
-                caught = time;
-                EXPECT_EQ(t.px(nx, ny), c.fireColour);
-            }
+    int caught = -1;
+    for (int time = 0; time <= BURN_OUT_AGE; ++time) {
+        advanceToSimTime(t, time);
+        g.rng.script(c.script.data(), c.script.size());
+        uint64_t before = g.rng.draws();
+        spreadFromPoint(g, 1);
+        // Once burning, the neighbour is a colour that draws nothing.
+        uint64_t draws = caught < 0 ? static_cast<uint64_t>(c.drawsPerStep) : 0;
+        EXPECT_EQ(g.rng.draws() - before, draws) << "time " << time;
+        EXPECT_EQ(t.s.spread.lastSpreadTime, time);
+        if (caught < 0 && t.px(nx, ny) != c.colour) {
+            caught = time;
+            EXPECT_EQ(t.px(nx, ny), c.fireColour);
         }
-        g.rng.clearScript();
-        EXPECT_EQ(caught, c.firstTime);
-        EXPECT_EQ(t.s.spread.pendingBurnOutColour, c.pendingAfter);
-        // The point itself burns out at t0 + 9 whatever its neighbours did.
-        EXPECT_EQ(g.fire.slot[1].row, FREE_SLOT);
-        EXPECT_EQ(t.px(PX, PY), DARKGRAY);
-        if (c.firstTime < 0) {
-            EXPECT_EQ(t.px(nx, ny), c.colour);
-            EXPECT_EQ(t.s.spread.acresOnFire, 0);
-            EXPECT_TRUE(t.platform.tones().empty());
-            continue;
-        }
-        ASSERT_EQ(t.s.spread.acresOnFire, 1);
-        EXPECT_EQ(t.s.spread.acresBurned, 2);
-        EXPECT_EQ(t.s.status.structuresLost, c.colour == MAGENTA ? 1 : 0);
-        if (c.toneHz != 0) {
-            ASSERT_EQ(t.platform.tones().size(), 1u);
-            const ToneRecord& tone = t.platform.tones()[0];
-            EXPECT_EQ(tone.hz, c.toneHz);
-            EXPECT_EQ(tone.endUs - tone.startUs, 20000u);
-        } else {
-            EXPECT_TRUE(t.platform.tones().empty());
-        }
-        // The new point (slot 2: slot 1 was busy when it caught) burns out in
-        // its class's colour.
-        const FirePoint& added = g.fire.slot[2];
-        ASSERT_EQ(added.column, nx);
-        ASSERT_EQ(added.row, ny);
-        EXPECT_EQ(added.ignitionTime, c.firstTime);
-        advanceToSimTime(t, added.ignitionTime + BURN_OUT_AGE);
-        spreadFromPoint(g, 2);
-        EXPECT_EQ(t.px(nx, ny), c.burnOut);
-        EXPECT_EQ(t.s.spread.acresOnFire, 0);
     }
+    g.rng.clearScript();
+    EXPECT_EQ(caught, c.firstTime);
+    EXPECT_EQ(t.s.spread.pendingBurnOutColour, c.pendingAfter);
+    // The point itself burns out at t0 + 9 whatever its neighbours did.
+    EXPECT_EQ(g.fire.slot[1].row, FREE_SLOT);
+    EXPECT_EQ(t.px(PX, PY), DARKGRAY);
+    if (c.firstTime < 0) {
+        EXPECT_EQ(t.px(nx, ny), c.colour);
+        EXPECT_EQ(t.s.spread.acresOnFire, 0);
+        EXPECT_TRUE(t.platform.tones().empty());
+        return;
+    }
+    ASSERT_EQ(t.s.spread.acresOnFire, 1);
+    EXPECT_EQ(t.s.spread.acresBurned, 2);
+    EXPECT_EQ(t.s.status.structuresLost, c.colour == MAGENTA ? 1 : 0);
+    if (c.toneHz != 0) {
+        ASSERT_EQ(t.platform.tones().size(), 1u);
+        const ToneRecord& tone = t.platform.tones()[0];
+        EXPECT_EQ(tone.hz, c.toneHz);
+        EXPECT_EQ(tone.endUs - tone.startUs, 20000u);
+    } else {
+        EXPECT_TRUE(t.platform.tones().empty());
+    }
+    // The new point (slot 2: slot 1 was busy when it caught) burns out in
+    // its class's colour.
+    const FirePoint& added = g.fire.slot[2];
+    ASSERT_EQ(added.column, nx);
+    ASSERT_EQ(added.row, ny);
+    EXPECT_EQ(added.ignitionTime, c.firstTime);
+    advanceToSimTime(t, added.ignitionTime + BURN_OUT_AGE);
+    spreadFromPoint(g, 2);
+    EXPECT_EQ(t.px(nx, ny), c.burnOut);
+    EXPECT_EQ(t.s.spread.acresOnFire, 0);
 }
+INSTANTIATE_TEST_SUITE_P(Spread, Threshold, ::testing::ValuesIn(THRESHOLD_CASES), testrows::byName);
+}  // namespace
 
 // Per neighbour in scan order: the class draw, then the one-in-ten draw for a
 // neighbour off the head. Scripted values land on the neighbours they were
