@@ -325,39 +325,42 @@ TEST(Spread, AnAirUnitInFlightShowsNoCentreMarkAndIsNotHarmed) {
 // Two units stand on one pixel and the CYAN there catches: every unit there
 // whose own sprite has that mark is lost, the crew hidden under the one drawn
 // too, but not an aircraft in flight beneath it (the flying look has none).
-TEST(Spread, EveryUnitOnTheCaughtMarkIsLostButAnAircraftInFlight) {
-    struct Case {
-        const char* name;
-        int under;  // the other unit on the pixel
-        bool lost;
-    };
-    for (const Case& c : {Case{"an aircraft in flight", 5, false}, Case{"a crew hidden under another", 2, true}}) {
-        SCOPED_TRACE(c.name);
-        TestGame t;
-        Game& g = t.game;
-        resetFire(g, 3, 50, 7);  // wind from W: the pixel east of the point is the head
-        t.fill(0, 20, 639, 349, GREEN);
-        placeUnitsAtHome(g);
-        Unit& under = g.units[c.under];
-        if (c.under == 5) {
-            makeFlyingSprite(g, 5);
-            under.flying = true;
-            under.flightLeg = 0;
-        }
-        moveUnitTo(g, c.under, 300, 200);
-        // Crew 1 comes onto the same pixel: during a prompt the aircraft
-        // stays drawn beneath it; outside one the crew passed over is hidden.
-        g.s.shell.choosingDestination = c.under == 5;
-        moveUnitTo(g, 1, 300, 200);
-        ASSERT_EQ(t.px(300, 200), CYAN);
-        ASSERT_EQ(under.spriteHidden, c.under == 2);
-        startFireAt(g, 299, 200);
-        advanceToSimTime(t, 3);
-        spreadFromPoint(g, 1);
-        EXPECT_TRUE(g.units[1].destroyed);
-        EXPECT_EQ(under.destroyed, c.lost);
+namespace {
+struct OnTheMarkRow {
+    const char* name;
+    int under;  // the other unit on the pixel
+    bool lost;
+};
+const OnTheMarkRow ON_THE_MARK_ROWS[] = {{"an aircraft in flight", 5, false}, {"a crew hidden under another", 2, true}};
+class OnTheMark : public ::testing::TestWithParam<OnTheMarkRow> {};
+TEST_P(OnTheMark, EveryUnitOnTheCaughtMarkIsLostButAnAircraftInFlight) {
+    const OnTheMarkRow& c = GetParam();
+    TestGame t;
+    Game& g = t.game;
+    resetFire(g, 3, 50, 7);  // wind from W: the pixel east of the point is the head
+    t.fill(0, 20, 639, 349, GREEN);
+    placeUnitsAtHome(g);
+    Unit& under = g.units[c.under];
+    if (c.under == 5) {
+        makeFlyingSprite(g, 5);
+        under.flying = true;
+        under.flightLeg = 0;
     }
+    moveUnitTo(g, c.under, 300, 200);
+    // Crew 1 comes onto the same pixel: during a prompt the aircraft
+    // stays drawn beneath it; outside one the crew passed over is hidden.
+    g.s.shell.choosingDestination = c.under == 5;
+    moveUnitTo(g, 1, 300, 200);
+    ASSERT_EQ(t.px(300, 200), CYAN);
+    ASSERT_EQ(under.spriteHidden, c.under == 2);
+    startFireAt(g, 299, 200);
+    advanceToSimTime(t, 3);
+    spreadFromPoint(g, 1);
+    EXPECT_TRUE(g.units[1].destroyed);
+    EXPECT_EQ(under.destroyed, c.lost);
 }
+INSTANTIATE_TEST_SUITE_P(Spread, OnTheMark, ::testing::ValuesIn(ON_THE_MARK_ROWS), testrows::byName);
+}  // namespace
 
 // A machine without a live count, whose count moves on by one unit of
 // SimTime at each reading up to the `movingReads`-th (the answers a demo
