@@ -26,6 +26,7 @@
 #include "drawn_map.h"
 #include "file_bytes.h"
 #include "map/terrain.h"
+#include "named_rows.h"
 #include "platform/demo/demo_format.h"
 #include "platform/palette.h"
 #include "ui/colours.h"
@@ -620,63 +621,72 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
 // Each tool answers --help and --version on standard output with exit code 0,
 // and wrong usage with one line on standard error, exit code 2, and nothing
 // written.
-TEST(ToolCommandLines, HelpVersionAndWrongUsage) {
-    struct Case {
-        std::string program;
-        std::vector<std::string> args;
-        int code;
-        std::string out;  // the start of standard output
-        std::string err;  // all of standard error
-    } cases[] = {
-        {"burnwatch-map", {"--help"}, 0, "usage: burnwatch-map to-png MAP.dat OUT.png", ""},
-        {"burnwatch-map", {"check", "x.dat", "-h"}, 0, "usage: burnwatch-map to-png", ""},
-        {"burnwatch-map", {"--version"}, 0, "burnwatch-map " BURNWATCH_VERSION "\n", ""},
-        {"burnwatch-map", {"from-png", "a.png", "--version"}, 0, "burnwatch-map " BURNWATCH_VERSION "\n", ""},
-        {"burnwatch-map", {}, 2, "",
-         "burnwatch-map: no command: to-png, from-png or check (see burnwatch-map --help)\n"},
-        {"burnwatch-map", {"draw", "a", "b"}, 2, "", "burnwatch-map: unknown command draw (see burnwatch-map --help)\n"},
-        {"burnwatch-map", {"--bogus"}, 2, "", "burnwatch-map: unknown option --bogus (see burnwatch-map --help)\n"},
-        {"burnwatch-map", {"from-png", "only-one.png"}, 2, "",
-         "burnwatch-map: from-png takes CELLS.png and OUT.dat (see burnwatch-map --help)\n"},
-        {"burnwatch-map", {"to-png", "a.dat", "b.png", "--roads"}, 2, "",
-         "burnwatch-map: --roads needs --cells (see burnwatch-map --help)\n"},
-        {"burnwatch-map", {"to-png", "a.dat", "b.png", "--cells"}, 2, "",
-         "burnwatch-map: missing file name after --cells (see burnwatch-map --help)\n"},
-        {"burnwatch-map", {"from-png", "a.png", "b.dat", "--roads"}, 2, "",
-         "burnwatch-map: unknown option --roads (see burnwatch-map --help)\n"},
-        {"burnwatch-map", {"to-png", "a.dat", "b.png", "--aspect="}, 2, "",
-         "burnwatch-map: missing file name after --aspect (see burnwatch-map --help)\n"},
-        {"burnwatch-map", {"to-png", "a.dat", "b.png", "--roads=yes"}, 2, "",
-         "burnwatch-map: unknown option --roads=yes (see burnwatch-map --help)\n"},
-        {"burnwatch-map", {"-V"}, 0, "burnwatch-map " BURNWATCH_VERSION "\n", ""},
-        {"mapgen", {"--help"}, 0, "usage: burnwatch-mapgen OUT.dat PREVIEW.png [PREVIEW_4x3.png]\n", ""},
-        {"mapgen", {"out.dat", "out.png", "-h"}, 0, "usage: burnwatch-mapgen", ""},
-        {"mapgen", {"--version"}, 0, "burnwatch-mapgen " BURNWATCH_VERSION "\n", ""},
-        {"mapgen", {"out.dat", "-V", "out.png"}, 0, "burnwatch-mapgen " BURNWATCH_VERSION "\n", ""},
-        {"mapgen", {}, 2, "",
-         "burnwatch-mapgen: takes OUT.dat, PREVIEW.png and optionally PREVIEW_4x3.png (see burnwatch-mapgen --help)\n"},
-        {"mapgen", {"out.dat"}, 2, "",
-         "burnwatch-mapgen: takes OUT.dat, PREVIEW.png and optionally PREVIEW_4x3.png (see burnwatch-mapgen --help)\n"},
-        {"mapgen", {"a.dat", "b.png", "c.png", "d.png"}, 2, "",
-         "burnwatch-mapgen: takes OUT.dat, PREVIEW.png and optionally PREVIEW_4x3.png (see burnwatch-mapgen --help)\n"},
-        {"mapgen", {"--seed", "out.dat", "out.png"}, 2, "",
-         "burnwatch-mapgen: unknown option --seed (see burnwatch-mapgen --help)\n"},
-    };
-    for (const Case& c : cases) {
-        std::string call = c.program;
-        for (const std::string& a : c.args) call += " " + a;
-        SCOPED_TRACE(call);
-        ProgramRun r = runProgram(c.program, c.args);
-        EXPECT_EQ(r.code, c.code);
-        EXPECT_EQ(r.out.substr(0, c.out.size()), c.out);
-        if (c.code != 0) {
-            EXPECT_EQ(r.out, "");
-        }
-        EXPECT_EQ(r.err, c.err);
-        EXPECT_EQ(r.files, std::set<std::string>{});
+struct ToolCallRow {
+    std::string program;
+    std::vector<std::string> args;
+    int code;
+    std::string out;  // the start of standard output
+    std::string err;  // all of standard error
+};
+const ToolCallRow TOOL_CALL_ROWS[] = {
+    {"burnwatch-map", {"--help"}, 0, "usage: burnwatch-map to-png MAP.dat OUT.png", ""},
+    {"burnwatch-map", {"check", "x.dat", "-h"}, 0, "usage: burnwatch-map to-png", ""},
+    {"burnwatch-map", {"--version"}, 0, "burnwatch-map " BURNWATCH_VERSION "\n", ""},
+    {"burnwatch-map", {"from-png", "a.png", "--version"}, 0, "burnwatch-map " BURNWATCH_VERSION "\n", ""},
+    {"burnwatch-map", {}, 2, "",
+     "burnwatch-map: no command: to-png, from-png or check (see burnwatch-map --help)\n"},
+    {"burnwatch-map", {"draw", "a", "b"}, 2, "", "burnwatch-map: unknown command draw (see burnwatch-map --help)\n"},
+    {"burnwatch-map", {"--bogus"}, 2, "", "burnwatch-map: unknown option --bogus (see burnwatch-map --help)\n"},
+    {"burnwatch-map", {"from-png", "only-one.png"}, 2, "",
+     "burnwatch-map: from-png takes CELLS.png and OUT.dat (see burnwatch-map --help)\n"},
+    {"burnwatch-map", {"to-png", "a.dat", "b.png", "--roads"}, 2, "",
+     "burnwatch-map: --roads needs --cells (see burnwatch-map --help)\n"},
+    {"burnwatch-map", {"to-png", "a.dat", "b.png", "--cells"}, 2, "",
+     "burnwatch-map: missing file name after --cells (see burnwatch-map --help)\n"},
+    {"burnwatch-map", {"from-png", "a.png", "b.dat", "--roads"}, 2, "",
+     "burnwatch-map: unknown option --roads (see burnwatch-map --help)\n"},
+    {"burnwatch-map", {"to-png", "a.dat", "b.png", "--aspect="}, 2, "",
+     "burnwatch-map: missing file name after --aspect (see burnwatch-map --help)\n"},
+    {"burnwatch-map", {"to-png", "a.dat", "b.png", "--roads=yes"}, 2, "",
+     "burnwatch-map: unknown option --roads=yes (see burnwatch-map --help)\n"},
+    {"burnwatch-map", {"-V"}, 0, "burnwatch-map " BURNWATCH_VERSION "\n", ""},
+    {"mapgen", {"--help"}, 0, "usage: burnwatch-mapgen OUT.dat PREVIEW.png [PREVIEW_4x3.png]\n", ""},
+    {"mapgen", {"out.dat", "out.png", "-h"}, 0, "usage: burnwatch-mapgen", ""},
+    {"mapgen", {"--version"}, 0, "burnwatch-mapgen " BURNWATCH_VERSION "\n", ""},
+    {"mapgen", {"out.dat", "-V", "out.png"}, 0, "burnwatch-mapgen " BURNWATCH_VERSION "\n", ""},
+    {"mapgen", {}, 2, "",
+     "burnwatch-mapgen: takes OUT.dat, PREVIEW.png and optionally PREVIEW_4x3.png (see burnwatch-mapgen --help)\n"},
+    {"mapgen", {"out.dat"}, 2, "",
+     "burnwatch-mapgen: takes OUT.dat, PREVIEW.png and optionally PREVIEW_4x3.png (see burnwatch-mapgen --help)\n"},
+    {"mapgen", {"a.dat", "b.png", "c.png", "d.png"}, 2, "",
+     "burnwatch-mapgen: takes OUT.dat, PREVIEW.png and optionally PREVIEW_4x3.png (see burnwatch-mapgen --help)\n"},
+    {"mapgen", {"--seed", "out.dat", "out.png"}, 2, "",
+     "burnwatch-mapgen: unknown option --seed (see burnwatch-mapgen --help)\n"},
+};
+std::string callOf(const ToolCallRow& c) {
+    std::string call = c.program;
+    for (const std::string& a : c.args) call += " " + a;
+    return call;
+}
+class ToolCall : public ::testing::TestWithParam<ToolCallRow> {};
+TEST_P(ToolCall, HelpVersionAndWrongUsage) {
+    const ToolCallRow& c = GetParam();
+    SCOPED_TRACE(callOf(c));
+    ProgramRun r = runProgram(c.program, c.args);
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_EQ(r.out.substr(0, c.out.size()), c.out);
+    if (c.code != 0) {
+        EXPECT_EQ(r.out, "");
     }
-    // The version is the project's: major.minor.patch, as the game's "1.1" is
-    // its major and minor parts.
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.files, std::set<std::string>{});
+}
+INSTANTIATE_TEST_SUITE_P(ToolCommandLines, ToolCall, ::testing::ValuesIn(TOOL_CALL_ROWS),
+                         [](const auto& row) { return testrows::testName(callOf(row.param).c_str()); });
+
+// The version is the project's: major.minor.patch, as the game's "1.1" is
+// its major and minor parts.
+TEST(ToolCommandLines, TheVersionIsTheProjects) {
     EXPECT_EQ(std::string(BURNWATCH_VERSION).rfind("1.1.", 0), 0u) << BURNWATCH_VERSION;
 }
 
