@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "file_bytes.h"
+#include "named_rows.h"
 #include "platform/demo/demo_reader.h"
 #include "platform/demo/demo_recorder.h"
 #include "platform/headless/headless_platform.h"
@@ -296,7 +297,23 @@ void playToExit(HeadlessPlatform& p);
 // --map FILE is looked at before any window opens: a file that cannot be read
 // is one line and exit code 1 with no window; one of another size than a map
 // is one note, and the game plays on it.
-TEST(GameEntry, MapGivenIsCheckedBeforeTheWindowOpens) {
+namespace {
+struct MapGivenRow {
+    const char* map;
+    int code;
+    int opened;
+    std::string err;
+};
+const MapGivenRow MAP_GIVEN_ROWS[] = {
+    {"none.dat", 1, 0, "burnwatch: cannot read none.dat: No such file or directory\n"},
+    {"maps.dat", 1, 0, "burnwatch: cannot read maps.dat: it is a folder, not a map file\n"},
+    {"short.dat", 0, 1,
+     "burnwatch: note: short.dat has 100 bytes, not 37120; the cells it does not supply are drawn as water\n"},
+    {"long.dat", 0, 1, "burnwatch: note: long.dat has 37125 bytes, not 37120; the bytes after the last cell are not drawn\n"},
+    {"good.dat", 0, 1, ""},
+};
+class MapGiven : public ::testing::TestWithParam<MapGivenRow> {};
+TEST_P(MapGiven, MapGivenIsCheckedBeforeTheWindowOpens) {
     Scratch s;
     MapPlaces places = s.places();
     fs::create_directories(s.root / "work/maps.dat");
@@ -304,31 +321,19 @@ TEST(GameEntry, MapGivenIsCheckedBeforeTheWindowOpens) {
     std::ofstream(s.root / "work/long.dat", std::ios::binary)
         << std::ifstream(BURNWATCH_SOURCE_DIR "/fmap.dat", std::ios::binary).rdbuf() << "extra";
     s.map(s.root / "work/good.dat");
-    struct Case {
-        const char* map;
-        int code;
-        int opened;
-        std::string err;
-    };
-    const Case cases[] = {
-        {"none.dat", 1, 0, "burnwatch: cannot read none.dat: No such file or directory\n"},
-        {"maps.dat", 1, 0, "burnwatch: cannot read maps.dat: it is a folder, not a map file\n"},
-        {"short.dat", 0, 1,
-         "burnwatch: note: short.dat has 100 bytes, not 37120; the cells it does not supply are drawn as water\n"},
-        {"long.dat", 0, 1, "burnwatch: note: long.dat has 37125 bytes, not 37120; the bytes after the last cell are not drawn\n"},
-        {"good.dat", 0, 1, ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.map);
-        EntryRun run = runEntry({"--map", c.map}, places, playToExit);
-        EXPECT_EQ(run.code, c.code);
-        EXPECT_EQ(run.opened, c.opened);
-        EXPECT_EQ(run.err, c.err);
-        // The same with --map=FILE.
-        const std::string joined = std::string("--map=") + c.map;
-        EXPECT_EQ(runEntry({joined.c_str()}, places, playToExit).err, c.err);
-    }
+    const MapGivenRow& c = GetParam();
+    SCOPED_TRACE(c.map);
+    EntryRun run = runEntry({"--map", c.map}, places, playToExit);
+    EXPECT_EQ(run.code, c.code);
+    EXPECT_EQ(run.opened, c.opened);
+    EXPECT_EQ(run.err, c.err);
+    // The same with --map=FILE.
+    const std::string joined = std::string("--map=") + c.map;
+    EXPECT_EQ(runEntry({joined.c_str()}, places, playToExit).err, c.err);
 }
+INSTANTIATE_TEST_SUITE_P(GameEntry, MapGiven, ::testing::ValuesIn(MAP_GIVEN_ROWS),
+                         [](const auto& row) { return testrows::testName(row.param.map); });
+}  // namespace
 
 // The title, one fire at random, GO, STOP, EXIT, YES and the end screen.
 void playToExit(HeadlessPlatform& p) {
