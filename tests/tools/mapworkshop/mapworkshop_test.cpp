@@ -492,66 +492,70 @@ TEST(MapWorkshopFromPng, RoadAcrossARiverIsABridge) {
 // ---------------------------------------------------------------------------
 // Refusals: a clear reason, exit code 1, and nothing written.
 
-TEST(MapWorkshopErrors, BadInputsAreRefusedAndNothingIsWritten) {
-    auto field = [](int w, int h) { return std::vector<uint32_t>(static_cast<size_t>(w) * h, opaque(GREEN)); };
-    struct Case {
-        const char* what;
-        std::function<void(const std::string& in)> make;
-        std::vector<std::string> expected;  // parts of the message
-    } cases[] = {
-        {"one column short", [&](const std::string& in) { writeRgbaPng(in, 159, 116, field(159, 116)); },
-         {"is 159 x 116 pixels", "must be 160 x 116"}},
-        {"one row too many", [&](const std::string& in) { writeRgbaPng(in, 160, 117, field(160, 117)); },
-         {"is 160 x 117 pixels"}},
-        {"colour outside the palette",
-         [&](const std::string& in) {
-             auto px = field(160, 116);
-             px[52 * 160 + 37] = 0x123456FF;
-             px[100 * 160 + 3] = 0xFEFEFEFF;
-             writeRgbaPng(in, 160, 116, px);
-         },
-         {"pixel (37, 52) has colour #123456", "not one of the 16 game colours", "(and 1 more such pixels)"}},
-        {"one step off a game colour",
-         [&](const std::string& in) {
-             auto px = field(160, 116);
-             px[115 * 160 + 159] = 0x00AA01FF;
-             writeRgbaPng(in, 160, 116, px);
-         },
-         {"pixel (159, 115) has colour #00AA01"}},
-        {"see-through pixel",
-         [&](const std::string& in) {
-             auto px = field(160, 116);
-             px[6 * 160 + 5] = opaque(BLUE) & 0xFFFFFF00;
-             writeRgbaPng(in, 160, 116, px);
-         },
-         {"pixel (5, 6) has colour #0000AA with alpha 0 of 255"}},
-        {"not a PNG", [](const std::string& in) { writeBytes(in, {'h', 'e', 'l', 'l', 'o', '\n', 0, 0, 0, 0}); },
-         {"cannot read", "not a PNG file"}},
-        {"cut-off PNG",
-         [&](const std::string& in) {
-             writeRgbaPng(in, 160, 116, field(160, 116));
-             std::vector<uint8_t> bytes = readBytes(in);
-             bytes.resize(bytes.size() / 2);
-             writeBytes(in, bytes);
-         },
-         {"cannot read", "damaged PNG"}},
-        {"missing file", [](const std::string&) {}, {"cannot read", "No such file or directory"}},
-        {"a directory", [](const std::string& in) { ::mkdir(in.c_str(), 0755); }, {"not a regular file"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string dir = freshDir();
-        c.make(dir + "in.png");
-        const std::set<std::string> before = filesIn(dir);
-        Outcome r = runWorkshop({"from-png", dir + "in.png", dir + "out.dat"});
-        EXPECT_EQ(r.code, 1);
-        EXPECT_EQ(r.out, "");
-        for (const std::string& part : c.expected) EXPECT_NE(r.err.find(part), std::string::npos) << r.err;
-        EXPECT_NE(r.err.find(dir + "in.png"), std::string::npos) << "names the file: " << r.err;
-        EXPECT_FALSE(exists(dir + "out.dat"));
-        EXPECT_EQ(filesIn(dir), before);
-    }
+namespace {
+// A picture of the map's size (or another) all GREEN.
+std::vector<uint32_t> field(int w, int h) { return std::vector<uint32_t>(static_cast<size_t>(w) * h, opaque(GREEN)); }
+struct BadInputRow {
+    const char* name;
+    void (*make)(const std::string& in);
+    std::vector<std::string> expected;  // parts of the message
+};
+const BadInputRow BAD_INPUT_ROWS[] = {
+    {"one column short", [](const std::string& in) { writeRgbaPng(in, 159, 116, field(159, 116)); },
+     {"is 159 x 116 pixels", "must be 160 x 116"}},
+    {"one row too many", [](const std::string& in) { writeRgbaPng(in, 160, 117, field(160, 117)); },
+     {"is 160 x 117 pixels"}},
+    {"colour outside the palette",
+     [](const std::string& in) {
+         auto px = field(160, 116);
+         px[52 * 160 + 37] = 0x123456FF;
+         px[100 * 160 + 3] = 0xFEFEFEFF;
+         writeRgbaPng(in, 160, 116, px);
+     },
+     {"pixel (37, 52) has colour #123456", "not one of the 16 game colours", "(and 1 more such pixels)"}},
+    {"one step off a game colour",
+     [](const std::string& in) {
+         auto px = field(160, 116);
+         px[115 * 160 + 159] = 0x00AA01FF;
+         writeRgbaPng(in, 160, 116, px);
+     },
+     {"pixel (159, 115) has colour #00AA01"}},
+    {"see-through pixel",
+     [](const std::string& in) {
+         auto px = field(160, 116);
+         px[6 * 160 + 5] = opaque(BLUE) & 0xFFFFFF00;
+         writeRgbaPng(in, 160, 116, px);
+     },
+     {"pixel (5, 6) has colour #0000AA with alpha 0 of 255"}},
+    {"not a PNG", [](const std::string& in) { writeBytes(in, {'h', 'e', 'l', 'l', 'o', '\n', 0, 0, 0, 0}); },
+     {"cannot read", "not a PNG file"}},
+    {"cut-off PNG",
+     [](const std::string& in) {
+         writeRgbaPng(in, 160, 116, field(160, 116));
+         std::vector<uint8_t> bytes = readBytes(in);
+         bytes.resize(bytes.size() / 2);
+         writeBytes(in, bytes);
+     },
+     {"cannot read", "damaged PNG"}},
+    {"missing file", [](const std::string&) {}, {"cannot read", "No such file or directory"}},
+    {"a directory", [](const std::string& in) { ::mkdir(in.c_str(), 0755); }, {"not a regular file"}},
+};
+class BadInput : public ::testing::TestWithParam<BadInputRow> {};
+TEST_P(BadInput, BadInputsAreRefusedAndNothingIsWritten) {
+    const BadInputRow& c = GetParam();
+    const std::string dir = freshDir();
+    c.make(dir + "in.png");
+    const std::set<std::string> before = filesIn(dir);
+    Outcome r = runWorkshop({"from-png", dir + "in.png", dir + "out.dat"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "");
+    for (const std::string& part : c.expected) EXPECT_NE(r.err.find(part), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(dir + "in.png"), std::string::npos) << "names the file: " << r.err;
+    EXPECT_FALSE(exists(dir + "out.dat"));
+    EXPECT_EQ(filesIn(dir), before);
 }
+INSTANTIATE_TEST_SUITE_P(MapWorkshopErrors, BadInput, ::testing::ValuesIn(BAD_INPUT_ROWS), testrows::byName);
+}  // namespace
 
 TEST(MapWorkshopErrors, AnExistingOutputIsLeftAsItWas) {
     const std::string dir = freshDir();
