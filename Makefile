@@ -160,7 +160,7 @@ check: build-tests
 
 sanitize-test: test-deps
 	@cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBURNWATCH_SANITIZE=ON -DBURNWATCH_TESTS=ON >/dev/null
-	$(call quiet_build,$(BUILD)-asan,the tests with AddressSanitizer and UBSan,burnwatch_tests mapgen)
+	$(call quiet_build,$(BUILD)-asan,the tests with AddressSanitizer and UBSan,burnwatch_test_programs mapgen)
 	cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 1800 -E '^(e2e|package|cluster)_'
 
@@ -196,7 +196,7 @@ SOAK_CLOCK_HOURS ?= 12
 soak: build-tests
 	BURNWATCH_MONKEY_GAMES=$(SOAK_GAMES) BURNWATCH_MONKEY_MINUTES=$(SOAK_MINUTES) \
 	BURNWATCH_CLOCK_SOAK_HOURS=$(SOAK_CLOCK_HOURS) \
-	  ./$(BUILD)/burnwatch_tests --gtest_filter='Monkey.*:ClockSoak.*'
+	  ./$(BUILD)/burnwatch_shell_tests --gtest_filter='Monkey.*:ClockSoak.*'
 
 # The README's screens, rendered by the game itself from a scripted game.
 screenshots: build

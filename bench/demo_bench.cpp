@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-#include "../tests/demo_support.h"
+#include "../tests/support/demo_support.h"
 #include "platform/demo/demo_playback.h"
 #include "platform/demo/demo_reader.h"
 #include "platform/demo/demo_recorder.h"

@@ -1,8 +1,8 @@
 // Fuzz target for the demo reader and the playback backend: any bytes are
 // either refused with one line, or read as a demo that a caller following it
 // exactly plays to its end, and recorded again reads back as the same answers
-// (tests/demo_follow.h, which the unit tests share for the inputs this target
-// once failed on, tests/fuzz/found/demo_fuzz/).
+// (tests/support/demo_follow.h, which the unit tests share for the inputs
+// this target once failed on, tests/fuzz/found/demo_fuzz/).
 //
 // Built with -DDEMO_FUZZ_SEEDS it is instead the seed maker: it writes a few
 // demos into the folder given (every kind of record, a demo cut off before
@@ -19,8 +19,8 @@
 #include "platform/demo/demo_reader.h"
 #include "platform/demo/demo_recorder.h"
 
-#include "../demo_follow.h"
-#include "../set_answers.h"
+#include "../support/demo_follow.h"
+#include "../support/set_answers.h"
 
 using namespace bw;
 

@@ -81,7 +81,7 @@ dpkg-deb -c "$DEB" | awk '{ print $1, $6 }' >"$WORK/contents"
 has() { grep -qxFe "$1 ./$2" "$WORK/contents" || fail "the package has no $2 ($1)"; }
 hasnt() { grep -q "$1" "$WORK/contents" && fail "the package carries $1: $(grep "$1" "$WORK/contents")"; }
 for program in $PROGRAMS; do has -rwxr-xr-x "usr/$program"; done
-for program in burnwatch-screenshots burnwatch_tests burnwatch_bench burnwatch-icon burnwatch-replay /mapgen; do
+for program in burnwatch-screenshots _tests burnwatch_bench burnwatch-icon burnwatch-replay /mapgen; do
     hasnt "$program"
 done
 # The game, the three tools, and the Slurm example script beside the example

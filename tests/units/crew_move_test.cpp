@@ -216,59 +216,63 @@ TEST(CrewPath, ArrivalBlinksEightPassesWithFourBeeps) {
 // A crew at (200, 200), come from the pixel below, with north open; the pixel
 // just north of it is open country, so the first step goes there whatever
 // lies there.
-TEST(CrewRoad, DrivingNorthFromHome) {
-    auto column = [](int x, int y0, int y1) {
-        std::vector<Point16> p;
-        for (int y = y0; y >= y1; --y) p.push_back(pt(x, y));
-        return p;
-    };
-    struct Case {
-        const char* name;
-        std::vector<std::array<int, 4>> roads;  // WHITE bars x1, y1, x2, y2
-        std::vector<Point16> route;
-        std::string open;
-    };
-    auto concat = [](std::vector<Point16> a, const std::vector<Point16>& b) {
-        a.insert(a.end(), b.begin(), b.end());
-        return a;
-    };
-    const Case cases[] = {
-        {"dead end: the way back is offered", {{200, 190, 200, 198}}, column(200, 199, 190), "S"},
-        {"a road across the end: stop on it", {{200, 191, 200, 198}, {190, 190, 210, 190}},
-         column(200, 199, 190), "SWE"},
-        {"a side road at right angles", {{200, 185, 200, 198}, {201, 192, 210, 192}},
-         column(200, 199, 192), "NSE"},
-        {"the road bends, then ends", {{200, 195, 200, 198}, {201, 194, 201, 194}, {202, 193, 202, 193}},
-         concat(column(200, 199, 195), {pt(201, 194), pt(202, 193)}), "SW"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        CrewWorld w;
-        for (auto& r : c.roads) w.fill(r[0], r[1], r[2], r[3], WHITE);
-        w.placeCrew(1, 200, 200, 200, 201);
-        w.unit(1).roadOpen[ROAD_NORTH] = true;
-        w.s.shell.selectedPanel = Panel::Crew, w.s.shell.selectedUnit = 1;
-        w.s.shell.running = true;
-        ASSERT_TRUE(w.panelClick(40, 233));  // the north arrow
-        EXPECT_EQ(w.unit(1).roadDrive, ROAD_NORTH);
-        EXPECT_EQ(dirs(w.unit(1)), "");
-        std::vector<Point16> route = runDrive(w, 1);
-        ASSERT_EQ(route.size(), c.route.size());
-        for (size_t i = 0; i < route.size(); ++i) EXPECT_EQ(route[i], c.route[i]) << "move " << i + 1;
-        EXPECT_EQ(w.unit(1).roadDrive, 0);
-        EXPECT_EQ(dirs(w.unit(1)), c.open);
-        w.movePasses(8);
-        for (auto [d, letter, lx, ly] : {std::tuple{'N', "N", 37, 240}, std::tuple{'S', "S", 37, 254},
-                                         std::tuple{'W', "W", 26, 247}, std::tuple{'E', "E", 48, 247}}) {
-            bool open = c.open.find(d) != std::string::npos;
-            EXPECT_TRUE(textShown(w.sf, lx, ly, letter, open ? WHITE : RED));
-        }
-        // The drive leaves no trace: the roads are WHITE, the first pixel GREEN.
-        eraseUnit(w.game, 1);
-        EXPECT_EQ(w.px(200, 199), GREEN);
-        for (auto& r : c.roads) EXPECT_TRUE(allColour(w.sf, r[0], r[1], r[2], r[3], WHITE));
-    }
+namespace {
+// The pixels of a column from y0 up to y1, and two routes one after the other.
+std::vector<Point16> column(int x, int y0, int y1) {
+    std::vector<Point16> p;
+    for (int y = y0; y >= y1; --y) p.push_back(pt(x, y));
+    return p;
 }
+std::vector<Point16> concat(std::vector<Point16> a, const std::vector<Point16>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+struct NorthFromHomeRow {
+    const char* name;
+    std::vector<std::array<int, 4>> roads;  // WHITE bars x1, y1, x2, y2
+    std::vector<Point16> route;
+    std::string open;
+};
+const NorthFromHomeRow NORTH_FROM_HOME_ROWS[] = {
+    {"dead end: the way back is offered", {{200, 190, 200, 198}}, column(200, 199, 190), "S"},
+    {"a road across the end: stop on it", {{200, 191, 200, 198}, {190, 190, 210, 190}},
+     column(200, 199, 190), "SWE"},
+    {"a side road at right angles", {{200, 185, 200, 198}, {201, 192, 210, 192}},
+     column(200, 199, 192), "NSE"},
+    {"the road bends, then ends", {{200, 195, 200, 198}, {201, 194, 201, 194}, {202, 193, 202, 193}},
+     concat(column(200, 199, 195), {pt(201, 194), pt(202, 193)}), "SW"},
+};
+class NorthFromHome : public ::testing::TestWithParam<NorthFromHomeRow> {};
+TEST_P(NorthFromHome, DrivingNorthFromHome) {
+    const NorthFromHomeRow& c = GetParam();
+    SCOPED_TRACE(c.name);
+    CrewWorld w;
+    for (auto& r : c.roads) w.fill(r[0], r[1], r[2], r[3], WHITE);
+    w.placeCrew(1, 200, 200, 200, 201);
+    w.unit(1).roadOpen[ROAD_NORTH] = true;
+    w.s.shell.selectedPanel = Panel::Crew, w.s.shell.selectedUnit = 1;
+    w.s.shell.running = true;
+    ASSERT_TRUE(w.panelClick(40, 233));  // the north arrow
+    EXPECT_EQ(w.unit(1).roadDrive, ROAD_NORTH);
+    EXPECT_EQ(dirs(w.unit(1)), "");
+    std::vector<Point16> route = runDrive(w, 1);
+    ASSERT_EQ(route.size(), c.route.size());
+    for (size_t i = 0; i < route.size(); ++i) EXPECT_EQ(route[i], c.route[i]) << "move " << i + 1;
+    EXPECT_EQ(w.unit(1).roadDrive, 0);
+    EXPECT_EQ(dirs(w.unit(1)), c.open);
+    w.movePasses(8);
+    for (auto [d, letter, lx, ly] : {std::tuple{'N', "N", 37, 240}, std::tuple{'S', "S", 37, 254},
+                                     std::tuple{'W', "W", 26, 247}, std::tuple{'E', "E", 48, 247}}) {
+        bool open = c.open.find(d) != std::string::npos;
+        EXPECT_TRUE(textShown(w.sf, lx, ly, letter, open ? WHITE : RED));
+    }
+    // The drive leaves no trace: the roads are WHITE, the first pixel GREEN.
+    eraseUnit(w.game, 1);
+    EXPECT_EQ(w.px(200, 199), GREEN);
+    for (auto& r : c.roads) EXPECT_TRUE(allColour(w.sf, r[0], r[1], r[2], r[3], WHITE));
+}
+INSTANTIATE_TEST_SUITE_P(CrewRoad, NorthFromHome, ::testing::ValuesIn(NORTH_FROM_HOME_ROWS), testrows::byName);
+}  // namespace
 
 // Driving east or west, a road that meets the crew's at right angles is a
 // junction too: the crew stops on it, with the road's directions offered.

@@ -9,6 +9,7 @@
 #include "click_rows.h"
 #include "fire_support.h"
 #include "game/game.h"
+#include "named_rows.h"
 #include "units/air_flight.h"
 #include "units/path.h"
 #include "units/sprites.h"
@@ -52,41 +53,48 @@ TEST(UnitTrails, AFireLineThroughAParkedCrewSurvivesItsMoves) {
 // Each unit's looks, pixel for pixel: an 11 x 9 block, the unit's screen
 // number (1-4 for the crews, 1 and 2 for the aircraft) in the digit colour at
 // (2, 1), and the CYAN mark at the centre on the parked looks only.
-TEST(UnitSprites, EachLookShowsItsBlockItsScreenNumberAndItsMark) {
-    struct Case {
-        int u;
-        bool flying;
-        int border, fill, digit;
-        const char* number;
-    };
-    const Case cases[] = {
-        {1, false, RED, RED, LIGHTCYAN, "1"},         {2, false, RED, RED, LIGHTCYAN, "2"},
-        {3, false, RED, RED, LIGHTCYAN, "3"},         {4, false, RED, RED, LIGHTCYAN, "4"},
-        {5, false, LIGHTCYAN, LIGHTCYAN, RED, "1"},   {6, false, LIGHTCYAN, LIGHTCYAN, RED, "2"},
-        {5, true, DARKGRAY, BLUE, LIGHTRED, "1"},     {6, true, DARKGRAY, BLUE, LIGHTRED, "2"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.u) + (c.flying ? " flying" : " parked"));
-        TestGame t;
-        t.fill(0, 0, 639, 349, GREEN);
-        placeUnitsAtHome(t.game);
-        if (c.flying) makeFlyingSprite(t.game, c.u);
-        auto want = std::make_unique<Surface>();
-        want->setcolor(c.border);
-        want->setfillstyle(SOLID_FILL, c.fill);
-        want->bar3d(0, 0, 10, 8, 0, true);
-        want->setcolor(c.digit);
-        want->outtextxy(2, 1, c.number);
-        if (!c.flying) want->putpixel(5, 4, CYAN);
-        const Image& image = t.game.sprites[c.u].image;
-        ASSERT_EQ(image.width, 11);
-        ASSERT_EQ(image.height, 9);
-        int wrong = 0;
-        for (int y = 0; y < 9; ++y)
-            for (int x = 0; x < 11; ++x) wrong += image.px[y][x] != want->getpixel(x, y);
-        EXPECT_EQ(wrong, 0);
-    }
+namespace {
+struct LookRow {
+    const char* name;
+    int u;
+    bool flying;
+    int border, fill, digit;
+    const char* number;
+};
+const LookRow LOOK_ROWS[] = {
+    {"crew 1", 1, false, RED, RED, LIGHTCYAN, "1"},
+    {"crew 2", 2, false, RED, RED, LIGHTCYAN, "2"},
+    {"crew 3", 3, false, RED, RED, LIGHTCYAN, "3"},
+    {"crew 4", 4, false, RED, RED, LIGHTCYAN, "4"},
+    {"aircraft 1 parked", 5, false, LIGHTCYAN, LIGHTCYAN, RED, "1"},
+    {"aircraft 2 parked", 6, false, LIGHTCYAN, LIGHTCYAN, RED, "2"},
+    {"aircraft 1 flying", 5, true, DARKGRAY, BLUE, LIGHTRED, "1"},
+    {"aircraft 2 flying", 6, true, DARKGRAY, BLUE, LIGHTRED, "2"},
+};
+class Look : public ::testing::TestWithParam<LookRow> {};
+TEST_P(Look, EachLookShowsItsBlockItsScreenNumberAndItsMark) {
+    const LookRow& c = GetParam();
+    TestGame t;
+    t.fill(0, 0, 639, 349, GREEN);
+    placeUnitsAtHome(t.game);
+    if (c.flying) makeFlyingSprite(t.game, c.u);
+    auto want = std::make_unique<Surface>();
+    want->setcolor(c.border);
+    want->setfillstyle(SOLID_FILL, c.fill);
+    want->bar3d(0, 0, 10, 8, 0, true);
+    want->setcolor(c.digit);
+    want->outtextxy(2, 1, c.number);
+    if (!c.flying) want->putpixel(5, 4, CYAN);
+    const Image& image = t.game.sprites[c.u].image;
+    ASSERT_EQ(image.width, 11);
+    ASSERT_EQ(image.height, 9);
+    int wrong = 0;
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 11; ++x) wrong += image.px[y][x] != want->getpixel(x, y);
+    EXPECT_EQ(wrong, 0);
 }
+INSTANTIATE_TEST_SUITE_P(UnitSprites, Look, ::testing::ValuesIn(LOOK_ROWS), testrows::byName);
+}  // namespace
 
 TEST(UnitLoss, AUnitLostEarlierIsNotLostAgain) {
     TestGame t;

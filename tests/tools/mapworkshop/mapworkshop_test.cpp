@@ -23,7 +23,10 @@
 #include "tools/mapworkshop/workshop.h"
 #include "tool_test_support.h"
 #include "workshop_run.h"
+#include "drawn_map.h"
+#include "file_bytes.h"
 #include "map/terrain.h"
+#include "named_rows.h"
 #include "platform/demo/demo_format.h"
 #include "platform/palette.h"
 #include "ui/colours.h"
@@ -61,17 +64,8 @@ bool exists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
-std::vector<uint8_t> readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
+using bw::test::readBytes;
+using bw::test::writeBytes;
 
 // A decoded PNG as palette indices of the game colours (-1: not a game colour).
 struct Decoded {
@@ -160,13 +154,7 @@ std::vector<uint16_t> wordsOf(const std::vector<uint8_t>& bytes) {
     return w;
 }
 
-std::unique_ptr<Surface> drawMap(const std::vector<uint8_t>& bytes) {
-    auto sf = std::make_unique<Surface>();
-    sf->setbkcolor(BLACK);
-    sf->cleardevice();
-    drawTerrainBytes(*sf, bytes.data(), bytes.size());
-    return sf;
-}
+using bw::test::drawMap;
 
 // ---------------------------------------------------------------------------
 
@@ -504,66 +492,70 @@ TEST(MapWorkshopFromPng, RoadAcrossARiverIsABridge) {
 // ---------------------------------------------------------------------------
 // Refusals: a clear reason, exit code 1, and nothing written.
 
-TEST(MapWorkshopErrors, BadInputsAreRefusedAndNothingIsWritten) {
-    auto field = [](int w, int h) { return std::vector<uint32_t>(static_cast<size_t>(w) * h, opaque(GREEN)); };
-    struct Case {
-        const char* what;
-        std::function<void(const std::string& in)> make;
-        std::vector<std::string> expected;  // parts of the message
-    } cases[] = {
-        {"one column short", [&](const std::string& in) { writeRgbaPng(in, 159, 116, field(159, 116)); },
-         {"is 159 x 116 pixels", "must be 160 x 116"}},
-        {"one row too many", [&](const std::string& in) { writeRgbaPng(in, 160, 117, field(160, 117)); },
-         {"is 160 x 117 pixels"}},
-        {"colour outside the palette",
-         [&](const std::string& in) {
-             auto px = field(160, 116);
-             px[52 * 160 + 37] = 0x123456FF;
-             px[100 * 160 + 3] = 0xFEFEFEFF;
-             writeRgbaPng(in, 160, 116, px);
-         },
-         {"pixel (37, 52) has colour #123456", "not one of the 16 game colours", "(and 1 more such pixels)"}},
-        {"one step off a game colour",
-         [&](const std::string& in) {
-             auto px = field(160, 116);
-             px[115 * 160 + 159] = 0x00AA01FF;
-             writeRgbaPng(in, 160, 116, px);
-         },
-         {"pixel (159, 115) has colour #00AA01"}},
-        {"see-through pixel",
-         [&](const std::string& in) {
-             auto px = field(160, 116);
-             px[6 * 160 + 5] = opaque(BLUE) & 0xFFFFFF00;
-             writeRgbaPng(in, 160, 116, px);
-         },
-         {"pixel (5, 6) has colour #0000AA with alpha 0 of 255"}},
-        {"not a PNG", [](const std::string& in) { writeBytes(in, {'h', 'e', 'l', 'l', 'o', '\n', 0, 0, 0, 0}); },
-         {"cannot read", "not a PNG file"}},
-        {"cut-off PNG",
-         [&](const std::string& in) {
-             writeRgbaPng(in, 160, 116, field(160, 116));
-             std::vector<uint8_t> bytes = readBytes(in);
-             bytes.resize(bytes.size() / 2);
-             writeBytes(in, bytes);
-         },
-         {"cannot read", "damaged PNG"}},
-        {"missing file", [](const std::string&) {}, {"cannot read", "No such file or directory"}},
-        {"a directory", [](const std::string& in) { ::mkdir(in.c_str(), 0755); }, {"not a regular file"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string dir = freshDir();
-        c.make(dir + "in.png");
-        const std::set<std::string> before = filesIn(dir);
-        Outcome r = runWorkshop({"from-png", dir + "in.png", dir + "out.dat"});
-        EXPECT_EQ(r.code, 1);
-        EXPECT_EQ(r.out, "");
-        for (const std::string& part : c.expected) EXPECT_NE(r.err.find(part), std::string::npos) << r.err;
-        EXPECT_NE(r.err.find(dir + "in.png"), std::string::npos) << "names the file: " << r.err;
-        EXPECT_FALSE(exists(dir + "out.dat"));
-        EXPECT_EQ(filesIn(dir), before);
-    }
+namespace {
+// A picture of the map's size (or another) all GREEN.
+std::vector<uint32_t> field(int w, int h) { return std::vector<uint32_t>(static_cast<size_t>(w) * h, opaque(GREEN)); }
+struct BadInputRow {
+    const char* name;
+    void (*make)(const std::string& in);
+    std::vector<std::string> expected;  // parts of the message
+};
+const BadInputRow BAD_INPUT_ROWS[] = {
+    {"one column short", [](const std::string& in) { writeRgbaPng(in, 159, 116, field(159, 116)); },
+     {"is 159 x 116 pixels", "must be 160 x 116"}},
+    {"one row too many", [](const std::string& in) { writeRgbaPng(in, 160, 117, field(160, 117)); },
+     {"is 160 x 117 pixels"}},
+    {"colour outside the palette",
+     [](const std::string& in) {
+         auto px = field(160, 116);
+         px[52 * 160 + 37] = 0x123456FF;
+         px[100 * 160 + 3] = 0xFEFEFEFF;
+         writeRgbaPng(in, 160, 116, px);
+     },
+     {"pixel (37, 52) has colour #123456", "not one of the 16 game colours", "(and 1 more such pixels)"}},
+    {"one step off a game colour",
+     [](const std::string& in) {
+         auto px = field(160, 116);
+         px[115 * 160 + 159] = 0x00AA01FF;
+         writeRgbaPng(in, 160, 116, px);
+     },
+     {"pixel (159, 115) has colour #00AA01"}},
+    {"see-through pixel",
+     [](const std::string& in) {
+         auto px = field(160, 116);
+         px[6 * 160 + 5] = opaque(BLUE) & 0xFFFFFF00;
+         writeRgbaPng(in, 160, 116, px);
+     },
+     {"pixel (5, 6) has colour #0000AA with alpha 0 of 255"}},
+    {"not a PNG", [](const std::string& in) { writeBytes(in, {'h', 'e', 'l', 'l', 'o', '\n', 0, 0, 0, 0}); },
+     {"cannot read", "not a PNG file"}},
+    {"cut-off PNG",
+     [](const std::string& in) {
+         writeRgbaPng(in, 160, 116, field(160, 116));
+         std::vector<uint8_t> bytes = readBytes(in);
+         bytes.resize(bytes.size() / 2);
+         writeBytes(in, bytes);
+     },
+     {"cannot read", "damaged PNG"}},
+    {"missing file", [](const std::string&) {}, {"cannot read", "No such file or directory"}},
+    {"a directory", [](const std::string& in) { ::mkdir(in.c_str(), 0755); }, {"not a regular file"}},
+};
+class BadInput : public ::testing::TestWithParam<BadInputRow> {};
+TEST_P(BadInput, BadInputsAreRefusedAndNothingIsWritten) {
+    const BadInputRow& c = GetParam();
+    const std::string dir = freshDir();
+    c.make(dir + "in.png");
+    const std::set<std::string> before = filesIn(dir);
+    Outcome r = runWorkshop({"from-png", dir + "in.png", dir + "out.dat"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "");
+    for (const std::string& part : c.expected) EXPECT_NE(r.err.find(part), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(dir + "in.png"), std::string::npos) << "names the file: " << r.err;
+    EXPECT_FALSE(exists(dir + "out.dat"));
+    EXPECT_EQ(filesIn(dir), before);
 }
+INSTANTIATE_TEST_SUITE_P(MapWorkshopErrors, BadInput, ::testing::ValuesIn(BAD_INPUT_ROWS), testrows::byName);
+}  // namespace
 
 TEST(MapWorkshopErrors, AnExistingOutputIsLeftAsItWas) {
     const std::string dir = freshDir();
@@ -633,63 +625,72 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
 // Each tool answers --help and --version on standard output with exit code 0,
 // and wrong usage with one line on standard error, exit code 2, and nothing
 // written.
-TEST(ToolCommandLines, HelpVersionAndWrongUsage) {
-    struct Case {
-        std::string program;
-        std::vector<std::string> args;
-        int code;
-        std::string out;  // the start of standard output
-        std::string err;  // all of standard error
-    } cases[] = {
-        {"burnwatch-map", {"--help"}, 0, "usage: burnwatch-map to-png MAP.dat OUT.png", ""},
-        {"burnwatch-map", {"check", "x.dat", "-h"}, 0, "usage: burnwatch-map to-png", ""},
-        {"burnwatch-map", {"--version"}, 0, "burnwatch-map " BURNWATCH_VERSION "\n", ""},
-        {"burnwatch-map", {"from-png", "a.png", "--version"}, 0, "burnwatch-map " BURNWATCH_VERSION "\n", ""},
-        {"burnwatch-map", {}, 2, "",
-         "burnwatch-map: no command: to-png, from-png or check (see burnwatch-map --help)\n"},
-        {"burnwatch-map", {"draw", "a", "b"}, 2, "", "burnwatch-map: unknown command draw (see burnwatch-map --help)\n"},
-        {"burnwatch-map", {"--bogus"}, 2, "", "burnwatch-map: unknown option --bogus (see burnwatch-map --help)\n"},
-        {"burnwatch-map", {"from-png", "only-one.png"}, 2, "",
-         "burnwatch-map: from-png takes CELLS.png and OUT.dat (see burnwatch-map --help)\n"},
-        {"burnwatch-map", {"to-png", "a.dat", "b.png", "--roads"}, 2, "",
-         "burnwatch-map: --roads needs --cells (see burnwatch-map --help)\n"},
-        {"burnwatch-map", {"to-png", "a.dat", "b.png", "--cells"}, 2, "",
-         "burnwatch-map: missing file name after --cells (see burnwatch-map --help)\n"},
-        {"burnwatch-map", {"from-png", "a.png", "b.dat", "--roads"}, 2, "",
-         "burnwatch-map: unknown option --roads (see burnwatch-map --help)\n"},
-        {"burnwatch-map", {"to-png", "a.dat", "b.png", "--aspect="}, 2, "",
-         "burnwatch-map: missing file name after --aspect (see burnwatch-map --help)\n"},
-        {"burnwatch-map", {"to-png", "a.dat", "b.png", "--roads=yes"}, 2, "",
-         "burnwatch-map: unknown option --roads=yes (see burnwatch-map --help)\n"},
-        {"burnwatch-map", {"-V"}, 0, "burnwatch-map " BURNWATCH_VERSION "\n", ""},
-        {"mapgen", {"--help"}, 0, "usage: burnwatch-mapgen OUT.dat PREVIEW.png [PREVIEW_4x3.png]\n", ""},
-        {"mapgen", {"out.dat", "out.png", "-h"}, 0, "usage: burnwatch-mapgen", ""},
-        {"mapgen", {"--version"}, 0, "burnwatch-mapgen " BURNWATCH_VERSION "\n", ""},
-        {"mapgen", {"out.dat", "-V", "out.png"}, 0, "burnwatch-mapgen " BURNWATCH_VERSION "\n", ""},
-        {"mapgen", {}, 2, "",
-         "burnwatch-mapgen: takes OUT.dat, PREVIEW.png and optionally PREVIEW_4x3.png (see burnwatch-mapgen --help)\n"},
-        {"mapgen", {"out.dat"}, 2, "",
-         "burnwatch-mapgen: takes OUT.dat, PREVIEW.png and optionally PREVIEW_4x3.png (see burnwatch-mapgen --help)\n"},
-        {"mapgen", {"a.dat", "b.png", "c.png", "d.png"}, 2, "",
-         "burnwatch-mapgen: takes OUT.dat, PREVIEW.png and optionally PREVIEW_4x3.png (see burnwatch-mapgen --help)\n"},
-        {"mapgen", {"--seed", "out.dat", "out.png"}, 2, "",
-         "burnwatch-mapgen: unknown option --seed (see burnwatch-mapgen --help)\n"},
-    };
-    for (const Case& c : cases) {
-        std::string call = c.program;
-        for (const std::string& a : c.args) call += " " + a;
-        SCOPED_TRACE(call);
-        ProgramRun r = runProgram(c.program, c.args);
-        EXPECT_EQ(r.code, c.code);
-        EXPECT_EQ(r.out.substr(0, c.out.size()), c.out);
-        if (c.code != 0) {
-            EXPECT_EQ(r.out, "");
-        }
-        EXPECT_EQ(r.err, c.err);
-        EXPECT_EQ(r.files, std::set<std::string>{});
+struct ToolCallRow {
+    std::string program;
+    std::vector<std::string> args;
+    int code;
+    std::string out;  // the start of standard output
+    std::string err;  // all of standard error
+};
+const ToolCallRow TOOL_CALL_ROWS[] = {
+    {"burnwatch-map", {"--help"}, 0, "usage: burnwatch-map to-png MAP.dat OUT.png", ""},
+    {"burnwatch-map", {"check", "x.dat", "-h"}, 0, "usage: burnwatch-map to-png", ""},
+    {"burnwatch-map", {"--version"}, 0, "burnwatch-map " BURNWATCH_VERSION "\n", ""},
+    {"burnwatch-map", {"from-png", "a.png", "--version"}, 0, "burnwatch-map " BURNWATCH_VERSION "\n", ""},
+    {"burnwatch-map", {}, 2, "",
+     "burnwatch-map: no command: to-png, from-png or check (see burnwatch-map --help)\n"},
+    {"burnwatch-map", {"draw", "a", "b"}, 2, "", "burnwatch-map: unknown command draw (see burnwatch-map --help)\n"},
+    {"burnwatch-map", {"--bogus"}, 2, "", "burnwatch-map: unknown option --bogus (see burnwatch-map --help)\n"},
+    {"burnwatch-map", {"from-png", "only-one.png"}, 2, "",
+     "burnwatch-map: from-png takes CELLS.png and OUT.dat (see burnwatch-map --help)\n"},
+    {"burnwatch-map", {"to-png", "a.dat", "b.png", "--roads"}, 2, "",
+     "burnwatch-map: --roads needs --cells (see burnwatch-map --help)\n"},
+    {"burnwatch-map", {"to-png", "a.dat", "b.png", "--cells"}, 2, "",
+     "burnwatch-map: missing file name after --cells (see burnwatch-map --help)\n"},
+    {"burnwatch-map", {"from-png", "a.png", "b.dat", "--roads"}, 2, "",
+     "burnwatch-map: unknown option --roads (see burnwatch-map --help)\n"},
+    {"burnwatch-map", {"to-png", "a.dat", "b.png", "--aspect="}, 2, "",
+     "burnwatch-map: missing file name after --aspect (see burnwatch-map --help)\n"},
+    {"burnwatch-map", {"to-png", "a.dat", "b.png", "--roads=yes"}, 2, "",
+     "burnwatch-map: unknown option --roads=yes (see burnwatch-map --help)\n"},
+    {"burnwatch-map", {"-V"}, 0, "burnwatch-map " BURNWATCH_VERSION "\n", ""},
+    {"mapgen", {"--help"}, 0, "usage: burnwatch-mapgen OUT.dat PREVIEW.png [PREVIEW_4x3.png]\n", ""},
+    {"mapgen", {"out.dat", "out.png", "-h"}, 0, "usage: burnwatch-mapgen", ""},
+    {"mapgen", {"--version"}, 0, "burnwatch-mapgen " BURNWATCH_VERSION "\n", ""},
+    {"mapgen", {"out.dat", "-V", "out.png"}, 0, "burnwatch-mapgen " BURNWATCH_VERSION "\n", ""},
+    {"mapgen", {}, 2, "",
+     "burnwatch-mapgen: takes OUT.dat, PREVIEW.png and optionally PREVIEW_4x3.png (see burnwatch-mapgen --help)\n"},
+    {"mapgen", {"out.dat"}, 2, "",
+     "burnwatch-mapgen: takes OUT.dat, PREVIEW.png and optionally PREVIEW_4x3.png (see burnwatch-mapgen --help)\n"},
+    {"mapgen", {"a.dat", "b.png", "c.png", "d.png"}, 2, "",
+     "burnwatch-mapgen: takes OUT.dat, PREVIEW.png and optionally PREVIEW_4x3.png (see burnwatch-mapgen --help)\n"},
+    {"mapgen", {"--seed", "out.dat", "out.png"}, 2, "",
+     "burnwatch-mapgen: unknown option --seed (see burnwatch-mapgen --help)\n"},
+};
+std::string callOf(const ToolCallRow& c) {
+    std::string call = c.program;
+    for (const std::string& a : c.args) call += " " + a;
+    return call;
+}
+class ToolCall : public ::testing::TestWithParam<ToolCallRow> {};
+TEST_P(ToolCall, HelpVersionAndWrongUsage) {
+    const ToolCallRow& c = GetParam();
+    SCOPED_TRACE(callOf(c));
+    ProgramRun r = runProgram(c.program, c.args);
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_EQ(r.out.substr(0, c.out.size()), c.out);
+    if (c.code != 0) {
+        EXPECT_EQ(r.out, "");
     }
-    // The version is the project's: major.minor.patch, as the game's "1.1" is
-    // its major and minor parts.
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.files, std::set<std::string>{});
+}
+INSTANTIATE_TEST_SUITE_P(ToolCommandLines, ToolCall, ::testing::ValuesIn(TOOL_CALL_ROWS),
+                         [](const auto& row) { return testrows::testName(callOf(row.param).c_str()); });
+
+// The version is the project's: major.minor.patch, as the game's "1.1" is
+// its major and minor parts.
+TEST(ToolCommandLines, TheVersionIsTheProjects) {
     EXPECT_EQ(std::string(BURNWATCH_VERSION).rfind("1.1.", 0), 0u) << BURNWATCH_VERSION;
 }
 

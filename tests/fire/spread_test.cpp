@@ -98,67 +98,70 @@ const ThresholdCase THRESHOLD_CASES[] = {
 
 }  // namespace
 
-TEST(Spread, EachColourCatchesAtItsThresholdInItsColourAndBurnsOutInItsColour) {
-    for (const ThresholdCase& c : THRESHOLD_CASES) {
-        SCOPED_TRACE(c.name);
-        TestGame t;
-        Game& g = t.game;
-        resetFire(g, c.windDirection, c.windSpeed, c.fireSpeed);
-        const int nx = neighbourX(c.position), ny = neighbourY(c.position);
-        t.paint(nx, ny, c.colour);
-        ASSERT_EQ(startFireAt(g, PX, PY), 1);
-        t.platform.clearTones();
+namespace {
+class Threshold : public ::testing::TestWithParam<ThresholdCase> {};
+TEST_P(Threshold, EachColourCatchesAtItsThresholdInItsColourAndBurnsOutInItsColour) {
+    const ThresholdCase& c = GetParam();
+    SCOPED_TRACE(c.name);
+    TestGame t;
+    Game& g = t.game;
+    resetFire(g, c.windDirection, c.windSpeed, c.fireSpeed);
+    const int nx = neighbourX(c.position), ny = neighbourY(c.position);
+    t.paint(nx, ny, c.colour);
+    ASSERT_EQ(startFireAt(g, PX, PY), 1);
+    t.platform.clearTones();
 
-        int caught = -1;
-        for (int time = 0; time <= BURN_OUT_AGE; ++time) {
-            advanceToSimTime(t, time);
-            g.rng.script(c.script.data(), c.script.size());
-            uint64_t before = g.rng.draws();
-            spreadFromPoint(g, 1);
-            // Once burning, the neighbour is a colour that draws nothing.
-            uint64_t draws = caught < 0 ? static_cast<uint64_t>(c.drawsPerStep) : 0;
-            EXPECT_EQ(g.rng.draws() - before, draws) << "time " << time;
-            EXPECT_EQ(t.s.spread.lastSpreadTime, time);
-            if (caught < 0 && t.px(nx, ny) != c.colour) {
-                caught = time;
-                EXPECT_EQ(t.px(nx, ny), c.fireColour);
-            }
+    int caught = -1;
+    for (int time = 0; time <= BURN_OUT_AGE; ++time) {
+        advanceToSimTime(t, time);
+        g.rng.script(c.script.data(), c.script.size());
+        uint64_t before = g.rng.draws();
+        spreadFromPoint(g, 1);
+        // Once burning, the neighbour is a colour that draws nothing.
+        uint64_t draws = caught < 0 ? static_cast<uint64_t>(c.drawsPerStep) : 0;
+        EXPECT_EQ(g.rng.draws() - before, draws) << "time " << time;
+        EXPECT_EQ(t.s.spread.lastSpreadTime, time);
+        if (caught < 0 && t.px(nx, ny) != c.colour) {
+            caught = time;
+            EXPECT_EQ(t.px(nx, ny), c.fireColour);
         }
-        g.rng.clearScript();
-        EXPECT_EQ(caught, c.firstTime);
-        EXPECT_EQ(t.s.spread.pendingBurnOutColour, c.pendingAfter);
-        // The point itself burns out at t0 + 9 whatever its neighbours did.
-        EXPECT_EQ(g.fire.slot[1].row, FREE_SLOT);
-        EXPECT_EQ(t.px(PX, PY), DARKGRAY);
-        if (c.firstTime < 0) {
-            EXPECT_EQ(t.px(nx, ny), c.colour);
-            EXPECT_EQ(t.s.spread.acresOnFire, 0);
-            EXPECT_TRUE(t.platform.tones().empty());
-            continue;
-        }
-        ASSERT_EQ(t.s.spread.acresOnFire, 1);
-        EXPECT_EQ(t.s.spread.acresBurned, 2);
-        EXPECT_EQ(t.s.status.structuresLost, c.colour == MAGENTA ? 1 : 0);
-        if (c.toneHz != 0) {
-            ASSERT_EQ(t.platform.tones().size(), 1u);
-            const ToneRecord& tone = t.platform.tones()[0];
-            EXPECT_EQ(tone.hz, c.toneHz);
-            EXPECT_EQ(tone.endUs - tone.startUs, 20000u);
-        } else {
-            EXPECT_TRUE(t.platform.tones().empty());
-        }
-        // The new point (slot 2: slot 1 was busy when it caught) burns out in
-        // its class's colour.
-        const FirePoint& added = g.fire.slot[2];
-        ASSERT_EQ(added.column, nx);
-        ASSERT_EQ(added.row, ny);
-        EXPECT_EQ(added.ignitionTime, c.firstTime);
-        advanceToSimTime(t, added.ignitionTime + BURN_OUT_AGE);
-        spreadFromPoint(g, 2);
-        EXPECT_EQ(t.px(nx, ny), c.burnOut);
-        EXPECT_EQ(t.s.spread.acresOnFire, 0);
     }
+    g.rng.clearScript();
+    EXPECT_EQ(caught, c.firstTime);
+    EXPECT_EQ(t.s.spread.pendingBurnOutColour, c.pendingAfter);
+    // The point itself burns out at t0 + 9 whatever its neighbours did.
+    EXPECT_EQ(g.fire.slot[1].row, FREE_SLOT);
+    EXPECT_EQ(t.px(PX, PY), DARKGRAY);
+    if (c.firstTime < 0) {
+        EXPECT_EQ(t.px(nx, ny), c.colour);
+        EXPECT_EQ(t.s.spread.acresOnFire, 0);
+        EXPECT_TRUE(t.platform.tones().empty());
+        return;
+    }
+    ASSERT_EQ(t.s.spread.acresOnFire, 1);
+    EXPECT_EQ(t.s.spread.acresBurned, 2);
+    EXPECT_EQ(t.s.status.structuresLost, c.colour == MAGENTA ? 1 : 0);
+    if (c.toneHz != 0) {
+        ASSERT_EQ(t.platform.tones().size(), 1u);
+        const ToneRecord& tone = t.platform.tones()[0];
+        EXPECT_EQ(tone.hz, c.toneHz);
+        EXPECT_EQ(tone.endUs - tone.startUs, 20000u);
+    } else {
+        EXPECT_TRUE(t.platform.tones().empty());
+    }
+    // The new point (slot 2: slot 1 was busy when it caught) burns out in
+    // its class's colour.
+    const FirePoint& added = g.fire.slot[2];
+    ASSERT_EQ(added.column, nx);
+    ASSERT_EQ(added.row, ny);
+    EXPECT_EQ(added.ignitionTime, c.firstTime);
+    advanceToSimTime(t, added.ignitionTime + BURN_OUT_AGE);
+    spreadFromPoint(g, 2);
+    EXPECT_EQ(t.px(nx, ny), c.burnOut);
+    EXPECT_EQ(t.s.spread.acresOnFire, 0);
 }
+INSTANTIATE_TEST_SUITE_P(Spread, Threshold, ::testing::ValuesIn(THRESHOLD_CASES), testrows::byName);
+}  // namespace
 
 // Per neighbour in scan order: the class draw, then the one-in-ten draw for a
 // neighbour off the head. Scripted values land on the neighbours they were
@@ -322,39 +325,42 @@ TEST(Spread, AnAirUnitInFlightShowsNoCentreMarkAndIsNotHarmed) {
 // Two units stand on one pixel and the CYAN there catches: every unit there
 // whose own sprite has that mark is lost, the crew hidden under the one drawn
 // too, but not an aircraft in flight beneath it (the flying look has none).
-TEST(Spread, EveryUnitOnTheCaughtMarkIsLostButAnAircraftInFlight) {
-    struct Case {
-        const char* name;
-        int under;  // the other unit on the pixel
-        bool lost;
-    };
-    for (const Case& c : {Case{"an aircraft in flight", 5, false}, Case{"a crew hidden under another", 2, true}}) {
-        SCOPED_TRACE(c.name);
-        TestGame t;
-        Game& g = t.game;
-        resetFire(g, 3, 50, 7);  // wind from W: the pixel east of the point is the head
-        t.fill(0, 20, 639, 349, GREEN);
-        placeUnitsAtHome(g);
-        Unit& under = g.units[c.under];
-        if (c.under == 5) {
-            makeFlyingSprite(g, 5);
-            under.flying = true;
-            under.flightLeg = 0;
-        }
-        moveUnitTo(g, c.under, 300, 200);
-        // Crew 1 comes onto the same pixel: during a prompt the aircraft
-        // stays drawn beneath it; outside one the crew passed over is hidden.
-        g.s.shell.choosingDestination = c.under == 5;
-        moveUnitTo(g, 1, 300, 200);
-        ASSERT_EQ(t.px(300, 200), CYAN);
-        ASSERT_EQ(under.spriteHidden, c.under == 2);
-        startFireAt(g, 299, 200);
-        advanceToSimTime(t, 3);
-        spreadFromPoint(g, 1);
-        EXPECT_TRUE(g.units[1].destroyed);
-        EXPECT_EQ(under.destroyed, c.lost);
+namespace {
+struct OnTheMarkRow {
+    const char* name;
+    int under;  // the other unit on the pixel
+    bool lost;
+};
+const OnTheMarkRow ON_THE_MARK_ROWS[] = {{"an aircraft in flight", 5, false}, {"a crew hidden under another", 2, true}};
+class OnTheMark : public ::testing::TestWithParam<OnTheMarkRow> {};
+TEST_P(OnTheMark, EveryUnitOnTheCaughtMarkIsLostButAnAircraftInFlight) {
+    const OnTheMarkRow& c = GetParam();
+    TestGame t;
+    Game& g = t.game;
+    resetFire(g, 3, 50, 7);  // wind from W: the pixel east of the point is the head
+    t.fill(0, 20, 639, 349, GREEN);
+    placeUnitsAtHome(g);
+    Unit& under = g.units[c.under];
+    if (c.under == 5) {
+        makeFlyingSprite(g, 5);
+        under.flying = true;
+        under.flightLeg = 0;
     }
+    moveUnitTo(g, c.under, 300, 200);
+    // Crew 1 comes onto the same pixel: during a prompt the aircraft
+    // stays drawn beneath it; outside one the crew passed over is hidden.
+    g.s.shell.choosingDestination = c.under == 5;
+    moveUnitTo(g, 1, 300, 200);
+    ASSERT_EQ(t.px(300, 200), CYAN);
+    ASSERT_EQ(under.spriteHidden, c.under == 2);
+    startFireAt(g, 299, 200);
+    advanceToSimTime(t, 3);
+    spreadFromPoint(g, 1);
+    EXPECT_TRUE(g.units[1].destroyed);
+    EXPECT_EQ(under.destroyed, c.lost);
 }
+INSTANTIATE_TEST_SUITE_P(Spread, OnTheMark, ::testing::ValuesIn(ON_THE_MARK_ROWS), testrows::byName);
+}  // namespace
 
 // A machine without a live count, whose count moves on by one unit of
 // SimTime at each reading up to the `movingReads`-th (the answers a demo

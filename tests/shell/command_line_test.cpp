@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "file_bytes.h"
+#include "named_rows.h"
 #include "platform/demo/demo_reader.h"
 #include "platform/demo/demo_recorder.h"
 #include "platform/headless/headless_platform.h"
@@ -295,7 +297,23 @@ void playToExit(HeadlessPlatform& p);
 // --map FILE is looked at before any window opens: a file that cannot be read
 // is one line and exit code 1 with no window; one of another size than a map
 // is one note, and the game plays on it.
-TEST(GameEntry, MapGivenIsCheckedBeforeTheWindowOpens) {
+namespace {
+struct MapGivenRow {
+    const char* map;
+    int code;
+    int opened;
+    std::string err;
+};
+const MapGivenRow MAP_GIVEN_ROWS[] = {
+    {"none.dat", 1, 0, "burnwatch: cannot read none.dat: No such file or directory\n"},
+    {"maps.dat", 1, 0, "burnwatch: cannot read maps.dat: it is a folder, not a map file\n"},
+    {"short.dat", 0, 1,
+     "burnwatch: note: short.dat has 100 bytes, not 37120; the cells it does not supply are drawn as water\n"},
+    {"long.dat", 0, 1, "burnwatch: note: long.dat has 37125 bytes, not 37120; the bytes after the last cell are not drawn\n"},
+    {"good.dat", 0, 1, ""},
+};
+class MapGiven : public ::testing::TestWithParam<MapGivenRow> {};
+TEST_P(MapGiven, MapGivenIsCheckedBeforeTheWindowOpens) {
     Scratch s;
     MapPlaces places = s.places();
     fs::create_directories(s.root / "work/maps.dat");
@@ -303,38 +321,23 @@ TEST(GameEntry, MapGivenIsCheckedBeforeTheWindowOpens) {
     std::ofstream(s.root / "work/long.dat", std::ios::binary)
         << std::ifstream(BURNWATCH_SOURCE_DIR "/fmap.dat", std::ios::binary).rdbuf() << "extra";
     s.map(s.root / "work/good.dat");
-    struct Case {
-        const char* map;
-        int code;
-        int opened;
-        std::string err;
-    };
-    const Case cases[] = {
-        {"none.dat", 1, 0, "burnwatch: cannot read none.dat: No such file or directory\n"},
-        {"maps.dat", 1, 0, "burnwatch: cannot read maps.dat: it is a folder, not a map file\n"},
-        {"short.dat", 0, 1,
-         "burnwatch: note: short.dat has 100 bytes, not 37120; the cells it does not supply are drawn as water\n"},
-        {"long.dat", 0, 1, "burnwatch: note: long.dat has 37125 bytes, not 37120; the bytes after the last cell are not drawn\n"},
-        {"good.dat", 0, 1, ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.map);
-        EntryRun run = runEntry({"--map", c.map}, places, playToExit);
-        EXPECT_EQ(run.code, c.code);
-        EXPECT_EQ(run.opened, c.opened);
-        EXPECT_EQ(run.err, c.err);
-        // The same with --map=FILE.
-        const std::string joined = std::string("--map=") + c.map;
-        EXPECT_EQ(runEntry({joined.c_str()}, places, playToExit).err, c.err);
-    }
+    const MapGivenRow& c = GetParam();
+    SCOPED_TRACE(c.map);
+    EntryRun run = runEntry({"--map", c.map}, places, playToExit);
+    EXPECT_EQ(run.code, c.code);
+    EXPECT_EQ(run.opened, c.opened);
+    EXPECT_EQ(run.err, c.err);
+    // The same with --map=FILE.
+    const std::string joined = std::string("--map=") + c.map;
+    EXPECT_EQ(runEntry({joined.c_str()}, places, playToExit).err, c.err);
 }
+INSTANTIATE_TEST_SUITE_P(GameEntry, MapGiven, ::testing::ValuesIn(MAP_GIVEN_ROWS),
+                         [](const auto& row) { return testrows::testName(row.param.map); });
+}  // namespace
 
 // The title, one fire at random, GO, STOP, EXIT, YES and the end screen.
 void playToExit(HeadlessPlatform& p) {
-    auto clickAt = [&p, n = 0](double seconds, int x, int y) mutable {
-        p.clickAt(static_cast<uint64_t>(seconds * S), static_cast<int16_t>(x), static_cast<int16_t>(y),
-                  bw::test::playerHoldMs(n++));
-    };
+    bw::test::PlayerClicks clickAt{p};
     p.keyAt(S / 2);
     clickAt(2, 40, 199);   // START
     clickAt(4, 40, 315);   // # FIRES=1
@@ -357,13 +360,8 @@ TEST(GameEntry, InstalledMapBesideTheProgramIsPlayedFromAnyFolder) {
 
 // ---- Demos: --record and --play through the entry point.
 
-std::vector<uint8_t> fileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-void writeFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
-}
+using bw::test::readBytes;
+using bw::test::writeBytes;
 size_t lineCount(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
 
 // A sound demo on the shipped map that no game follows: a few polls and
@@ -461,10 +459,10 @@ TEST(GameDemo, ADemoThatCannotBeShownHereIsRefusedBeforeTheWindowOpens) {
     const std::string missing = (s.root / "work/missing.bwd").string();
     const std::string folder = (s.root / "work").string();
     writeForeignDemo(foreign);
-    writeFile(junk, std::vector<uint8_t>(300, 'j'));
-    std::vector<uint8_t> otherMap = fileBytes(BURNWATCH_SOURCE_DIR "/fmap.dat");
+    writeBytes(junk, std::vector<uint8_t>(300, 'j'));
+    std::vector<uint8_t> otherMap = readBytes(BURNWATCH_SOURCE_DIR "/fmap.dat");
     otherMap[100] ^= 1;
-    writeFile(other, otherMap);
+    writeBytes(other, otherMap);
     struct Case {
         std::vector<const char*> args;
         std::string says;
@@ -496,10 +494,10 @@ TEST(GameDemo, ADemoThatCannotBeShownHereIsRefusedBeforeTheWindowOpens) {
 TEST(GameDemo, ADemoCutOffOrNotFittingTheGameEndsWhereItStopsWithOneLineAndExitCode1) {
     DemoScratch s;
     ASSERT_EQ(runEntry({"--record", s.demo.c_str()}, s.places(), playToExit).code, 0);
-    std::vector<uint8_t> whole = fileBytes(s.demo);
+    std::vector<uint8_t> whole = readBytes(s.demo);
     const std::string cut = (s.root / "work/cut.bwd").string();
     const std::string foreign = (s.root / "work/foreign.bwd").string();
-    writeFile(cut, std::vector<uint8_t>(whole.begin(), whole.end() - 30));
+    writeBytes(cut, std::vector<uint8_t>(whole.begin(), whole.end() - 30));
     writeForeignDemo(foreign);
     struct Case {
         std::string path;
@@ -568,7 +566,7 @@ TEST(GameDemo, ADemoOverTheMapIsRefusedWithExitCode2AndTheMapKept) {
     s.map(work / "v.dat");
     fs::create_hard_link(work / "v.dat", work / "hard.dat");
     fs::create_symlink("v.dat", work / "soft.dat");
-    const std::vector<uint8_t> map = fileBytes(BURNWATCH_SOURCE_DIR "/fmap.dat");
+    const std::vector<uint8_t> map = readBytes(BURNWATCH_SOURCE_DIR "/fmap.dat");
     const std::string found = (work / "fmap.dat").string();
     struct Case {
         std::vector<const char*> args;
@@ -589,15 +587,15 @@ TEST(GameDemo, ADemoOverTheMapIsRefusedWithExitCode2AndTheMapKept) {
         EXPECT_EQ(run.opened, 0);
         EXPECT_EQ(run.err, std::string("burnwatch: cannot record into ") + c.named +
                                ": it is the map file the game plays on\n");
-        EXPECT_EQ(fileBytes(work / "fmap.dat"), map);
-        EXPECT_EQ(fileBytes(work / "v.dat"), map);
+        EXPECT_EQ(readBytes(work / "fmap.dat"), map);
+        EXPECT_EQ(readBytes(work / "v.dat"), map);
     }
     EXPECT_TRUE(fs::is_symlink(work / "soft.dat"));
     // Another file of the same bytes is no input: a copy of the map may be
     // recorded over.
     s.map(work / "copy.dat");
     EXPECT_EQ(runEntry({"--map", "v.dat", "--record", "copy.dat"}, s.places(), playToExit).code, 0);
-    EXPECT_EQ(fileBytes(work / "v.dat"), map);
+    EXPECT_EQ(readBytes(work / "v.dat"), map);
 }
 
 // A demo already at the name is kept until the new recording has its first
@@ -607,11 +605,11 @@ TEST(GameDemo, ADemoOverTheMapIsRefusedWithExitCode2AndTheMapKept) {
 TEST(GameDemo, ADemoAlreadyThereIsKeptUntilTheNewOneHasItsFirstSecond) {
     DemoScratch s;
     const std::vector<uint8_t> older = {'o', 'l', 'd', 'e', 'r'};
-    writeFile(s.demo, older);
+    writeBytes(s.demo, older);
     EntryRun failed = runEntry({"--record", s.demo.c_str()}, s.places());
     EXPECT_EQ(failed.code, 1);
     EXPECT_EQ(failed.opened, 1);
-    EXPECT_EQ(fileBytes(s.demo), older);
+    EXPECT_EQ(readBytes(s.demo), older);
 
     // What lies at the name at moments of the game: the older demo within the
     // first second, the new one (read as a demo cut off there) after it.
@@ -628,7 +626,7 @@ TEST(GameDemo, ADemoAlreadyThereIsKeptUntilTheNewOneHasItsFirstSecond) {
         p.onPoll = [&](uint64_t nowUs) {
             if (next >= seen.size() || nowUs < seen[next].atUs) return;
             Seen& now = seen[next++];
-            std::vector<uint8_t> bytes = fileBytes(s.demo);
+            std::vector<uint8_t> bytes = readBytes(s.demo);
             now.older = bytes == older;
             DemoDocument doc;
             char error[256];
@@ -656,7 +654,7 @@ TEST(GameDemo, ADemoAlreadyThereIsKeptUntilTheNewOneHasItsFirstSecond) {
         EXPECT_TRUE(entry.path().filename() == "fmap.dat" || entry.path().filename() == "game.bwd") << entry.path();
 
     // A crash at 5.5 s: what was recorded up to its last second is there.
-    writeFile(s.demo, older);
+    writeBytes(s.demo, older);
     EXPECT_EXIT(runEntry({"--record", s.demo.c_str()}, s.places(),
                          [](RecordingPlatform& p) {
                              playToExit(p);

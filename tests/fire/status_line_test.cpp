@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "fire_support.h"
+#include "named_rows.h"
 #include "ui/widgets.h"
 
 using namespace bw;
@@ -38,42 +39,46 @@ TEST(StatusLine, RedrawsOncePerChangeOfTheSpreadTime) {
     EXPECT_FALSE(t.s.spread.fireOut);
 }
 
-TEST(StatusLine, GameClockRollsOverMinutesHoursAndDays) {
-    struct Case {
-        uint16_t day;
-        uint8_t hour, minute;
-        uint16_t dayAfter;
-        uint8_t hourAfter, minuteAfter;
-        const char* text;
-    };
-    const Case cases[] = {
-        {1, 0, 0, 1, 0, 1, "DAY: 1 TIME 00:01"},
-        {1, 7, 4, 1, 7, 5, "DAY: 1 TIME 07:05"},
-        {1, 0, 8, 1, 0, 9, "DAY: 1 TIME 00:09"},
-        {1, 9, 9, 1, 9, 10, "DAY: 1 TIME 09:10"},
-        {1, 0, 59, 1, 1, 0, "DAY: 1 TIME 01:00"},
-        {3, 10, 5, 3, 10, 6, "DAY: 3 TIME 10:06"},
-        {1, 23, 59, 2, 0, 0, "DAY: 2 TIME 00:00"},
-        // No wrap after day 255; the text runs off the right edge of the screen
-        // from day 10 on, so only what fits inside the strip's outline is compared.
-        {255, 23, 59, 256, 0, 0, "DAY: 256 TIME 00:"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        TestGame t;
-        resetFire(t.game);
-        t.s.spread.acresOnFire = 1;
-        t.s.status.gameDay = c.day;
-        t.s.status.gameHour = c.hour;
-        t.s.status.gameMinute = c.minute;
-        t.s.spread.lastSpreadTime = 1;
-        updateStatusLine(t.game);
-        EXPECT_EQ(t.s.status.gameDay, c.dayAfter);
-        EXPECT_EQ(t.s.status.gameHour, c.hourAfter);
-        EXPECT_EQ(t.s.status.gameMinute, c.minuteAfter);
-        EXPECT_TRUE(showsText(t.sf, 502, 2, c.text, RED, YELLOW));
-    }
+namespace {
+struct ClockRollRow {
+    uint16_t day;
+    uint8_t hour, minute;
+    uint16_t dayAfter;
+    uint8_t hourAfter, minuteAfter;
+    const char* text;
+};
+const ClockRollRow CLOCK_ROLL_ROWS[] = {
+    {1, 0, 0, 1, 0, 1, "DAY: 1 TIME 00:01"},
+    {1, 7, 4, 1, 7, 5, "DAY: 1 TIME 07:05"},
+    {1, 0, 8, 1, 0, 9, "DAY: 1 TIME 00:09"},
+    {1, 9, 9, 1, 9, 10, "DAY: 1 TIME 09:10"},
+    {1, 0, 59, 1, 1, 0, "DAY: 1 TIME 01:00"},
+    {3, 10, 5, 3, 10, 6, "DAY: 3 TIME 10:06"},
+    {1, 23, 59, 2, 0, 0, "DAY: 2 TIME 00:00"},
+    // No wrap after day 255; the text runs off the right edge of the screen
+    // from day 10 on, so only what fits inside the strip's outline is compared.
+    {255, 23, 59, 256, 0, 0, "DAY: 256 TIME 00:"},
+};
+class ClockRoll : public ::testing::TestWithParam<ClockRollRow> {};
+TEST_P(ClockRoll, GameClockRollsOverMinutesHoursAndDays) {
+    const ClockRollRow& c = GetParam();
+    SCOPED_TRACE(c.text);
+    TestGame t;
+    resetFire(t.game);
+    t.s.spread.acresOnFire = 1;
+    t.s.status.gameDay = c.day;
+    t.s.status.gameHour = c.hour;
+    t.s.status.gameMinute = c.minute;
+    t.s.spread.lastSpreadTime = 1;
+    updateStatusLine(t.game);
+    EXPECT_EQ(t.s.status.gameDay, c.dayAfter);
+    EXPECT_EQ(t.s.status.gameHour, c.hourAfter);
+    EXPECT_EQ(t.s.status.gameMinute, c.minuteAfter);
+    EXPECT_TRUE(showsText(t.sf, 502, 2, c.text, RED, YELLOW));
 }
+INSTANTIATE_TEST_SUITE_P(StatusLine, ClockRoll, ::testing::ValuesIn(CLOCK_ROLL_ROWS),
+                         [](const auto& row) { return testrows::testName(row.param.text); });
+}  // namespace
 
 TEST(StatusLine, NothingBurningShowsFireOutOnceWithTheFallingCue) {
     TestGame t;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "demo_support.h"
+#include "file_bytes.h"
 #include "platform/demo/demo_playback.h"
 #include "platform/demo/demo_reader.h"
 #include "platform/demo/demo_recorder.h"
@@ -28,11 +29,6 @@ const char* const MAP_PATH = BURNWATCH_SOURCE_DIR "/fmap.dat";
 
 std::string tempPath(const std::string& name) {
     return std::string(::testing::TempDir()) + "bw_live_" + std::to_string(::getpid()) + "_" + name;
-}
-
-std::vector<uint8_t> fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 // What the game does to its machine, step by step: reads of the tick count
@@ -93,7 +89,7 @@ Recording record(const std::vector<Step>& steps, bool asCalls) {
         EXPECT_TRUE(rec.ok()) << rec.error();
     }
     std::fclose(out);
-    r.demo = fileBytes(path);
+    r.demo = readBytes(path);
     std::remove(path.c_str());
     return r;
 }
@@ -148,7 +144,7 @@ TEST(LiveTicks, EveryReadIsRecordedAsATicksCallAndPlayedBackInItsPlace) {
         std::fclose(out);
         EXPECT_EQ(seen, truth);
         EXPECT_TRUE(pb.atEnd());
-        EXPECT_EQ(fileBytes(path), reads.demo);
+        EXPECT_EQ(readBytes(path), reads.demo);
         std::remove(path.c_str());
     }
 

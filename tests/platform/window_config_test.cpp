@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "named_rows.h"
 #include "platform/window_config.h"
 
 namespace bw {
@@ -67,45 +68,59 @@ TEST(WindowConfig, WrittenThenReadBackTheSame) {
               "burnwatch-window 1\nposition 120 80\nsize 1024 768\nfullscreen yes\n");
 }
 
-TEST(WindowConfig, BrokenOrForeignFilesAreIgnoredWithOneLine) {
-    const std::string good = "burnwatch-window 1\nposition 10 20\nsize 800 600\nfullscreen no\n";
-    struct Case {
-        std::string text;
-        std::string reason;
-    };
-    const Case cases[] = {
-        {"", "not a BURNWATCH window file"},
-        {"# only a comment\n", "not a BURNWATCH window file"},
-        {"[Window]\nwidth=800\nheight=600\n", "not a BURNWATCH window file"},
-        {std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "not a BURNWATCH window file"},
-        {good + std::string(5000, '#'), "not a BURNWATCH window file"},
-        {"burnwatch-window 2\nposition 10 20\nsize 800 600\nfullscreen no\n", "line 1: a window file of another kind"},
-        {"burnwatch-window 1\nposition 10 20\nfullscreen no\n", "no size line"},
-        {"burnwatch-window 1\nposition 10 20\nsize 800 600\n", "no fullscreen line"},
-        {"burnwatch-window 1\nsize 800 600\nfullscreen no\n", "no position line"},
-        {"burnwatch-window 1\nposition 10 20\nsize 319 600\nfullscreen no\n", "line 3: 'size 319 600' is not a usable size"},
-        {"burnwatch-window 1\nposition 10 20\nsize 800 4321\nfullscreen no\n", "is not a usable size"},
-        {"burnwatch-window 1\nposition 10 20\nsize 800 99999999999\nfullscreen no\n", "is not a usable size"},
-        {"burnwatch-window 1\nposition 10 20 30\nsize 800 600\nfullscreen no\n", "is not a usable position"},
-        {"burnwatch-window 1\nposition ten 20\nsize 800 600\nfullscreen no\n", "is not a usable position"},
-        {"burnwatch-window 1\nposition 65536 0\nsize 800 600\nfullscreen no\n", "is not a usable position"},
-        {"burnwatch-window 1\nposition 10 20\nsize 800 600\nfullscreen maybe\n", "is not a usable fullscreen"},
-        {good + "size 640 480\n", "line 5: size given twice"},
-        {good + "volume 11\n", "line 5: unknown setting 'volume'"},
-    };
+// A file that is broken or not ours leaves the placement as it was, with one
+// line that names the file and the reason.
+const std::string GOOD_WINDOW_FILE = "burnwatch-window 1\nposition 10 20\nsize 800 600\nfullscreen no\n";
+struct BrokenRow {
+    const char* name;
+    std::string text;
+    std::string reason;
+};
+const BrokenRow BROKEN_ROWS[] = {
+    {"empty", "", "not a BURNWATCH window file"},
+    {"only a comment", "# only a comment\n", "not a BURNWATCH window file"},
+    {"another program's settings", "[Window]\nwidth=800\nheight=600\n", "not a BURNWATCH window file"},
+    {"a picture", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "not a BURNWATCH window file"},
+    {"too long", GOOD_WINDOW_FILE + std::string(5000, '#'), "not a BURNWATCH window file"},
+    {"another version", "burnwatch-window 2\nposition 10 20\nsize 800 600\nfullscreen no\n",
+     "line 1: a window file of another kind"},
+    {"no size", "burnwatch-window 1\nposition 10 20\nfullscreen no\n", "no size line"},
+    {"no fullscreen", "burnwatch-window 1\nposition 10 20\nsize 800 600\n", "no fullscreen line"},
+    {"no position", "burnwatch-window 1\nsize 800 600\nfullscreen no\n", "no position line"},
+    {"too narrow", "burnwatch-window 1\nposition 10 20\nsize 319 600\nfullscreen no\n",
+     "line 3: 'size 319 600' is not a usable size"},
+    {"too tall", "burnwatch-window 1\nposition 10 20\nsize 800 4321\nfullscreen no\n", "is not a usable size"},
+    {"size beyond any number", "burnwatch-window 1\nposition 10 20\nsize 800 99999999999\nfullscreen no\n",
+     "is not a usable size"},
+    {"three numbers for a position", "burnwatch-window 1\nposition 10 20 30\nsize 800 600\nfullscreen no\n",
+     "is not a usable position"},
+    {"a word for a position", "burnwatch-window 1\nposition ten 20\nsize 800 600\nfullscreen no\n",
+     "is not a usable position"},
+    {"position off any screen", "burnwatch-window 1\nposition 65536 0\nsize 800 600\nfullscreen no\n",
+     "is not a usable position"},
+    {"fullscreen neither yes nor no", "burnwatch-window 1\nposition 10 20\nsize 800 600\nfullscreen maybe\n",
+     "is not a usable fullscreen"},
+    {"a setting twice", GOOD_WINDOW_FILE + "size 640 480\n", "line 5: size given twice"},
+    {"an unknown setting", GOOD_WINDOW_FILE + "volume 11\n", "line 5: unknown setting 'volume'"},
+};
+class Broken : public ::testing::TestWithParam<BrokenRow> {};
+TEST_P(Broken, BrokenOrForeignFilesAreIgnoredWithOneLine) {
+    const BrokenRow& c = GetParam();
     Scratch s;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text.substr(0, 40));
-        std::string path = s.write("window.conf", c.text);
-        WindowPlacement p{1, 2, 3, 4, true};
-        std::string note;
-        EXPECT_EQ(readWindowConfig(path, p, note), ConfigRead::Ignored);
-        EXPECT_TRUE(samePlacement(p, {1, 2, 3, 4, true}));
-        EXPECT_EQ(note.rfind("burnwatch: ignoring the window settings in " + path + ": ", 0), 0u) << note;
-        EXPECT_NE(note.find(c.reason), std::string::npos) << note;
-        EXPECT_EQ(note.find('\n'), std::string::npos) << note;
-    }
-    // The same with Windows line ends and comments is read.
+    std::string path = s.write("window.conf", c.text);
+    WindowPlacement p{1, 2, 3, 4, true};
+    std::string note;
+    EXPECT_EQ(readWindowConfig(path, p, note), ConfigRead::Ignored);
+    EXPECT_TRUE(samePlacement(p, {1, 2, 3, 4, true}));
+    EXPECT_EQ(note.rfind("burnwatch: ignoring the window settings in " + path + ": ", 0), 0u) << note;
+    EXPECT_NE(note.find(c.reason), std::string::npos) << note;
+    EXPECT_EQ(note.find('\n'), std::string::npos) << note;
+}
+INSTANTIATE_TEST_SUITE_P(WindowConfig, Broken, ::testing::ValuesIn(BROKEN_ROWS), testrows::byName);
+
+// Windows line ends and comments do not break a good file.
+TEST(WindowConfig, WindowsLineEndsAndCommentsAreRead) {
+    Scratch s;
     std::string path = s.write("window.conf", "# kept\r\nburnwatch-window 1\r\n\r\nposition 10 20\r\nsize 800 600\r\nfullscreen no\r\n");
     WindowPlacement p;
     std::string note;

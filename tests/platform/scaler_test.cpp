@@ -75,24 +75,30 @@ std::vector<uint32_t> reference(const std::vector<uint32_t>& src, const Rect& pi
 struct Size { int w, h; };
 const Size SIZES[] = {{640, 480}, {1152, 864}, {1001, 777}, {1920, 1080}, {500, 700}, {1280, 350}};
 
-}  // namespace
-
-TEST(Scaler, MatchesEnlargingThenFittingInTwoSteps) {
-    std::vector<uint32_t> src = samplePicture(1);
-    for (Size s : SIZES) {
-        Rect pic = pictureRect(s.w, s.h);
-        int fx = 0, fy = 0;
-        upscaleFactors(pic, 0, fx, fy);
-        Scaler sc;
-        sc.configure(pic, fx, fy);
-        std::vector<uint32_t> out(static_cast<size_t>(s.w) * s.h, 0xDEADBEEF);
-        sc.scale(src.data(), out.data(), s.w, pic);
-        std::vector<uint32_t> want = reference(src, pic, fx, fy, s.w, s.h);
-        size_t bad = 0;
-        for (size_t i = 0; i < out.size(); ++i) bad += out[i] != want[i];
-        EXPECT_EQ(bad, 0u) << s.w << "x" << s.h;
-    }
+// One test per output size, named by it (640x480).
+std::string sizeName(const ::testing::TestParamInfo<Size>& info) {
+    return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
 }
+
+class EverySize : public ::testing::TestWithParam<Size> {};
+TEST_P(EverySize, MatchesEnlargingThenFittingInTwoSteps) {
+    const Size s = GetParam();
+    std::vector<uint32_t> src = samplePicture(1);
+    Rect pic = pictureRect(s.w, s.h);
+    int fx = 0, fy = 0;
+    upscaleFactors(pic, 0, fx, fy);
+    Scaler sc;
+    sc.configure(pic, fx, fy);
+    std::vector<uint32_t> out(static_cast<size_t>(s.w) * s.h, 0xDEADBEEF);
+    sc.scale(src.data(), out.data(), s.w, pic);
+    std::vector<uint32_t> want = reference(src, pic, fx, fy, s.w, s.h);
+    size_t bad = 0;
+    for (size_t i = 0; i < out.size(); ++i) bad += out[i] != want[i];
+    EXPECT_EQ(bad, 0u) << s.w << "x" << s.h;
+}
+INSTANTIATE_TEST_SUITE_P(Scaler, EverySize, ::testing::ValuesIn(SIZES), sizeName);
+
+}  // namespace
 
 TEST(Scaler, WholeMultiplesCopyEachPixelWithoutBlending) {
     std::vector<uint32_t> src = samplePicture(2);
@@ -267,31 +273,37 @@ int blendedAcrossTheMiddle(const Output& o) {
 
 }  // namespace
 
-TEST(Presenter, ThePictureStandsFourByThreeInBlackWithItsColoursExact) {
+namespace {
+struct WindowRow { int w, h; Rect want; };
+const WindowRow WINDOW_ROWS[] = {{1000, 600, {100, 0, 800, 600}}, {640, 900, {0, 210, 640, 480}},
+                                 {2960, 2250, {0, 15, 2960, 2220}}, {321, 241, {0, 0, 321, 240}}};
+class EveryWindow : public ::testing::TestWithParam<WindowRow> {};
+TEST_P(EveryWindow, ThePictureStandsFourByThreeInBlackWithItsColoursExact) {
+    const WindowRow& c = GetParam();
     const uint32_t green = 0xFF00AA00u;
     std::vector<uint8_t> frame(SCREEN_WIDTH * SCREEN_HEIGHT, 2);  // GREEN
-    struct Case { int w, h; Rect want; };
-    for (const Case& c : {Case{1000, 600, {100, 0, 800, 600}}, Case{640, 900, {0, 210, 640, 480}},
-                          Case{2960, 2250, {0, 15, 2960, 2220}}, Case{321, 241, {0, 0, 321, 240}}}) {
-        Output o(c.w, c.h);
-        Rect rects[SurfacePresenter::MAX_RECTS];
-        ASSERT_EQ(o.present(frame, rects), 1);
-        EXPECT_EQ(rects[0].w, c.w);
-        EXPECT_EQ(rects[0].h, c.h);
-        const Rect& p = o.picture();
-        EXPECT_EQ(p.x, c.want.x);
-        EXPECT_EQ(p.y, c.want.y);
-        EXPECT_EQ(p.w, c.want.w);
-        EXPECT_EQ(p.h, c.want.h);
-        int wrong = 0;
-        for (int y = 0; y < c.h; ++y)
-            for (int x = 0; x < c.w; ++x) {
-                bool inside = x >= p.x && x < p.x + p.w && y >= p.y && y < p.y + p.h;
-                wrong += o.at(x, y) != (inside ? green : BLACK_PX);
-            }
-        EXPECT_EQ(wrong, 0) << c.w << "x" << c.h;
-    }
+    Output o(c.w, c.h);
+    Rect rects[SurfacePresenter::MAX_RECTS];
+    ASSERT_EQ(o.present(frame, rects), 1);
+    EXPECT_EQ(rects[0].w, c.w);
+    EXPECT_EQ(rects[0].h, c.h);
+    const Rect& p = o.picture();
+    EXPECT_EQ(p.x, c.want.x);
+    EXPECT_EQ(p.y, c.want.y);
+    EXPECT_EQ(p.w, c.want.w);
+    EXPECT_EQ(p.h, c.want.h);
+    int wrong = 0;
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) {
+            bool inside = x >= p.x && x < p.x + p.w && y >= p.y && y < p.y + p.h;
+            wrong += o.at(x, y) != (inside ? green : BLACK_PX);
+        }
+    EXPECT_EQ(wrong, 0) << c.w << "x" << c.h;
 }
+INSTANTIATE_TEST_SUITE_P(Presenter, EveryWindow, ::testing::ValuesIn(WINDOW_ROWS), [](const auto& row) {
+    return std::to_string(row.param.w) + "x" + std::to_string(row.param.h);
+});
+}  // namespace
 
 TEST(Presenter, EdgesStayCrispAndTheFitIsSmoothBetweenWholeMultiples) {
     // Black left of surface column 320, white from it on: blended output

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "file_bytes.h"
 #include "map/terrain.h"
 #include "named_rows.h"
 #include "screen_checks.h"
@@ -29,17 +30,8 @@ std::string tempPath(const std::string& name) {
     return ::testing::TempDir() + "bw_map_" + std::to_string(::getpid()) + "_" + name;
 }
 
-void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
-
-std::vector<uint8_t> readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using bw::test::readBytes;
+using bw::test::writeBytes;
 
 // Word index of the cell whose top-left corner is (x0, y0).
 size_t cellIndex(int x0, int y0) {
@@ -63,48 +55,51 @@ struct CellCase {
 
 // Each case writes a small map: `ground` in every cell before the one under
 // test, then the listed words; the file ends there, so the rest is water.
-TEST(TerrainCells, DrawnAsTheFileSays) {
-    const std::vector<CellCase> cases = {
-        {"structure", 0, 0, {0x000E}, 0,
-         {{0, 0, GREEN}, {3, 0, GREEN}, {0, 2, GREEN}, {1, 1, BROWN}, {3, 1, BROWN}, {1, 2, BROWN},
-          {3, 2, BROWN}, {2, 1, MAGENTA}, {4, 1, BLUE}}},
-        {"water code 9", 40, 30, {0x0009}, 0x0008, {{40, 30, BLUE}, {43, 32, BLUE}, {39, 31, DARKGRAY}}},
-        {"codes 6 and 15 are plain forest", 40, 30, {0x0006, 0x000F}, 0x0008,
-         {{41, 31, GREEN}, {42, 31, GREEN}, {45, 31, GREEN}, {46, 31, GREEN}, {47, 32, GREEN}}},
-        {"other codes fill their own colour", 40, 30, {0x0000, 0x0003, 0x000B, 0x000C, 0x000D}, 0x0008,
-         {{41, 31, BLACK}, {45, 31, CYAN}, {49, 31, LIGHTCYAN}, {53, 31, LIGHTRED}, {57, 31, LIGHTMAGENTA}}},
-        {"north road at (100, 30) drawn over the structure", 100, 30, {0x800E}, 0x0008,
-         {{102, 31, WHITE}, {102, 30, WHITE}, {102, 32, BROWN}, {101, 31, BROWN}, {102, 29, DARKGRAY}}},
-        {"south-east road starts below the centre", 100, 30, {0x0402, 0x0002}, 0x0002,
-         {{102, 32, WHITE}, {104, 33, WHITE}, {102, 31, GREEN}, {101, 32, GREEN}}},
-        {"north-west road starts below the centre", 100, 30, {0x0102}, 0x0002,
-         {{102, 32, WHITE}, {101, 31, WHITE}, {100, 30, WHITE}, {102, 31, GREEN}}},
-        {"east road lies over the next cell's fill", 100, 30, {0x4002, 0x0008}, 0x0002,
-         {{102, 31, WHITE}, {104, 31, WHITE}, {105, 31, DARKGRAY}, {104, 30, DARKGRAY}}},
-        {"four edge lines", 4, 3, {0x00F0, 0x0008}, 0x0008,
-         {{4, 3, LIGHTBLUE}, {7, 5, LIGHTBLUE}, {6, 4, LIGHTBLUE}, {3, 4, LIGHTBLUE}, {6, 2, LIGHTBLUE},
-          {8, 4, DARKGRAY}, {2, 4, DARKGRAY}, {6, 1, DARKGRAY}}},
-        {"top edge only", 4, 3, {0x0080, 0x0008}, 0x0008,
-         {{6, 2, LIGHTBLUE}, {6, 4, LIGHTBLUE}, {6, 5, BLACK}, {3, 4, DARKGRAY}}},
-        {"right edge keeps one column", 4, 3, {0x0040, 0x0008}, 0x0008,
-         {{7, 3, LIGHTBLUE}, {7, 5, LIGHTBLUE}, {6, 4, BLACK}, {8, 4, DARKGRAY}}},
-        {"bottom edge keeps one row", 4, 3, {0x0020, 0x0008}, 0x0008,
-         {{5, 5, LIGHTBLUE}, {5, 4, BLACK}, {5, 6, BLUE}}},
-    };
-    for (const CellCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<uint16_t> words(cellIndex(c.x0, c.y0), c.ground);
-        words.insert(words.end(), c.cells.begin(), c.cells.end());
-        const std::string path = tempPath("cells.dat");
-        writeMapFile(path, words);
-        TestGame t;
-        t.game.mapPath = path.c_str();
-        ASSERT_EQ(loadTerrainMap(t.game), MapLoad::Drawn);
-        for (const Expect& e : c.pixels)
-            EXPECT_EQ(t.px(e.x, e.y), e.colour) << "at (" << e.x << ", " << e.y << ")";
-        std::remove(path.c_str());
-    }
+namespace {
+const std::vector<CellCase> CELL_ROWS = {
+    {"structure", 0, 0, {0x000E}, 0,
+     {{0, 0, GREEN}, {3, 0, GREEN}, {0, 2, GREEN}, {1, 1, BROWN}, {3, 1, BROWN}, {1, 2, BROWN},
+      {3, 2, BROWN}, {2, 1, MAGENTA}, {4, 1, BLUE}}},
+    {"water code 9", 40, 30, {0x0009}, 0x0008, {{40, 30, BLUE}, {43, 32, BLUE}, {39, 31, DARKGRAY}}},
+    {"codes 6 and 15 are plain forest", 40, 30, {0x0006, 0x000F}, 0x0008,
+     {{41, 31, GREEN}, {42, 31, GREEN}, {45, 31, GREEN}, {46, 31, GREEN}, {47, 32, GREEN}}},
+    {"other codes fill their own colour", 40, 30, {0x0000, 0x0003, 0x000B, 0x000C, 0x000D}, 0x0008,
+     {{41, 31, BLACK}, {45, 31, CYAN}, {49, 31, LIGHTCYAN}, {53, 31, LIGHTRED}, {57, 31, LIGHTMAGENTA}}},
+    {"north road at (100, 30) drawn over the structure", 100, 30, {0x800E}, 0x0008,
+     {{102, 31, WHITE}, {102, 30, WHITE}, {102, 32, BROWN}, {101, 31, BROWN}, {102, 29, DARKGRAY}}},
+    {"south-east road starts below the centre", 100, 30, {0x0402, 0x0002}, 0x0002,
+     {{102, 32, WHITE}, {104, 33, WHITE}, {102, 31, GREEN}, {101, 32, GREEN}}},
+    {"north-west road starts below the centre", 100, 30, {0x0102}, 0x0002,
+     {{102, 32, WHITE}, {101, 31, WHITE}, {100, 30, WHITE}, {102, 31, GREEN}}},
+    {"east road lies over the next cell's fill", 100, 30, {0x4002, 0x0008}, 0x0002,
+     {{102, 31, WHITE}, {104, 31, WHITE}, {105, 31, DARKGRAY}, {104, 30, DARKGRAY}}},
+    {"four edge lines", 4, 3, {0x00F0, 0x0008}, 0x0008,
+     {{4, 3, LIGHTBLUE}, {7, 5, LIGHTBLUE}, {6, 4, LIGHTBLUE}, {3, 4, LIGHTBLUE}, {6, 2, LIGHTBLUE},
+      {8, 4, DARKGRAY}, {2, 4, DARKGRAY}, {6, 1, DARKGRAY}}},
+    {"top edge only", 4, 3, {0x0080, 0x0008}, 0x0008,
+     {{6, 2, LIGHTBLUE}, {6, 4, LIGHTBLUE}, {6, 5, BLACK}, {3, 4, DARKGRAY}}},
+    {"right edge keeps one column", 4, 3, {0x0040, 0x0008}, 0x0008,
+     {{7, 3, LIGHTBLUE}, {7, 5, LIGHTBLUE}, {6, 4, BLACK}, {8, 4, DARKGRAY}}},
+    {"bottom edge keeps one row", 4, 3, {0x0020, 0x0008}, 0x0008,
+     {{5, 5, LIGHTBLUE}, {5, 4, BLACK}, {5, 6, BLUE}}},
+};
+class Cell : public ::testing::TestWithParam<CellCase> {};
+TEST_P(Cell, DrawnAsTheFileSays) {
+    const CellCase& c = GetParam();
+    SCOPED_TRACE(c.name);
+    std::vector<uint16_t> words(cellIndex(c.x0, c.y0), c.ground);
+    words.insert(words.end(), c.cells.begin(), c.cells.end());
+    const std::string path = tempPath("cells.dat");
+    writeMapFile(path, words);
+    TestGame t;
+    t.game.mapPath = path.c_str();
+    ASSERT_EQ(loadTerrainMap(t.game), MapLoad::Drawn);
+    for (const Expect& e : c.pixels)
+        EXPECT_EQ(t.px(e.x, e.y), e.colour) << "at (" << e.x << ", " << e.y << ")";
+    std::remove(path.c_str());
 }
+INSTANTIATE_TEST_SUITE_P(TerrainCells, Cell, ::testing::ValuesIn(CELL_ROWS), testrows::byName);
+}  // namespace
 
 // 0x12 0x34: code 4 (RED), left and bottom edges, south-west and west roads.
 TEST(TerrainCells, FirstTwoBytesAreTheHighAndLowByteOfTheFirstCell) {

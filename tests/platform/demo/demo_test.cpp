@@ -18,6 +18,7 @@
 
 #include "demo_follow.h"
 #include "demo_support.h"
+#include "file_bytes.h"
 #include "named_rows.h"
 #include "platform/demo/demo_playback.h"
 #include "platform/demo/demo_reader.h"
@@ -35,11 +36,6 @@ const char* const MAP_PATH = BURNWATCH_SOURCE_DIR "/fmap.dat";
 
 std::string tempPath(const std::string& name) {
     return std::string(::testing::TempDir()) + "bw_demo_" + std::to_string(::getpid()) + "_" + name;
-}
-
-std::vector<uint8_t> fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 DemoMapIdentity shippedMap() {
@@ -132,7 +128,7 @@ std::unique_ptr<Recorded> recordGame(const std::string& name, long stopAtPass = 
     recorder.reset();
     std::fclose(out);
     EXPECT_TRUE(player.done() || stopAtPass > 0) << "the script was not played to its end";
-    r->demo = fileBytes(path);
+    r->demo = readBytes(path);
     std::remove(path.c_str());
     r->digests = std::move(watch.digests);
     r->tones = hp.tones();
@@ -283,11 +279,11 @@ TEST(Demo, TheHeadlessReplayOfAFilePlaysTheGameToItsRecordedEnd) {
     EXPECT_FALSE(end.asRecorded());
     EXPECT_EQ(end.reason, DemoEndReason::CutOff);
     EXPECT_NE(end.line.find("cut off"), std::string::npos) << end.line;
-    EXPECT_EQ(end.passes, parsed(fileBytes(cutPath)).calls[static_cast<int>(DemoCall::Pass)]);
+    EXPECT_EQ(end.passes, parsed(readBytes(cutPath)).calls[static_cast<int>(DemoCall::Pass)]);
 
     // Refused on another map.
     const std::string otherMap = tempPath("other.dat");
-    std::vector<uint8_t> map = fileBytes(MAP_PATH);
+    std::vector<uint8_t> map = readBytes(MAP_PATH);
     map[7] ^= 1;
     std::ofstream(otherMap, std::ios::binary).write(reinterpret_cast<const char*>(map.data()), static_cast<long>(map.size()));
     EXPECT_EQ(replayDemoHeadless(path.c_str(), otherMap.c_str(), end, error, sizeof error), nullptr);
@@ -297,33 +293,36 @@ TEST(Demo, TheHeadlessReplayOfAFilePlaysTheGameToItsRecordedEnd) {
 
 // A demo without its end mark (a recording cut off, a file cut short) plays
 // its whole blocks and then says where it stopped.
-TEST(Demo, ADemoCutShortPlaysToItsLastWholeBlockAndSaysSo) {
+namespace {
+// Where a demo is cut: from the whole game's recording and its reading.
+struct CutRow {
+    const char* name;
+    size_t (*bytes)(const Recorded& rec, const DemoDocument& whole);
+};
+const CutRow CUT_ROWS[] = {
+    {"cut near the end", [](const Recorded&, const DemoDocument& whole) { return whole.endOfBlocks - 20; }},
+    {"cut in the middle", [](const Recorded& rec, const DemoDocument&) { return rec.demo.size() / 2; }},
+    {"cut after the header", [](const Recorded&, const DemoDocument& whole) { return whole.firstBlock; }},
+};
+class CutShort : public ::testing::TestWithParam<CutRow> {};
+TEST_P(CutShort, ADemoCutShortPlaysToItsLastWholeBlockAndSaysSo) {
     const Recorded& rec = wholeGame();
     DemoDocument whole = parsed(rec.demo);
-    struct Cut {
-        const char* name;
-        size_t bytes;
-    };
-    const Cut cuts[] = {
-        {"cut near the end", whole.endOfBlocks - 20},
-        {"cut in the middle", rec.demo.size() / 2},
-        {"cut after the header", whole.firstBlock},
-    };
-    for (const Cut& c : cuts) {
-        SCOPED_TRACE(c.name);
-        std::vector<uint8_t> bytes(rec.demo.begin(), rec.demo.begin() + static_cast<long>(c.bytes));
-        DemoDocument doc = parsed(bytes);
-        EXPECT_FALSE(doc.complete);
-        Replayed play(bytes);
-        ASSERT_TRUE(play.ended);
-        EXPECT_EQ(play.reason, DemoEndReason::CutOff);
-        EXPECT_NE(play.endLine.find("cut off"), std::string::npos) << play.endLine;
-        EXPECT_EQ(play.endLine.find('\n'), std::string::npos);
-        size_t passes = doc.calls[static_cast<int>(DemoCall::Pass)];
-        ASSERT_EQ(play.watch->digests.size(), passes);
-        EXPECT_EQ(firstDifferentPass(rec.digests, play.watch->digests, passes), -1);
-    }
+    const size_t cut = GetParam().bytes(rec, whole);
+    std::vector<uint8_t> bytes(rec.demo.begin(), rec.demo.begin() + static_cast<long>(cut));
+    DemoDocument doc = parsed(bytes);
+    EXPECT_FALSE(doc.complete);
+    Replayed play(bytes);
+    ASSERT_TRUE(play.ended);
+    EXPECT_EQ(play.reason, DemoEndReason::CutOff);
+    EXPECT_NE(play.endLine.find("cut off"), std::string::npos) << play.endLine;
+    EXPECT_EQ(play.endLine.find('\n'), std::string::npos);
+    size_t passes = doc.calls[static_cast<int>(DemoCall::Pass)];
+    ASSERT_EQ(play.watch->digests.size(), passes);
+    EXPECT_EQ(firstDifferentPass(rec.digests, play.watch->digests, passes), -1);
 }
+INSTANTIATE_TEST_SUITE_P(Demo, CutShort, ::testing::ValuesIn(CUT_ROWS), testrows::byName);
+}  // namespace
 
 // Re-frames the first block after changing its counts, with a good checksum,
 // so that only the check of its records can refuse it.
@@ -347,58 +346,82 @@ std::vector<uint8_t> withFirstBlockCounts(const std::vector<uint8_t>& demo, void
     return out;
 }
 
-TEST(Demo, TheReaderRefusesWhatIsNotASoundDemoWithOneLine) {
+namespace {
+// What is not a sound demo, made from the whole game's recording, and what
+// the one line says of it.
+std::vector<uint8_t> flippedAt(const std::vector<uint8_t>& good, size_t at) {
+    std::vector<uint8_t> b = good;
+    b[at] ^= 0x10;
+    return b;
+}
+size_t seedAt(const std::vector<uint8_t>& good) { return 8 + 2 + 1 + size_t{good[10]}; }
+struct NotSoundRow {
+    const char* name;
+    std::vector<uint8_t> (*bytes)(const std::vector<uint8_t>& good);
+    const char* says;
+};
+const NotSoundRow NOT_SOUND_ROWS[] = {
+    {"empty", [](const std::vector<uint8_t>&) { return std::vector<uint8_t>{}; }, "empty, not a demo"},
+    {"another file", [](const std::vector<uint8_t>& good) { return std::vector<uint8_t>(good.size(), 'a'); },
+     "not a BURNWATCH demo"},
+    {"the magic alone",
+     [](const std::vector<uint8_t>& good) { return std::vector<uint8_t>(good.begin(), good.begin() + 8); },
+     "truncated in its header"},
+    {"half a header",
+     [](const std::vector<uint8_t>& good) {
+         return std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(seedAt(good)) + 3);
+     },
+     "truncated in its header"},
+    {"a newer format",
+     [](const std::vector<uint8_t>& good) {
+         auto newer = good;
+         newer[8] = 3;
+         return newer;
+     },
+     "made by a newer BURNWATCH (demo format 3; this one reads format 2)"},
+    {"a changed seed", [](const std::vector<uint8_t>& good) { return flippedAt(good, seedAt(good)); },
+     "damaged (its header's checksum does not match)"},
+    {"a changed byte in a block", [](const std::vector<uint8_t>& good) { return flippedAt(good, good.size() / 2); },
+     "checksum does not match)"},
+    {"fewer pointer calls than records",
+     [](const std::vector<uint8_t>& good) {
+         return withFirstBlockCounts(good, [](DemoBlockCounts& c) { c.calls[0] = 0; });
+     },
+     "block 1 at byte"},
+    {"bytes after the end mark",
+     [](const std::vector<uint8_t>& good) {
+         auto trailing = good;
+         trailing.insert(trailing.end(), {'x', 'y', 'z'});
+         return trailing;
+     },
+     "damaged (3 bytes after its end mark)"},
+    {"more than a second of passes in a block",
+     [](const std::vector<uint8_t>& good) {
+         return withFirstBlockCounts(good, [](DemoBlockCounts& c) {
+             c.calls[static_cast<int>(DemoCall::Pass)] = DEMO_BLOCK_PLAY_MS + 1 - c.calls[static_cast<int>(DemoCall::Wait)];
+         });
+     },
+     "block 1 at byte"},
+};
+class NotSound : public ::testing::TestWithParam<NotSoundRow> {};
+TEST_P(NotSound, TheReaderRefusesWhatIsNotASoundDemoWithOneLine) {
+    const NotSoundRow& c = GetParam();
     const std::vector<uint8_t>& good = wholeGame().demo;
     ASSERT_TRUE(parsed(good).complete);
-    size_t versionLength = good[10];
-    size_t seedAt = 8 + 2 + 1 + versionLength;
-    size_t middle = good.size() / 2;
-    struct Case {
-        const char* name;
-        std::vector<uint8_t> bytes;
-        const char* says;
-    };
-    auto flipped = [&](size_t at) {
-        std::vector<uint8_t> b = good;
-        b[at] ^= 0x10;
-        return b;
-    };
-    auto newer = good;
-    newer[8] = 3;
-    auto trailing = good;
-    trailing.insert(trailing.end(), {'x', 'y', 'z'});
-    const Case cases[] = {
-        {"empty", {}, "empty, not a demo"},
-        {"another file", std::vector<uint8_t>(good.size(), 'a'), "not a BURNWATCH demo"},
-        {"the magic alone", std::vector<uint8_t>(good.begin(), good.begin() + 8), "truncated in its header"},
-        {"half a header", std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(seedAt) + 3),
-         "truncated in its header"},
-        {"a newer format", newer, "made by a newer BURNWATCH (demo format 3; this one reads format 2)"},
-        {"a changed seed", flipped(seedAt), "damaged (its header's checksum does not match)"},
-        {"a changed byte in a block", flipped(middle), "checksum does not match)"},
-        {"fewer pointer calls than records",
-         withFirstBlockCounts(good, [](DemoBlockCounts& c) { c.calls[0] = 0; }),
-         "block 1 at byte"},
-        {"bytes after the end mark", trailing, "damaged (3 bytes after its end mark)"},
-        {"more than a second of passes in a block",
-         withFirstBlockCounts(good,
-                              [](DemoBlockCounts& c) {
-                                  c.calls[static_cast<int>(DemoCall::Pass)] =
-                                      DEMO_BLOCK_PLAY_MS + 1 - c.calls[static_cast<int>(DemoCall::Wait)];
-                              }),
-         "block 1 at byte"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        DemoDocument doc;
-        char error[256] = {};
-        EXPECT_FALSE(parseDemo(c.bytes, "x.bwd", doc, error, sizeof error));
-        std::string line = error;
-        EXPECT_EQ(line.rfind("demo: x.bwd: ", 0), 0u) << line;
-        EXPECT_NE(line.find(c.says), std::string::npos) << line;
-        EXPECT_EQ(line.find('\n'), std::string::npos);
-    }
-    // The records themselves are checked, not only the checksums.
+    DemoDocument doc;
+    char error[256] = {};
+    EXPECT_FALSE(parseDemo(c.bytes(good), "x.bwd", doc, error, sizeof error));
+    std::string line = error;
+    EXPECT_EQ(line.rfind("demo: x.bwd: ", 0), 0u) << line;
+    EXPECT_NE(line.find(c.says), std::string::npos) << line;
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+}
+INSTANTIATE_TEST_SUITE_P(Demo, NotSound, ::testing::ValuesIn(NOT_SOUND_ROWS), testrows::byName);
+}  // namespace
+
+// The records themselves are checked, not only the checksums.
+TEST(Demo, TheReaderChecksTheRecordsNotOnlyTheChecksums) {
+    const std::vector<uint8_t>& good = wholeGame().demo;
     char error[256] = {};
     DemoDocument doc;
     std::vector<uint8_t> fewer = withFirstBlockCounts(good, [](DemoBlockCounts& c) { c.calls[0] = 0; });
@@ -494,7 +517,7 @@ std::vector<uint8_t> recordAnswers(const std::vector<Answer>& answers, uint32_t 
         EXPECT_TRUE(rec.ok()) << rec.error();
     }
     std::fclose(out);
-    std::vector<uint8_t> bytes = fileBytes(path);
+    std::vector<uint8_t> bytes = readBytes(path);
     std::remove(path.c_str());
     return bytes;
 }
@@ -810,7 +833,7 @@ TEST(Demo, TheInputsTheFuzzerOnceFailedOnHold) {
     int inputs = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         SCOPED_TRACE(entry.path().filename().string());
-        std::vector<uint8_t> bytes = fileBytes(entry.path().string());
+        std::vector<uint8_t> bytes = readBytes(entry.path().string());
         ASSERT_FALSE(bytes.empty());
         EXPECT_EQ(checkDemoInput(bytes.data(), bytes.size()), "");
         ++inputs;

@@ -20,6 +20,17 @@ namespace bw::test {
 // each time.
 inline uint32_t playerHoldMs(int n) { return 50 + static_cast<uint32_t>(n * 37 % 71); }
 
+// Clicks at times of a script (seconds of the virtual clock), each held as a
+// player holds it: `PlayerClicks clickAt{p}; clickAt(2, 40, 199);`.
+struct PlayerClicks {
+    HeadlessPlatform& p;
+    int clicks = 0;
+    void operator()(double seconds, int x, int y) {
+        p.clickAt(static_cast<uint64_t>(seconds * 1000000), static_cast<int16_t>(x), static_cast<int16_t>(y),
+                  playerHoldMs(clicks++));
+    }
+};
+
 struct TestGame {
     HeadlessPlatform platform;
     std::unique_ptr<Game> owned = std::make_unique<Game>(platform);

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <memory>
 
-#include "../bench/floor_fixtures.h"
+#include "bench/floor_fixtures.h"
 #include "fire_support.h"
 #include "named_rows.h"
 
