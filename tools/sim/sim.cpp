@@ -5,6 +5,7 @@
 #include "sim.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -167,9 +168,10 @@ public:
             // Whether the run is over is asked once after each order and
             // each pass: nothing else moves the clock or puts the fire out.
             size_t next = 0;
+            const size_t orderCount = sc_.orders.size();
             bool ended = over();
             while (!ended) {
-                while (next < sc_.orders.size() && sc_.orders[next].minute <= minutes()) {
+                while (next < orderCount && sc_.orders[next].minute <= minutes()) {
                     try {
                         give(sc_.orders[next]);
                     } catch (const RunOver&) {
@@ -260,7 +262,7 @@ private:
     // that holding nothing new. Where the counts do not add up so (a new
     // simulation), the look goes through every word.
     void noteBurning() {
-        if (!settings_.wantBurned) return;
+        if (!wantBurned_) return;
         if (g_.s.spread.acresBurned == seenBurned_ && g_.fire.activeCount == seenActive_) return;
         lookAtBurning();
     }
@@ -320,7 +322,7 @@ private:
     }
     // Asked after each pass and order: the minutes as the last pass left them.
     bool over() const {
-        return started_ && (g_.s.spread.fireOut || (sc_.stopMinutes >= 0 && minutesNow_ >= sc_.stopMinutes));
+        return started_ && (g_.s.spread.fireOut || minutesNow_ >= stopAt_);
     }
 
     // One pass of the main loop and its pacing step, then what the runner
@@ -596,6 +598,9 @@ private:
     const Scenario& sc_;
     const RunStart setup_;
     const RunSettings& settings_;
+    // Looked at after every pass: kept here rather than behind the references.
+    const bool wantBurned_ = settings_.wantBurned;
+    const int stopAt_ = sc_.stopMinutes >= 0 ? sc_.stopMinutes : INT_MAX;  // no stop minute: never
     SeatClaim seat_;
     HeadlessPlatform& platform_;
     Game& g_;
