@@ -136,15 +136,6 @@ void startClock(Game& g) {
     s.status.gameMinute = 0;
 }
 
-int findFreeSlot(const Game& g) {
-    const FirePointTable& t = g.fire;
-    int w = -1;
-    for (int i = 0; i < 2 && w < 0; ++i)
-        if (t.fullWords[i] != ~uint64_t{0}) w = i * WORD_BITS + std::countr_one(t.fullWords[i]);
-    if (w < 0 || w >= FIRE_BIT_WORDS) return 0;  // all 8000 busy: the caller ignites nothing
-    return w * WORD_BITS + std::countr_one(t.activeBits[w]) + 1;
-}
-
 void igniteFirePoint(Game& g, int x, int y, int slot, int colour, uint8_t burnOutColour) {
     if (slot < 1 || slot > MAX_FIRE_POINTS) return;
     FirePointTable& t = g.fire;

@@ -1,6 +1,7 @@
 // The fire point table and the simulation clock. Calls into the units: what
 // the fire paints under a sprite goes into the ground the sprite has saved.
 #pragma once
+#include <bit>
 #include <cstdint>
 
 #include "game/game.h"
@@ -23,8 +24,8 @@ inline int32_t rereadSimClock(Game& g, int32_t last);
 // does when the count or a speed option has changed since its last reading.
 int32_t readSimClockAt(Game& g, uint32_t now);
 // Lowest free slot 1..8000; 0 when all 8000 are busy (the caller then ignites
-// nothing).
-int findFreeSlot(const Game& g);
+// nothing). Inline: the spread step asks before every ignition.
+inline int findFreeSlot(const Game& g);
 // Slot `slot` burns at (x, y), painted `colour`, and will burn out to
 // burnOutColour; highestFirePoint rises to the slot.
 void igniteFirePoint(Game& g, int x, int y, int slot, int colour, uint8_t burnOutColour);
@@ -48,6 +49,15 @@ inline int32_t updateSimClock(Game& g) {
         return r.simTime;
     }
     return readSimClockAt(g, now);
+}
+
+inline int findFreeSlot(const Game& g) {
+    const FirePointTable& t = g.fire;
+    int w = -1;
+    for (int i = 0; i < 2 && w < 0; ++i)
+        if (t.fullWords[i] != ~uint64_t{0}) w = i * 64 + std::countr_one(t.fullWords[i]);
+    if (w < 0 || w >= FIRE_BIT_WORDS) return 0;  // all 8000 busy: the caller ignites nothing
+    return w * 64 + std::countr_one(t.activeBits[w]) + 1;
 }
 
 inline int32_t rereadSimClock(Game& g, int32_t last) {

@@ -26,7 +26,7 @@ struct Mouse {
     int16_t machineX = 320, machineY = 175;
 };
 
-struct MouseReading {
+struct alignas(8) MouseReading {
     uint8_t buttons;
     int16_t x, y;
 };

@@ -1,6 +1,7 @@
 #include "ui/surface.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdlib>
 #include <cmath>
@@ -43,25 +44,6 @@ void Surface::cleardevice() {
     std::memset(px_, bkColour_, sizeof px_);
     for (int y = 0; y < SCREEN_HEIGHT; ++y) showRow(y, 0, SCREEN_WIDTH - 1);
     ++version_;
-}
-
-inline void Surface::plot(int x, int y, uint8_t colour, bool xorMode) {
-    if (x < 0 || y < 0 || x >= SCREEN_WIDTH || y >= SCREEN_HEIGHT) return;
-    uint8_t& p = px_[y][x];
-    p = xorMode ? static_cast<uint8_t>((p ^ colour) & 15) : colour;
-    // With no line laid over the world (nearly always) the overlay is not
-    // read: one memory line less for every pixel the fire paints.
-    view_[y][x] = overlayCount_ == 0 ? p : static_cast<uint8_t>(p ^ over_[y][x]);
-}
-
-void Surface::putpixel(int x, int y, int colour) {
-    plot(x, y, static_cast<uint8_t>(colour & 15), false);
-    ++version_;
-}
-
-uint8_t Surface::getpixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= SCREEN_WIDTH || y >= SCREEN_HEIGHT) return BLUE;
-    return px_[y][x];
 }
 
 uint8_t Surface::viewpixel(int x, int y) const {
@@ -232,21 +214,50 @@ void Surface::fillpoly(std::initializer_list<int> xy) {
 
 // The ellipse is the set of pixels within the radii; its outline is the set's
 // pixels that have a neighbour outside it.
+// Each row of the ellipse is one run of pixels, -w .. w about the centre
+// (w: its half-width, -1 for a row outside); a pixel is on the edge where
+// one of its four neighbours lies outside: at its row's ends, or beyond the
+// half-width of the row above or below.
 void Surface::fillellipse(int cx, int cy, int rx, int ry) {
     if (rx < 0 || ry < 0) return;
-    auto inside = [&](int dx, int dy) {
-        if (rx == 0 || ry == 0) return dx == 0 && dy == 0;
-        return static_cast<long long>(dx) * dx * ry * ry + static_cast<long long>(dy) * dy * rx * rx <=
-               static_cast<long long>(rx) * rx * ry * ry;
+    if (rx == 0 || ry == 0) {
+        plot(cx, cy, colour_, false);  // the centre alone, all edge
+        ++version_;
+        return;
+    }
+    const long long rx2 = static_cast<long long>(rx) * rx, ry2 = static_cast<long long>(ry) * ry;
+    auto halfWidth = [&](int dy) {
+        if (dy < -ry || dy > ry) return -1;
+        const long long room = rx2 * ry2 - static_cast<long long>(dy) * dy * rx2;
+        int w = rx;
+        while (static_cast<long long>(w) * w * ry2 > room) --w;
+        return w;
     };
-    for (int dy = -ry; dy <= ry; ++dy)
-        for (int dx = -rx; dx <= rx; ++dx) {
-            if (!inside(dx, dy)) continue;
-            bool edge = !inside(dx - 1, dy) || !inside(dx + 1, dy) || !inside(dx, dy - 1) || !inside(dx, dy + 1);
+    int above = -1, here = halfWidth(-ry);
+    for (int dy = -ry; dy <= ry; ++dy) {
+        const int below = halfWidth(dy + 1);
+        for (int dx = -here; dx <= here; ++dx) {
+            const int ax = dx < 0 ? -dx : dx;
+            const bool edge = ax == here || ax > above || ax > below;
             plot(cx + dx, cy + dy, edge ? colour_ : fillColour_, false);
         }
+        above = here;
+        here = below;
+    }
     ++version_;
 }
+
+namespace {
+// For each glyph row's bits (leftmost pixel in the top bit), the bytes of an
+// eight-pixel row in memory that the set pixels take, 0xFF each.
+constexpr auto GLYPH_ROW_BYTES = [] {
+    std::array<uint64_t, 256> m{};
+    for (unsigned bits = 0; bits < 256; ++bits)
+        for (int col = 0; col < 8; ++col)
+            if (bits & (0x80u >> col)) m[bits] |= uint64_t{0xFF} << (8 * col);
+    return m;
+}();
+}  // namespace
 
 void Surface::outtextxy(int x, int y, const char* text) {
     for (int i = 0; text[i] != '\0'; ++i) {
@@ -262,15 +273,34 @@ void Surface::outtextxy(int x, int y, const char* text) {
                     if (bits & (0x80u >> col)) plot(gx + col, gy, colour_, false);
                 continue;
             }
-            // Only the glyph's set pixels, straight into the row.
+            // Only the glyph's set pixels, straight into the row: its eight
+            // bytes at once, the set pixels' bytes taken from the colour.
             uint8_t* world = &px_[gy][gx];
             uint8_t* view = &view_[gy][gx];
             const uint8_t* over = &over_[gy][gx];
-            while (bits != 0) {
-                const int col = std::countl_zero(static_cast<uint8_t>(bits));
-                bits &= ~(0x80u >> col);
-                world[col] = colour_;
-                view[col] = overlayCount_ == 0 ? colour_ : static_cast<uint8_t>(colour_ ^ over[col]);
+            if constexpr (std::endian::native == std::endian::little) {
+                const uint64_t mask = GLYPH_ROW_BYTES[bits];
+                const uint64_t fill = colour_ * 0x0101010101010101ull;
+                uint64_t w, v;
+                std::memcpy(&w, world, 8);
+                std::memcpy(&v, view, 8);
+                w = (w & ~mask) | (fill & mask);
+                uint64_t shown = fill;
+                if (overlayCount_ != 0) {
+                    uint64_t o;
+                    std::memcpy(&o, over, 8);
+                    shown ^= o;
+                }
+                v = (v & ~mask) | (shown & mask);
+                std::memcpy(world, &w, 8);
+                std::memcpy(view, &v, 8);
+            } else {
+                while (bits != 0) {
+                    const int col = std::countl_zero(static_cast<uint8_t>(bits));
+                    bits &= ~(0x80u >> col);
+                    world[col] = colour_;
+                    view[col] = overlayCount_ == 0 ? colour_ : static_cast<uint8_t>(colour_ ^ over[col]);
+                }
             }
         }
     }

@@ -111,4 +111,24 @@ private:
     uint8_t bkColour_ = BLACK;
 };
 
+// The pixel operations, inline: the fire paints and reads a pixel at a time.
+inline void Surface::plot(int x, int y, uint8_t colour, bool xorMode) {
+    if (x < 0 || y < 0 || x >= SCREEN_WIDTH || y >= SCREEN_HEIGHT) return;
+    uint8_t& p = px_[y][x];
+    p = xorMode ? static_cast<uint8_t>((p ^ colour) & 15) : colour;
+    // With no line laid over the world (nearly always) the overlay is not
+    // read: one memory line less for every pixel the fire paints.
+    view_[y][x] = overlayCount_ == 0 ? p : static_cast<uint8_t>(p ^ over_[y][x]);
+}
+
+inline void Surface::putpixel(int x, int y, int colour) {
+    plot(x, y, static_cast<uint8_t>(colour & 15), false);
+    ++version_;
+}
+
+inline uint8_t Surface::getpixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= SCREEN_WIDTH || y >= SCREEN_HEIGHT) return BLUE;
+    return px_[y][x];
+}
+
 }  // namespace bw

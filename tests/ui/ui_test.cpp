@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/pointer_latch.h"
 #include "test_support.h"
 #include "ui/band.h"
+#include "ui/font8x8.h"
 #include "ui/mouse.h"
 #include "ui/sound.h"
 #include "ui/widgets.h"
@@ -197,6 +199,70 @@ TEST(Surface, TextCoversEightPixelsPerCharacterAndDrawsOnlyGlyphPixels) {
     EXPECT_LE(maxX, 10 + 8 * 6 - 1);
     EXPECT_GE(minY, 5);
     EXPECT_LE(maxY, 12);
+}
+
+// Text and ellipses paint, in the world and in the picture shown, exactly
+// the pixels that plotting them one by one paints: each glyph's set bits;
+// each pixel inside the ellipse, its edge (a neighbour outside) in the line
+// colour. Over a world of every colour, with and without a line lying over
+// it, at the screen's edges too.
+TEST(Surface, TextAndEllipsesPaintWhatPlottingThemPixelByPixelPaints) {
+    auto world = [](bool overlay) {
+        auto sf = std::make_unique<Surface>();
+        for (int y = 0; y < SCREEN_HEIGHT; ++y)
+            for (int x = 0; x < SCREEN_WIDTH; ++x) sf->putpixel(x, y, (x * 7 + y * 3) % 16);
+        if (overlay) {
+            sf->overlayline(0, 3, 639, 346, LIGHTRED);
+            sf->overlayline(0, 346, 639, 3, WHITE);
+        }
+        sf->setcolor(YELLOW);
+        sf->setfillstyle(SOLID_FILL, LIGHTBLUE);
+        return sf;
+    };
+    auto same = [](const Surface& a, const Surface& b) {
+        return std::memcmp(a.worldPixels(), b.worldPixels(), SCREEN_WIDTH * SCREEN_HEIGHT) == 0 &&
+               std::memcmp(a.pixels(), b.pixels(), SCREEN_WIDTH * SCREEN_HEIGHT) == 0;
+    };
+    struct TextCase {
+        int x, y;
+        const char* text;
+    };
+    const TextCase texts[] = {{10, 5, "SECTOR 86-175"}, {-3, 100, "W@"}, {633, 200, "NE"}, {300, -4, "MAGENTA"},
+                              {300, 345, "g_|"},         {200, 170, "~#$%&*"}};
+    struct EllipseCase {
+        int cx, cy, rx, ry;
+    };
+    const EllipseCase ellipses[] = {{40, 250, 30, 23}, {2, 3, 6, 4},   {630, 340, 12, 20}, {320, 175, 1, 1},
+                                    {100, 100, 0, 5},  {100, 100, 5, 0}, {100, 100, 0, 0},  {500, 60, 9, 2}};
+    for (bool overlay : {false, true}) {
+        for (const TextCase& t : texts) {
+            SCOPED_TRACE(std::string(t.text) + (overlay ? " under lines" : ""));
+            auto drawn = world(overlay), plotted = world(overlay);
+            drawn->outtextxy(t.x, t.y, t.text);
+            for (int i = 0; t.text[i] != '\0'; ++i)
+                for (int row = 0; row < 8; ++row)
+                    for (int col = 0; col < 8; ++col)
+                        if (FONT8X8[static_cast<unsigned char>(t.text[i]) & 127][row] & (0x80u >> col))
+                            plotted->putpixel(t.x + 8 * i + col, t.y + row, YELLOW);
+            EXPECT_TRUE(same(*drawn, *plotted));
+        }
+        for (const EllipseCase& e : ellipses) {
+            SCOPED_TRACE(std::to_string(e.rx) + " x " + std::to_string(e.ry) + (overlay ? " under lines" : ""));
+            auto drawn = world(overlay), plotted = world(overlay);
+            drawn->fillellipse(e.cx, e.cy, e.rx, e.ry);
+            auto inside = [&](int dx, int dy) {
+                if (e.rx == 0 || e.ry == 0) return dx == 0 && dy == 0;
+                return 1ll * dx * dx * e.ry * e.ry + 1ll * dy * dy * e.rx * e.rx <= 1ll * e.rx * e.rx * e.ry * e.ry;
+            };
+            for (int dy = -e.ry; dy <= e.ry; ++dy)
+                for (int dx = -e.rx; dx <= e.rx; ++dx) {
+                    if (!inside(dx, dy)) continue;
+                    const bool edge = !inside(dx - 1, dy) || !inside(dx + 1, dy) || !inside(dx, dy - 1) || !inside(dx, dy + 1);
+                    plotted->putpixel(e.cx + dx, e.cy + dy, edge ? YELLOW : LIGHTBLUE);
+                }
+            EXPECT_TRUE(same(*drawn, *plotted));
+        }
+    }
 }
 
 TEST(Surface, ImageRoundTripRestoresTheBlock) {

@@ -14,7 +14,7 @@
 #include "replay/demo_replay.h"
 #include "scenario.h"
 #include "shell/command_line.h"
-#include "tools/common/png_encode.h"
+#include "run_outputs.h"
 
 namespace bw::sim {
 
@@ -22,12 +22,6 @@ const char* const REPLAY_CSV_HEADER =
     "game,minute,day,time,acres_on_fire,acres_burned,structures_lost,wind_direction,wind_speed\n";
 
 namespace {
-
-constexpr int PNG_BITS = 4;
-
-std::vector<uint8_t> screenPng(const Surface& sf) {
-    return encodeIndexedPng(sf.pixels(), SCREEN_WIDTH, SCREEN_HEIGHT, PNG_BITS);
-}
 
 bool readableFile(const std::string& path) {
     struct stat st;
@@ -43,12 +37,7 @@ public:
     Follower(const ReplaySettings& settings, ReplayResult& result) : settings_(settings), result_(result) {}
 
     void csv(const std::string& text) {
-        if (!settings_.wantCsv) return;
-        if (!settings_.onCsv) {
-            result_.csv += text;
-        } else if (!settings_.onCsv(text)) {
-            throw OutputFailed{};
-        }
+        if (!writeCsv(settings_.wantCsv, settings_.onCsv, result_.csv, text)) throw OutputFailed{};
     }
 
     void afterPass(const Game& g) {

@@ -5,9 +5,11 @@
 #include "sim.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,7 +23,7 @@
 #include "shell/dispatch.h"
 #include "shell/game_loop.h"
 #include "shell/reset.h"
-#include "tools/common/png_encode.h"
+#include "run_outputs.h"
 #include "ui/mouse.h"
 #include "units/air_panel.h"
 #include "units/crew_panel.h"
@@ -79,11 +81,7 @@ int16_t optionValueY(int value) { return rowY(OPTIONS_PANEL_ROWS, "VALUE " + std
 int16_t startBoxY(const char* name) { return rowY(START_PANEL_ROWS, name); }
 
 constexpr uint32_t CLICK_HOLD_MS = 20;
-// The runner's pictures: palette PNGs of half a byte a pixel.
-constexpr int PNG_BITS = 4;
 constexpr uint32_t SCREEN_PIXELS = SCREEN_WIDTH * SCREEN_HEIGHT;
-
-std::vector<uint8_t> screenPng(const Surface& sf) { return encodeIndexedPng(sf.pixels(), SCREEN_WIDTH, SCREEN_HEIGHT, PNG_BITS); }
 
 const char* colourName(int c) {
     static constexpr const char* NAMES[16] = {
@@ -105,11 +103,52 @@ struct RunOver {};
 // An output of the run cannot be written: the run stops at once.
 struct OutputFailed {};
 
+// A thread's machine and game. Every run makes both again in place, so that
+// it starts from a game exactly as new, in memory the thread's earlier runs
+// have already brought in, instead of new pages for every run.
+struct Seat {
+    std::optional<HeadlessPlatform> platform;
+    std::optional<Game> game;
+    bool taken = false;
+};
+
+// The thread's seat, or one of the run's own while the thread's is taken (a
+// run started from inside another's callbacks).
+class SeatClaim {
+public:
+    SeatClaim() {
+        thread_local std::unique_ptr<Seat> threadSeat;
+        if (!threadSeat) threadSeat = std::make_unique<Seat>();
+        if (!threadSeat->taken) {
+            seat_ = threadSeat.get();
+        } else {
+            own_ = std::make_unique<Seat>();
+            seat_ = own_.get();
+        }
+        seat_->taken = true;
+    }
+    ~SeatClaim() { seat_->taken = false; }
+    SeatClaim(const SeatClaim&) = delete;
+    SeatClaim& operator=(const SeatClaim&) = delete;
+
+    // A new machine at that time of day and a new game on it; the last run's
+    // game goes first, as it holds the machine.
+    HeadlessPlatform& newPlatform(double secondsOfDay) {
+        seat_->game.reset();
+        return seat_->platform.emplace(secondsOfDay);
+    }
+    Game& newGame() { return seat_->game.emplace(*seat_->platform); }
+
+private:
+    Seat* seat_ = nullptr;
+    std::unique_ptr<Seat> own_;
+};
+
 class Runner {
 public:
     Runner(const Scenario& sc, const RunStart& setup, uint64_t seed, const RunSettings& settings)
-        : sc_(sc), setup_(setup), settings_(settings), platform_(sc.timeOfDaySeconds + static_cast<double>(seed % 86400)),
-          owned_(std::make_unique<Game>(platform_)), g_(*owned_) {
+        : sc_(sc), setup_(setup), settings_(settings),
+          platform_(seat_.newPlatform(sc.timeOfDaySeconds + static_cast<double>(seed % 86400))), g_(seat_.newGame()) {
         result_.seed = seed;
         g_.mapPath = sc_.mapPath.c_str();
         if (settings_.wantBurned) burnedBits_.assign(SCREEN_PIXELS / 64 + 1, 0);
@@ -129,9 +168,10 @@ public:
             // Whether the run is over is asked once after each order and
             // each pass: nothing else moves the clock or puts the fire out.
             size_t next = 0;
+            const size_t orderCount = sc_.orders.size();
             bool ended = over();
             while (!ended) {
-                while (next < sc_.orders.size() && sc_.orders[next].minute <= minutes()) {
+                while (next < orderCount && sc_.orders[next].minute <= minutes()) {
                     try {
                         give(sc_.orders[next]);
                     } catch (const RunOver&) {
@@ -222,7 +262,7 @@ private:
     // that holding nothing new. Where the counts do not add up so (a new
     // simulation), the look goes through every word.
     void noteBurning() {
-        if (!settings_.wantBurned) return;
+        if (!wantBurned_) return;
         if (g_.s.spread.acresBurned == seenBurned_ && g_.fire.activeCount == seenActive_) return;
         lookAtBurning();
     }
@@ -282,7 +322,7 @@ private:
     }
     // Asked after each pass and order: the minutes as the last pass left them.
     bool over() const {
-        return started_ && (g_.s.spread.fireOut || (sc_.stopMinutes >= 0 && minutesNow_ >= sc_.stopMinutes));
+        return started_ && (g_.s.spread.fireOut || minutesNow_ >= stopAt_);
     }
 
     // One pass of the main loop and its pacing step, then what the runner
@@ -291,7 +331,8 @@ private:
     // minutes), so the minutes are worked out once after each.
     void step() {
         runPass(g_);
-        platform_.endPass();
+        // The runner's own machine: called as such, not through the table.
+        platform_.HeadlessPlatform::endPass();
         noteBurning();
         minutesNow_ = minutes();
         if (!g_.s.shell.simStarted) return;
@@ -330,12 +371,7 @@ private:
     }
 
     void csv(const std::string& text) {
-        if (!settings_.wantCsv) return;
-        if (!settings_.onCsv) {
-            result_.csv += text;
-        } else if (!settings_.onCsv(text)) {
-            throw OutputFailed{};
-        }
+        if (!writeCsv(settings_.wantCsv, settings_.onCsv, result_.csv, text)) throw OutputFailed{};
     }
 
     void frame(int minute) {
@@ -562,8 +598,11 @@ private:
     const Scenario& sc_;
     const RunStart setup_;
     const RunSettings& settings_;
-    HeadlessPlatform platform_;
-    std::unique_ptr<Game> owned_;
+    // Looked at after every pass: kept here rather than behind the references.
+    const bool wantBurned_ = settings_.wantBurned;
+    const int stopAt_ = sc_.stopMinutes >= 0 ? sc_.stopMinutes : INT_MAX;  // no stop minute: never
+    SeatClaim seat_;
+    HeadlessPlatform& platform_;
     Game& g_;
     RunResult result_;
     bool started_ = false;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 #include "platform/tick_clock.h"
 
@@ -39,6 +38,7 @@ void HeadlessPlatform::schedule(const Event& e) {
     auto pos = std::upper_bound(events_.begin() + static_cast<long>(nextEvent_), events_.end(), e.atUs,
                                 [](uint64_t t, const Event& ev) { return t < ev.atUs; });
     events_.insert(pos, e);
+    firstDueUs_ = events_[nextEvent_].atUs;
 }
 
 void HeadlessPlatform::moveAt(uint64_t atUs, int16_t x, int16_t y) { schedule({atUs, EventType::Move, x, y, 0}); }
@@ -57,9 +57,13 @@ void HeadlessPlatform::clickAt(uint64_t atUs, int16_t x, int16_t y, uint32_t hol
 void HeadlessPlatform::clearScript() {
     events_.clear();
     nextEvent_ = 0;
+    firstDueUs_ = UINT64_MAX;
 }
 
 void HeadlessPlatform::applyDueEvents() {
+    if (nowUs_ < firstDueUs_) return;
+    // What the events do to the pointer is for the next poll to find out.
+    settled_ = false;
     while (nextEvent_ < events_.size() && events_[nextEvent_].atUs <= nowUs_) {
         const Event& e = events_[nextEvent_++];
         switch (e.type) {
@@ -84,27 +88,28 @@ void HeadlessPlatform::applyDueEvents() {
         }
     }
     if (nextEvent_ == events_.size() && nextEvent_ > 0) clearScript();
+    firstDueUs_ = nextEvent_ < events_.size() ? events_[nextEvent_].atUs : UINT64_MAX;
 }
 
 // A poll that finds the pointer settled (where it was last reported, no
 // press latched beyond the buttons held) gives the same answer again, and
-// changes nothing, for as long as nothing reaches the pointer: no event due
-// and the latch as that poll left it. The runner polls every pass.
+// changes nothing, for as long as nothing reaches the pointer: no event due,
+// none taken since (applyDueEvents) and no warp. (Dropping the presses since
+// the poll leaves a settled latch's answer as it was: it holds none.) The
+// runner polls every pass.
 PointerInput HeadlessPlatform::pollInput() {
-    if (settled_ && !(nextEvent_ < events_.size() && events_[nextEvent_].atUs <= nowUs_) &&
-        std::memcmp(&pointer_, &settledLatch_, sizeof pointer_) == 0)
-        return settledInput_;
+    if (settled_ && nowUs_ < firstDueUs_) return settledInput_;
     applyDueEvents();
     const PointerInput in = pointer_.poll();
     settled_ = !in.moved && pointer_.steady();
-    if (settled_) {
-        settledInput_ = in;
-        std::memcpy(&settledLatch_, &pointer_, sizeof pointer_);
-    }
+    if (settled_) settledInput_ = in;
     return in;
 }
 
-void HeadlessPlatform::warpPointer(int16_t x, int16_t y) { pointer_.warp(x, y); }
+void HeadlessPlatform::warpPointer(int16_t x, int16_t y) {
+    pointer_.warp(x, y);
+    settled_ = false;
+}
 
 uint32_t HeadlessPlatform::ticks() { return live_.value; }
 
@@ -128,12 +133,7 @@ void HeadlessPlatform::speakerOff() {
     speakerOn_ = false;
 }
 
-void HeadlessPlatform::advanceUs(uint64_t us) {
-    nowUs_ += us;
-    updateTicks();
-    if (nowUs_ > limitUs_) throw HeadlessTimeout("headless: the virtual clock passed its limit");
-    if (hook_ != nullptr) hook_(hookContext_, nowUs_);
-}
+void HeadlessPlatform::timeLimitPassed() { throw HeadlessTimeout("headless: the virtual clock passed its limit"); }
 
 void HeadlessPlatform::waitMs(uint32_t ms) { advanceUs(ms * 1000ull); }
 
@@ -141,11 +141,6 @@ void HeadlessPlatform::waitMs(uint32_t ms) { advanceUs(ms * 1000ull); }
 void HeadlessPlatform::dropPressesSincePoll() {
     applyDueEvents();
     pointer_.dropSincePoll();
-}
-
-void HeadlessPlatform::endPass() {
-    ++passes_;
-    advanceUs(1000000ull / PASSES_PER_SECOND);
 }
 
 bool HeadlessPlatform::keyPressed() {

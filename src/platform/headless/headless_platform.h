@@ -40,7 +40,12 @@ public:
     void speakerOff() override;
     void waitMs(uint32_t ms) override;
     void dropPressesSincePoll() override;
-    void endPass() override;
+    // A pass's millisecond; inline, so that a caller holding this machine
+    // as such (the scenario runner) makes no call for it.
+    void endPass() override {
+        ++passes_;
+        advanceUs(1000000ull / PASSES_PER_SECOND);
+    }
     bool keyPressed() override;
     void clearKeys() override;
     void console(const char* line) override;
@@ -64,11 +69,16 @@ public:
     void clearScript();
     bool scriptPending() const { return nextEvent_ < events_.size(); }
     // Some event of the script at or before atUs has not been taken yet.
-    bool pendingUntil(uint64_t atUs) const { return nextEvent_ < events_.size() && events_[nextEvent_].atUs <= atUs; }
+    bool pendingUntil(uint64_t atUs) const { return firstDueUs_ <= atUs; }
 
     // Clock.
     uint64_t nowUs() const { return nowUs_; }
-    void advanceUs(uint64_t us);
+    void advanceUs(uint64_t us) {
+        nowUs_ += us;
+        if (nowUs_ >= countChangesAtUs_) updateTicks();
+        if (nowUs_ > limitUs_) timeLimitPassed();
+        if (hook_ != nullptr) hook_(hookContext_, nowUs_);
+    }
     void setTimeLimitUs(uint64_t limitUs) { limitUs_ = limitUs; }
     // Called after every advance of the virtual clock, also inside waits
     // that block the game (a title screen, a tone): tools look at the screen
@@ -101,6 +111,7 @@ private:
     };
     void schedule(const Event& e);
     void updateTicks();
+    [[noreturn]] static void timeLimitPassed();
     void applyDueEvents();
 
     bool mousePresent_ = true;
@@ -118,10 +129,11 @@ private:
     std::vector<Event> events_;
     size_t nextEvent_ = 0;
     PointerLatch pointer_;
+    // The time of the first event not taken yet; none: UINT64_MAX.
+    uint64_t firstDueUs_ = UINT64_MAX;
     // The last poll's answer while the pointer is settled (pollInput).
     bool settled_ = false;
     PointerInput settledInput_;
-    PointerLatch settledLatch_;
     bool keyPending_ = false;
 
     int16_t pointerX_ = 0, pointerY_ = 0;

@@ -1,7 +1,7 @@
 // The headless machine's polls against a plain pointer latch driven by the
 // same script: a long random run of moves, presses, releases, warps, the
-// pointer leaving and coming back, presses dropped with a screen that went
-// and stretches without input, between polls
+// pointer leaving and coming back, presses dropped with a screen that went,
+// looks at the keyboard and stretches without input, between polls
 // that come one after another as the runner's passes do. Every poll answers
 // what the latch's own poll answers.
 #include <gtest/gtest.h>
@@ -78,6 +78,10 @@ TEST(HeadlessPoll, EveryPollAnswersAsThePointerLatchDoes) {
         } else if (r < 37) {
             hp.enterWindowAt(hp.nowUs());
             pending.push_back({Op::Enter, 0, 0});
+        } else if (r < 38) {
+            // A look at the keyboard takes the events due as well.
+            hp.keyPressed();
+            take();
         } else {
             hp.advanceUs(1000);
         }

@@ -237,6 +237,76 @@ TEST(SimRun, EachRunDrawsItsOwnMap) {
     EXPECT_EQ(again.png, first.png);
 }
 
+// Every run of a thread makes its machine and game again in the memory of
+// the thread's last run. Whatever that run left behind (a fire burning, units
+// out on orders, a destination being chosen, the stop panel after the fire
+// went out, a start panel half filled, other options and wind, another map,
+// an output that failed mid-run), the next run comes out exactly as the same
+// run on a thread of its own.
+TEST(SimRun, ARunAfterOthersOnItsThreadEqualsOneOnAFreshThread) {
+    const std::string target = mapLine() +
+                               "fires random 3\n"
+                               "options fire=fast\n"
+                               "wind manual SW 25\n"
+                               "at 2 crew 3 fireline 140 117\n"
+                               "at 3 air 1 run 200 200 260 200\n"
+                               "at 6 wind auto\n"
+                               "stop minutes 20\n";
+    RunSettings settings;
+    settings.timelapseEvery = 5;
+    settings.wantBurned = true;
+    auto runTarget = [&] { return runScenario(parse(target), 7, settings); };
+    RunResult alone;
+    std::thread([&] { alone = runTarget(); }).join();
+    ASSERT_TRUE(alone.ok) << alone.error;
+    ASSERT_FALSE(alone.burned.empty());
+
+    std::vector<uint8_t> bytes;
+    {
+        std::ifstream in(SHIPPED_MAP, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    for (size_t i = bytes.size() / 2; i + 1 < bytes.size(); i += 2) bytes[i] = 0, bytes[i + 1] = 1;  // water
+    const std::string lake = temp("reuse_lake.dat");
+    std::ofstream(lake, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+
+    struct Leftover {
+        const char* what;
+        std::string text;
+        int csvRowsAllowed;  // the CSV output fails after so many writes; -1: never
+    };
+    const Leftover leftovers[] = {
+        {"a fire out, the stop panel up", mapLine() + "fires random 1\noptions fire=fast\nstop minutes 100000\n", -1},
+        {"crews and aircraft out, the output failing mid-run",
+         mapLine() + "options crew=fast air=fast\nfire 520 250\nfire 300 160\nat 1 crew 1 goto 478 165\n"
+                     "at 1 crew 2 fireline 266 250\nat 2 air 2 run 300 100 400 100\nat 2 crew 4 road east\nstop minutes 30\n",
+         4},
+        {"a start panel half filled: a fire on water", mapLine() + "options bomb=long\nwind manual N 60\nfire 520 250\nfire 330 190\n", -1},
+        {"another map, the wind by hand", "map " + lake + "\nfires random 2\nwind manual E 3\nstop minutes 10\n", -1},
+    };
+    for (const Leftover& l : leftovers) {
+        SCOPED_TRACE(l.what);
+        RunSettings before;
+        before.wantBurned = true;
+        int writes = 0;
+        if (l.csvRowsAllowed >= 0) before.onCsv = [&](const std::string&) { return writes++ < l.csvRowsAllowed; };
+        RunResult left = runScenario(parse(l.text), 3, before);
+        if (l.csvRowsAllowed >= 0) EXPECT_EQ(left.error, "an output cannot be written");
+
+        RunResult after = runTarget();
+        ASSERT_TRUE(after.ok) << after.error;
+        EXPECT_EQ(after.csv, alone.csv);
+        EXPECT_EQ(after.png, alone.png);
+        EXPECT_EQ(after.burned, alone.burned);
+        EXPECT_EQ(after.ignitionsSeen, alone.ignitionsSeen);
+        EXPECT_EQ(after.warnings, alone.warnings);
+        EXPECT_EQ(after.passes, alone.passes);
+        EXPECT_EQ(after.virtualUs, alone.virtualUs);
+        ASSERT_EQ(after.frames.size(), alone.frames.size());
+        for (size_t i = 0; i < after.frames.size(); ++i) EXPECT_EQ(after.frames[i].png, alone.frames[i].png) << i;
+    }
+}
+
 // A crew sent to cut a fire line from its home leaves LIGHTGRAY behind it,
 // a run without the order does not.
 TEST(SimRun, FireLineOrderPaintsALightGrayLine) {
