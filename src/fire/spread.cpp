@@ -220,7 +220,7 @@ void spreadBlock(Game& g, int x, int y, int64_t t0) {
 void spreadFromPoint(Game& g, int p) {
     SimState& s = g.s;
     if (s.spread.fireOut) return;
-    if (s.wind.windAuto) driftWind(g);
+    if (s.wind.windAuto) driftWind(s.wind, g.rng);
     if (p < 1 || p > MAX_FIRE_POINTS) return;
     const FirePoint& point = g.fire.slot[p];
     if (point.row == FREE_SLOT) return;

@@ -163,8 +163,6 @@ void driftWind(WindState& w, Rng& rng) {
     }
 }
 
-void driftWind(Game& g) { driftWind(g.s.wind, g.rng); }
-
 namespace {
 // The change shown. Kept out of line, so that the pass's look at whether the
 // wind changed costs no more than the look.

@@ -43,8 +43,6 @@ constexpr int MAX_WIND_SPEED = 60;
 // AUTO's drift, once per spread step: one draw from rng that may veer, back,
 // gust or ease the wind.
 void driftWind(WindState& wind, Rng& rng);
-// The same, of the game's wind and generator, as the spread step calls it.
-void driftWind(Game& g);
 // A new simulation's wind: AUTO, no gust under way, a direction and speed
 // drawn from rng (never E and never 60 knots at the start), nothing shown yet.
 void resetWind(WindState& wind, Rng& rng);

@@ -96,7 +96,7 @@ TEST(WindDrift, EachDrawnValueHasItsOutcome) {
         w.gustDownStep = 3;
         uint32_t script[] = {c.r, 100};  // the second value must stay unread
         t.game.rng.script(script, 2);
-        driftWind(t.game);
+        driftWind(t.game.s.wind, t.game.rng);
         EXPECT_EQ(t.game.rng.scriptRemaining(), 1u) << "r " << c.r << ": one draw per drift";
         EXPECT_EQ(w.windDirection, c.direction) << "r " << c.r;
         EXPECT_EQ(w.windSpeed, c.speed) << "r " << c.r;
@@ -154,7 +154,7 @@ TEST(WindDrift, ThirtyMinutesInAutoChangeTheWindAtTheExpectedRate) {
         int dir = 0, speed = 0;
         for (long p = 0; p < PASSES_PER_MINUTE; ++p) {
             int8_t d0 = t.s.wind.windDirection, s0 = t.s.wind.windSpeed;
-            driftWind(t.game);
+            driftWind(t.game.s.wind, t.game.rng);
             dir += t.s.wind.windDirection != d0;
             speed += t.s.wind.windSpeed != s0;
             ASSERT_GE(t.s.wind.windSpeed, MIN_WIND_SPEED);
@@ -489,7 +489,7 @@ TEST(WindDrawing, DriftOffTheWindPanelUpdatesOnlyTheStatusBox) {
     const uint32_t script[] = {100, 1, 4, 59};  // veer, gust, nothing, back
     t.game.rng.script(script, 4);
     for (int i = 0; i < 4; ++i) {
-        driftWind(t.game);
+        driftWind(t.game.s.wind, t.game.rng);
         t.paint(600, 345, YELLOW);
         updateWind(t.game);
         bool changed = i != 2;

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "game/game.h"
+#include "dialogs/main_buttons.h"
 #include "dialogs/options.h"
+#include "dialogs/start_panel.h"
 #include "game/click_region.h"
 #include "game/panel_layout.h"
 #include "map/colour_classes.h"
