@@ -12,7 +12,7 @@
 #include "units/crew_panel.h"
 #include "units/orders.h"
 #include "units/unit_buttons.h"
-#include "wind/wind.h"
+#include "wind/wind_panel.h"
 
 namespace bw {
 

@@ -11,7 +11,7 @@
 #include "units/air_panel.h"
 #include "units/crew_panel.h"
 #include "units/orders.h"
-#include "wind/wind.h"
+#include "wind/wind_panel.h"
 
 namespace bw {
 

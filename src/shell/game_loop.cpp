@@ -14,7 +14,7 @@
 #include "units/crew_move.h"
 #include "units/orders.h"
 #include "ui/mouse.h"
-#include "wind/wind.h"
+#include "wind/wind_panel.h"
 
 namespace bw {
 

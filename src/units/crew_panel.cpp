@@ -10,7 +10,7 @@
 #include "ui/text.h"
 #include "ui/widgets.h"
 #include "units/orders.h"
-#include "wind/wind.h"
+#include "wind/wind_panel.h"
 
 namespace bw {
 

@@ -9,7 +9,7 @@
 #include "shell/dispatch.h"
 #include "units/air_panel.h"
 #include "units/crew_panel.h"
-#include "wind/wind.h"
+#include "wind/wind_panel.h"
 
 namespace bw {
 

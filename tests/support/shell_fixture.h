@@ -19,7 +19,7 @@
 #include "shell/reset.h"
 #include "test_support.h"
 #include "ui/mouse.h"
-#include "wind/wind.h"
+#include "wind/wind_panel.h"
 
 namespace bw::test {
 

@@ -14,7 +14,7 @@
 #include "shell/dispatch.h"
 #include "test_support.h"
 #include "ui/widgets.h"
-#include "wind/wind.h"
+#include "wind/wind_panel.h"
 
 using namespace bw;
 using bw::test::TestGame;

@@ -29,7 +29,7 @@
 #include "ui/mouse.h"
 #include "units/air_panel.h"
 #include "units/crew_panel.h"
-#include "wind/wind.h"
+#include "wind/wind_panel.h"
 
 namespace bw::sim {
 
