@@ -262,6 +262,7 @@ void WebPlatform::dropPressesSincePoll() { pointer_.dropSincePoll(); }
 void WebPlatform::waitMs(uint32_t ms) {
     int64_t deadline = pace_.beginWait(nowNs(), ms);
     for (;;) {
+        if (passHook_ != nullptr) passHook_(passContext_, false);
         requestPresent();
         standWhileHidden();
         int64_t now = nowNs();
@@ -273,7 +274,7 @@ void WebPlatform::waitMs(uint32_t ms) {
 }
 
 void WebPlatform::endPass() {
-    if (passHook_ != nullptr) passHook_(passContext_);
+    if (passHook_ != nullptr) passHook_(passContext_, true);
     requestPresent();
     int64_t ahead = pace_.endPass(nowNs());
     if (ahead > 0 && pace_.passes.onFrames)

@@ -38,9 +38,12 @@ public:
     void clearKeys() override { keyPending_ = false; }
     void console(const char* line) override;
 
-    // Called at the end of every pass of the main loop, before its wait:
-    // the one point where the page may start a new game on another map.
-    using PassHook = void (*)(void* context);
+    // Called at the end of every pass of the main loop, before its wait
+    // (betweenPasses true): the one point where the page may start a new
+    // game on another map; and in every wait (false), where what runs may
+    // only be ended (a title screen or a tone does not hold back a demo the
+    // page asked for, nor Escape).
+    using PassHook = void (*)(void* context, bool betweenPasses);
     void setPassHook(PassHook hook, void* context) {
         passHook_ = hook;
         passContext_ = context;
