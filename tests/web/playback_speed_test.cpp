@@ -43,6 +43,7 @@ TEST(PlaybackSpeed, PassesAndWaitsAtTheSpeed) {
         {"a thousand times: one pass in a thousand", 1000, 5000, 1000, 3, 5, 3},
         {"a tenth: ten passes a pass, waits ten times as long", 0.1, 7, 30, 2, 70, 600},
         {"short waits that round off still add up", 3, 0, 1, 300, 0, 100},
+        {"a quotient that comes out just below a whole number (33 / 1.1)", 1.1, 33, 0, 0, 30, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -64,11 +65,17 @@ TEST(PlaybackSpeed, ANewSpeedCountsFromTheNextPass) {
     ASSERT_TRUE(pace.setSpeed(4));
     for (int i = 0; i < 8; ++i) pace.endPass();
     EXPECT_EQ(display.passes, 22);
+    // Half a display pass owed at the change is kept: two passes at 4, then
+    // one at 2 make one display pass.
+    for (int i = 0; i < 2; ++i) pace.endPass();
+    ASSERT_TRUE(pace.setSpeed(2));
+    pace.endPass();
+    EXPECT_EQ(display.passes, 23);
     // Out of range: refused, the speed stays.
     for (double wrong : {0.05, 0.0, -1.0, 1000.5}) {
         SCOPED_TRACE(wrong);
         EXPECT_FALSE(pace.setSpeed(wrong));
-        EXPECT_EQ(pace.speed(), 4);
+        EXPECT_EQ(pace.speed(), 2);
     }
 }
 
