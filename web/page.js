@@ -83,6 +83,8 @@
     canvas: canvas,
     // The main loop paced by timers, or by the display's frames (?pace=frames).
     bwPace: /[?&]pace=frames(&|$)/.test(location.search) ? 'frames' : 'timer',
+    // Passes a wake of the main loop, for measuring (?wake=N).
+    bwPassesPerWake: Number((/[?&]wake=(\d+)/.exec(location.search) || [])[1] || 0),
     preRun: [],
     onRuntimeInitialized: function () {
       say('');

@@ -61,7 +61,7 @@ target_link_options(burnwatch PRIVATE
   ${WEB_CATCHING}
   -sENVIRONMENT=web
   # The game's waits pause its C++ stack and hand control to the browser.
-  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 "-sASYNCIFY_IMPORTS=[bw_js_wait_frame]"
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 "-sASYNCIFY_IMPORTS=[bw_js_wait_frame,bw_js_sleep_until_input]"
   -sASYNCIFY_REMOVE=@${CMAKE_BINARY_DIR}/never_wait.txt
   -sFORCE_FILESYSTEM=1
   # The canvas's pixels grow with the page: 33 MB for a 3840 x 2160 canvas.

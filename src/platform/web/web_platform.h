@@ -78,6 +78,7 @@ public:
     enum { POINTER_MOVE = 0, POINTER_DOWN = 1, POINTER_UP = 2, POINTER_CANCEL = 3 };
     void pointerEvent(int phase, double canvasX, double canvasY, int buttons, bool touch);
     void keyDown(bool escape) {
+        pace_.passes.lively();
         keyPending_ = true;
         if (escape) escape_ = true;
     }
