@@ -161,8 +161,7 @@ void startRecordedGame(bw::WebPlatform& platform, Running& run) {
 }
 
 // The chosen demo, ready to play back on the page as the desktop's --play
-// plays it (its end line on the console); false (its line on the console)
-// when it cannot be.
+// plays it; false, with the reason on the console, when it cannot be.
 bool startChosenDemo(bw::WebPlatform& platform, Running& run) {
     char error[512] = {};
     bw::DemoMapIdentity identity;
@@ -190,8 +189,8 @@ bool startChosenDemo(bw::WebPlatform& platform, Running& run) {
 
 // Called by the page with a demo it wrote as /demos/<serial>.bwd: it is
 // checked whole and against the map the page plays on, and played back at
-// speed (0.1 to 1000) from the end of the pass or the wait under way. Returns the line
-// that refuses it, or an empty line.
+// speed (0.1 to 1000) from the end of the pass or the wait under way.
+// Returns the line that refuses it, or an empty line.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* bw_web_play_demo(int serial, double speed) {
     static char answer[512];
     answer[0] = 0;
