@@ -366,6 +366,21 @@ async function wholeGame(browser, url) {
   await waitFor(page, 'the click started the sound', () => Module.bwStats().audioRuns === 1);
   await waitFor(page, 'and with no tone to play it rests', () => Module.bwStats().audio === 'suspended');
 
+  // At rest the main loop sleeps in long bursts (about 50 passes a wake,
+  // against 16 while the picture changes), and the player's input wakes it
+  // at once.
+  const rest0 = await page.evaluate(() => Module.bwStats());
+  await waitFor(page, null, (p) => Module.bwStats().passes >= p + 2000, rest0.passes);
+  const rest1 = await page.evaluate(() => Module.bwStats());
+  const perWake = (rest1.passes - rest0.passes) / Math.max(1, rest1.wakes - rest0.wakes);
+  if (perWake < 35) fail(`at rest the main loop woke every ${perWake.toFixed(1)} passes`);
+  log(`at rest: ${perWake.toFixed(1)} passes a wake`);
+  for (const [sx, sy] of [[300, 100], [310, 110], [320, 120]]) {
+    const p = await pagePoint(page, sx, sy);
+    await page.mouse.move(p.x, p.y);
+  }
+  await waitFor(page, 'a move of the pointer wakes the sleeping loop', (n) => Module.bwStats().inputWakes > n, rest1.inputWakes);
+
   // A file that is not a map: the page says so, the game on screen stays.
   // Its size is seen before a byte of it is read; a file of a map's size
   // that the map check refuses is refused with the check's reason.

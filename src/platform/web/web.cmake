@@ -66,7 +66,7 @@ target_link_options(burnwatch PRIVATE
   -sFORCE_FILESYSTEM=1
   # The canvas's pixels grow with the page: 33 MB for a 3840 x 2160 canvas.
   -sINITIAL_MEMORY=64MB -sALLOW_MEMORY_GROWTH=1
-  "-sEXPORTED_FUNCTIONS=_main,_bw_web_present,_bw_web_relayout,_bw_web_choose_map,_bw_web_check_map,_bw_web_game_running,_bw_web_play_demo,_bw_web_set_speed,_bw_web_save_demo,_bw_web_pointer,_bw_web_passes,_bw_web_presents"
+  "-sEXPORTED_FUNCTIONS=_main,_bw_web_present,_bw_web_relayout,_bw_web_choose_map,_bw_web_check_map,_bw_web_game_running,_bw_web_play_demo,_bw_web_set_speed,_bw_web_save_demo,_bw_web_pointer,_bw_web_passes,_bw_web_wakes,_bw_web_presents"
   "-sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,addRunDependency,removeRunDependency"
   --js-library ${WEB_DIR}/web_library.js)
 set_property(TARGET burnwatch APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/web_library.js ${CMAKE_BINARY_DIR}/never_wait.txt)

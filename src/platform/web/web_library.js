@@ -21,8 +21,16 @@ mergeInto(LibraryManager.library, {
     audioRuns: 0,  // times the context started or woke
     restTimer: 0,
     wake: null,        // ends the main loop's sleep between passes early
+    inputWakes: 0,     // sleeps that input ended early
     wakeForInput: function () {
-      if (BW.wake) queueMicrotask(BW.wake);
+      if (BW.wake) {
+        var wake = BW.wake;
+        queueMicrotask(function () {
+          if (BW.wake !== wake) return;
+          BW.inputWakes++;
+          wake();
+        });
+      }
     },
     // The audio context is suspended after this long without a tone.
     restAfterMs: 3000,
@@ -121,6 +129,8 @@ mergeInto(LibraryManager.library, {
     Module['bwStats'] = function () {
       return {
         passes: Module['_bw_web_passes'](),
+        wakes: Module['_bw_web_wakes'](),
+        inputWakes: BW.inputWakes,
         presents: Module['_bw_web_presents'](),
         tones: BW.tones,
         uploads: BW.uploads,

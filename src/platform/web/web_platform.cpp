@@ -322,6 +322,10 @@ EMSCRIPTEN_KEEPALIVE double bw_web_passes() {
     return bw::thePlatform != nullptr ? static_cast<double>(bw::thePlatform->passes()) : 0.0;
 }
 
+EMSCRIPTEN_KEEPALIVE double bw_web_wakes() {
+    return bw::thePlatform != nullptr ? static_cast<double>(bw::thePlatform->wakes()) : 0.0;
+}
+
 EMSCRIPTEN_KEEPALIVE double bw_web_presents() {
     return bw::thePlatform != nullptr ? static_cast<double>(bw::thePlatform->presents()) : 0.0;
 }

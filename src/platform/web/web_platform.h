@@ -55,6 +55,7 @@ public:
         touch_.targets = &touchTargets_;
     }
     uint64_t presents() const { return presents_; }
+    uint64_t wakes() const { return pace_.passes.wakes; }  // yields between passes
     // The picture the game shows (640 x 350 palette indices), null before
     // the first.
     const uint8_t* frame() const { return indices_; }
