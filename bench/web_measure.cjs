@@ -14,7 +14,11 @@
 // click inside the markers' blink is not taken. The page is measured with
 // its main loop paced by timers (as it ships) and by the display's frames
 // (?pace=frames), with the canvas uploads it makes (putImageData calls and
-// their pixels), and beside them a blank page: chromium's own cost.
+// their pixels), and beside them a blank page (chromium's own cost) and
+// canvases of the picture's size with no game, still or drawn again at a
+// given rate: the floor of what chromium costs to show a changing picture.
+// Chromium's CPU is also given by kind of process (the renderer that runs
+// the page, the gpu-process that composites, in software here, ...).
 'use strict';
 
 const { spawn, execFileSync } = require('child_process');
@@ -346,7 +350,7 @@ const DESKTOP_TOO = process.env.MEASURE_DESKTOP !== '0';
   const pad = (s, n) => String(s).padEnd(n);
   console.log(`${SECONDS} s a phase, ${REPEAT} round(s), 1152 x 864 picture, ${os.cpus().length} cores (${os.cpus()[0].model})`);
   console.log(`load average (1, 5, 15 min) at each round's start and end: ${loads.join(' | ')}`);
-  console.log(pad('', 30) + pad('passes/s', 10) + pad('CPU %', 8) + 'apart');
+  console.log(pad('', 46) + pad('passes/s', 10) + pad('CPU %', 8) + 'apart');
   for (const r of rows) {
     let apart = r.mainThread !== undefined
       ? `page main thread ${r.mainThread.toFixed(1)}%, ${r.presentsPerSecond.toFixed(0)} frames/s, ` +
@@ -355,7 +359,7 @@ const DESKTOP_TOO = process.env.MEASURE_DESKTOP !== '0';
       : r.drawsPerSecond !== undefined ? `${r.drawsPerSecond.toFixed(0)} draws/s, no game` : 'all of chromium, nothing loaded';
     if (r.kinds) apart += `; by process: ${kindsText(r.kinds)}`;
     const name = REPEAT > 1 ? `${r.round}: ${r.name}` : r.name;
-    console.log(pad(name, 30) + pad(r.passesPerSecond.toFixed(0), 10) + pad(r.cpu.toFixed(1), 8) + apart);
+    console.log(pad(name, 46) + pad(r.passesPerSecond.toFixed(0), 10) + pad(r.cpu.toFixed(1), 8) + apart);
   }
   console.log(`screens: ${path.join(os.tmpdir(), 'burnwatch-measure-page.png')}, ${path.join(os.tmpdir(), 'burnwatch-measure-desktop.png')}`);
 })().catch((e) => { console.error(e); process.exit(1); });
