@@ -14,7 +14,11 @@
 // click inside the markers' blink is not taken. The page is measured with
 // its main loop paced by timers (as it ships) and by the display's frames
 // (?pace=frames), with the canvas uploads it makes (putImageData calls and
-// their pixels), and beside them a blank page: chromium's own cost.
+// their pixels), and beside them a blank page (chromium's own cost) and
+// canvases of the picture's size with no game, still or drawn again at a
+// given rate: the floor of what chromium costs to show a changing picture.
+// Chromium's CPU is also given by kind of process (the renderer that runs
+// the page, the gpu-process that composites, in software here, ...).
 'use strict';
 
 const { spawn, execFileSync } = require('child_process');
@@ -30,10 +34,13 @@ const CHROMIUM = ['/usr/lib/chromium/chromium', '/usr/bin/chromium'].find((p) =>
 const TICK = 100 / Number(execFileSync('getconf', ['CLK_TCK']).toString());  // % of a core per tick per second
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// CPU ticks of a process and all its descendants.
-function treeTicks(rootPid) {
+// CPU ticks of a process and all its descendants, in all and by the kind
+// of process (chromium's --type: renderer, gpu-process, utility...; the
+// browser process itself is 'browser').
+function treeTicksByKind(rootPid) {
   const children = new Map();
   const ticks = new Map();
+  const kinds = new Map();
   for (const d of fs.readdirSync('/proc')) {
     if (!/^\d+$/.test(d)) continue;
     try {
@@ -41,18 +48,33 @@ function treeTicks(rootPid) {
       const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
       const ppid = Number(f[1]);
       ticks.set(Number(d), Number(f[11]) + Number(f[12]));
+      const type = /--type=([a-z-]+)/.exec(fs.readFileSync(`/proc/${d}/cmdline`, 'utf8').replace(/\0/g, ' '));
+      kinds.set(Number(d), type ? type[1] : 'browser');
       if (!children.has(ppid)) children.set(ppid, []);
       children.get(ppid).push(Number(d));
     } catch (e) { /* gone meanwhile */ }
   }
+  const byKind = {};
   let sum = 0;
   const todo = [rootPid];
   while (todo.length) {
     const p = todo.pop();
-    sum += ticks.get(p) || 0;
+    const t = ticks.get(p) || 0;
+    sum += t;
+    byKind[kinds.get(p)] = (byKind[kinds.get(p)] || 0) + t;
     todo.push(...(children.get(p) || []));
   }
-  return sum;
+  return { sum, byKind };
+}
+function treeTicks(rootPid) { return treeTicksByKind(rootPid).sum; }
+// Percent of a core by kind of process between two readings.
+function kindsCpu(a, b, secs) {
+  const out = {};
+  for (const k of Object.keys(b.byKind)) out[k] = ((b.byKind[k] - (a.byKind[k] || 0)) * TICK) / secs;
+  return out;
+}
+function kindsText(k) {
+  return Object.keys(k).filter((n) => k[n] >= 0.05).sort().map((n) => `${n} ${k[n].toFixed(1)}`).join(', ');
 }
 
 // The chromium that playwright started: a child of this process.
@@ -98,24 +120,76 @@ const TO_FIRE = [[40, 199], [40, 315], [40, 315], [40, 315], [40, 315], [40, 315
 const GO = [40, 279];
 const GO_HOLD_MS = 1500;  // longer than a blink of the markers
 
-// A page with nothing on it: what chromium costs by itself.
+// A page with a line of text on it: what chromium costs by itself. (With
+// nothing at all to paint, headless chromium keeps asking for frames and
+// the empty page costs as much as a picture changing 18 times a second.)
+const BLANK_PAGE = '<!doctype html><title>blank</title><p>A blank page.</p>';
 async function measureBlank(browser, url) {
   const page = await browser.newPage({ viewport: { width: 1152, height: 900 } });
   await page.goto(url + 'blank.html');
   const pid = browserPid();
-  const t0 = Date.now(), c0 = treeTicks(pid);
+  const t0 = Date.now(), c0 = treeTicksByKind(pid);
   await sleep(SECONDS * 1000);
-  const secs = (Date.now() - t0) / 1000;
-  const row = { name: 'blank page', passesPerSecond: 0, cpu: ((treeTicks(pid) - c0) * TICK) / secs };
+  const secs = (Date.now() - t0) / 1000, c1 = treeTicksByKind(pid);
+  const row = { name: 'blank page', passesPerSecond: 0, cpu: ((c1.sum - c0.sum) * TICK) / secs, kinds: kindsCpu(c0, c1, secs) };
   await page.close();
   return [row];
 }
 
-async function measurePage(browser, url, pace) {
+// The floor: chromium showing a canvas of the picture's size with no game,
+// still, or with a small part of it drawn again (as a burning map changes:
+// a few hundred pixels) at a given rate, each drawing at an animation frame.
+const FLOOR_PAGE = `<!doctype html><title>floor</title>
+<style>html,body{margin:0;background:#000}canvas{display:block}</style>
+<canvas id="c"></canvas>
+<script>
+// rate: draws a second; w, h: the canvas's pixels (shown at 1152 x 864 CSS
+// px); pixelated: CSS scaling without smoothing; desync: a desynchronized
+// context.
+const q = new URLSearchParams(location.search);
+const W = Number(q.get('w') || 1152), H = Number(q.get('h') || 864);
+const c = document.getElementById('c');
+c.width = W; c.height = H;
+c.style.width = '1152px'; c.style.height = '864px';
+if (q.get('pixelated')) c.style.imageRendering = 'pixelated';
+const ctx = c.getContext('2d', { alpha: false, desynchronized: !!q.get('desync') });
+const img = ctx.createImageData(W, H);
+for (let i = 0; i < img.data.length; i += 4) { img.data[i + 1] = (i >> 4) & 255; img.data[i + 3] = 255; }
+ctx.putImageData(img, 0, 0);
+const rate = Number(q.get('rate') || 0);
+const side = Math.max(4, Math.round(24 * W / 1152));
+let n = 0;
+window.drawn = 0;
+if (rate > 0) setInterval(() => requestAnimationFrame(() => {
+  const x = (n * 37) % (W - side), y = (n * 53) % (H - side); n++;
+  for (let i = 0; i < side * side; i++) img.data[((y + Math.floor(i / side)) * W + x + (i % side)) * 4] = n & 255;
+  ctx.putImageData(img, 0, 0, x, y, side, side);
+  window.drawn++;
+}), 1000 / rate);
+</script>`;
+async function measureFloor(browser, url, query) {
+  const page = await browser.newPage({ viewport: { width: 1152, height: 900 } });
+  await page.goto(url + 'floor.html?' + query);
+  await sleep(2000);
+  const pid = browserPid();
+  const d0 = await page.evaluate(() => window.drawn);
+  const t0 = Date.now(), c0 = treeTicksByKind(pid);
+  await sleep(SECONDS * 1000);
+  const secs = (Date.now() - t0) / 1000, c1 = treeTicksByKind(pid);
+  const d1 = await page.evaluate(() => window.drawn);
+  const row = { name: `canvas ${query}`, passesPerSecond: 0,
+                cpu: ((c1.sum - c0.sum) * TICK) / secs, kinds: kindsCpu(c0, c1, secs), drawsPerSecond: (d1 - d0) / secs };
+  await page.close();
+  return [row];
+}
+
+// variant: the page's query ('' as it ships; pace=frames, ...).
+async function measurePage(browser, url, variant) {
   const page = await browser.newPage({ viewport: { width: 1152, height: 900 } });
   const cdp = await page.context().newCDPSession(page);
   await cdp.send('Performance.enable');
-  await page.goto(url + (pace === 'frames' ? '?pace=frames' : ''));
+  await page.goto(url + (variant ? '?' + variant : ''));
+  const pace = variant || 'as shipped';
   await page.waitForFunction(() => window.Module && Module.bwStats && Module.bwStats().presents > 0);
   const canvas = await page.evaluate(() => ({ w: document.getElementById('canvas').width, h: document.getElementById('canvas').height }));
   const r = pictureRect(canvas.w, canvas.h);
@@ -132,18 +206,19 @@ async function measurePage(browser, url, pace) {
   async function phase(name) {
     const taskTime = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
     const s0 = await page.evaluate(() => Module.bwStats());
-    const t0 = Date.now(), c0 = treeTicks(pid), m0 = await taskTime();
+    const t0 = Date.now(), c0 = treeTicksByKind(pid), m0 = await taskTime();
     await sleep(SECONDS * 1000);
     const s1 = await page.evaluate(() => Module.bwStats());
-    const t1 = Date.now(), c1 = treeTicks(pid), m1 = await taskTime();
+    const t1 = Date.now(), c1 = treeTicksByKind(pid), m1 = await taskTime();
     const secs = (t1 - t0) / 1000;
     return {
+      kinds: kindsCpu(c0, c1, secs),
       name: `${name}, ${pace}`,
       passesPerSecond: (s1.passes - s0.passes) / secs,
       presentsPerSecond: (s1.presents - s0.presents) / secs,
       uploadsPerSecond: (s1.uploads - s0.uploads) / secs,
       megapixelsPerSecond: (s1.uploadedPixels - s0.uploadedPixels) / secs / 1e6,
-      cpu: ((c1 - c0) * TICK) / secs,
+      cpu: ((c1.sum - c0.sum) * TICK) / secs,
       mainThread: ((m1 - m0) * 100) / secs,
     };
   }
@@ -227,38 +302,64 @@ async function measureDesktop() {
   }
 }
 
+// MEASURE_VARIANTS: the page's queries to measure, comma-separated ('-' is
+// the page as it ships; default: as it ships and paced by frames);
+// MEASURE_REPEAT: rounds of everything, to see how much a figure moves on a
+// shared machine; MEASURE_DESKTOP=0 leaves out the desktop program.
+const VARIANTS = (process.env.MEASURE_VARIANTS !== undefined ? process.env.MEASURE_VARIANTS : '-,pace=frames')
+  .split(',').filter(Boolean).map((v) => (v === '-' ? '' : v));
+const REPEAT = Number(process.env.MEASURE_REPEAT || 1);
+// MEASURE_FLOOR: the canvases without a game, their queries separated by
+// spaces ('' leaves them out).
+const FLOORS = (process.env.MEASURE_FLOOR !== undefined ? process.env.MEASURE_FLOOR : 'rate=0 rate=18 rate=60')
+  .split(' ').filter(Boolean);
+const DESKTOP_TOO = process.env.MEASURE_DESKTOP !== '0';
+
 (async () => {
-  const server = await serve(SITE, { '/blank.html': '<!doctype html><title>blank</title>' });
+  const server = await serve(SITE, { '/blank.html': BLANK_PAGE, '/floor.html': FLOOR_PAGE });
   const asRoot = process.getuid() === 0;
   const launch = () => chromium.launch({
     executablePath: CHROMIUM, headless: true, chromiumSandbox: !asRoot,
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
            '--disable-component-update', '--disable-sync'],
   });
-  let browser = await launch();
-  let rows;
-  try {
-    const url = `http://127.0.0.1:${server.address().port}/`;
-    rows = (await measurePage(browser, url, 'timer')).concat(await measurePage(browser, url, 'frames'));
-    await browser.close();
-    // The blank page in a chromium of its own, once its start-up is over.
-    browser = await launch();
-    await sleep(5000);
-    rows = rows.concat(await measureBlank(browser, url));
-  } finally {
-    await browser.close();
-    server.close();
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const load = () => os.loadavg().map((l) => l.toFixed(1)).join(' ');
+  let rows = [];
+  const loads = [];
+  for (let round = 1; round <= REPEAT; round++) {
+    loads.push(load());
+    let browser = await launch();
+    try {
+      for (const v of VARIANTS) rows = rows.concat((await measurePage(browser, url, v)).map((r) => ({ ...r, round })));
+      await browser.close();
+      // The canvases and the blank page in a chromium of their own, once its
+      // start-up is over (the first half minute of a new chromium costs it
+      // several % of a core).
+      browser = await launch();
+      await sleep(5000);
+      for (const f of FLOORS) rows = rows.concat((await measureFloor(browser, url, f)).map((r) => ({ ...r, round })));
+      rows = rows.concat((await measureBlank(browser, url)).map((r) => ({ ...r, round })));
+    } finally {
+      await browser.close();
+    }
+    if (DESKTOP_TOO) rows = rows.concat((await measureDesktop()).map((r) => ({ ...r, round })));
+    loads.push(load());
   }
-  rows = rows.concat(await measureDesktop());
+  server.close();
   const pad = (s, n) => String(s).padEnd(n);
-  console.log(`${SECONDS} s a phase, 1152 x 864 picture, ${os.cpus().length} cores (${os.cpus()[0].model})`);
-  console.log(pad('', 24) + pad('passes/s', 10) + pad('CPU %', 8) + 'apart');
+  console.log(`${SECONDS} s a phase, ${REPEAT} round(s), 1152 x 864 picture, ${os.cpus().length} cores (${os.cpus()[0].model})`);
+  console.log(`load average (1, 5, 15 min) at each round's start and end: ${loads.join(' | ')}`);
+  console.log(pad('', 46) + pad('passes/s', 10) + pad('CPU %', 8) + 'apart');
   for (const r of rows) {
-    const apart = r.mainThread !== undefined
+    let apart = r.mainThread !== undefined
       ? `page main thread ${r.mainThread.toFixed(1)}%, ${r.presentsPerSecond.toFixed(0)} frames/s, ` +
         `${r.uploadsPerSecond.toFixed(0)} canvas uploads/s of ${r.megapixelsPerSecond.toFixed(2)} Mpixel/s`
-      : r.xvfb !== undefined ? `Xvfb ${r.xvfb.toFixed(1)}%` : 'all of chromium, nothing loaded';
-    console.log(pad(r.name, 24) + pad(r.passesPerSecond.toFixed(0), 10) + pad(r.cpu.toFixed(1), 8) + apart);
+      : r.xvfb !== undefined ? `Xvfb ${r.xvfb.toFixed(1)}%`
+      : r.drawsPerSecond !== undefined ? `${r.drawsPerSecond.toFixed(0)} draws/s, no game` : 'all of chromium, nothing loaded';
+    if (r.kinds) apart += `; by process: ${kindsText(r.kinds)}`;
+    const name = REPEAT > 1 ? `${r.round}: ${r.name}` : r.name;
+    console.log(pad(name, 46) + pad(r.passesPerSecond.toFixed(0), 10) + pad(r.cpu.toFixed(1), 8) + apart);
   }
   console.log(`screens: ${path.join(os.tmpdir(), 'burnwatch-measure-page.png')}, ${path.join(os.tmpdir(), 'burnwatch-measure-desktop.png')}`);
 })().catch((e) => { console.error(e); process.exit(1); });

@@ -20,6 +20,7 @@
   var helpButton = document.getElementById('help-button');
   var ended = false;
   var playingDemo = false;
+  var playingName = '';  // the demo being played back
   var mapSerial = 0;
   var demoSerial = 0;
   var saveAsked = false;  // the player asked for the demo: it downloads at once
@@ -82,6 +83,8 @@
     canvas: canvas,
     // The main loop paced by timers, or by the display's frames (?pace=frames).
     bwPace: /[?&]pace=frames(&|$)/.test(location.search) ? 'frames' : 'timer',
+    // Passes a wake of the main loop, for measuring (?wake=N).
+    bwPassesPerWake: Number((/[?&]wake=(\d+)/.exec(location.search) || [])[1] || 0),
     preRun: [],
     onRuntimeInitialized: function () {
       say('');
@@ -204,13 +207,32 @@
         return;
       }
       playingDemo = true;
+      playingName = name;
       document.body.classList.add('playing-demo');
       saveDemo.disabled = true;
-      say('Playing ' + name + ' at ' + times + 'x (Escape ends it)');
+      sayPlaying(times);
     }, function (error) {
       say('Error reading ' + name + ': ' + (error && error.message ? error.message : error), true);
     });
   }
+
+  function sayPlaying(times) {
+    say('Playing ' + playingName + ' at ' + times + 'x (Escape ends it)');
+  }
+
+  // The speed box while a demo plays: each speed in range is taken at once
+  // (also on the way to a longer number: 1, 10, 100, 1000); one out of range
+  // is refused when the box is left or Enter is pressed, and the speed stays.
+  speed.addEventListener('input', function () {
+    if (!playingDemo || ended) return;
+    var times = Number(speed.value);
+    if (speed.value !== '' && Module._bw_web_set_speed(times)) sayPlaying(times);
+  });
+  speed.addEventListener('change', function () {
+    if (!playingDemo || ended) return;
+    var times = Number(speed.value);
+    if (!(times >= 0.1 && times <= 1000)) say('The speed is a number from 0.1 to 1000', true);
+  });
 
   saveDemo.addEventListener('click', function () {
     ready.then(function () {
@@ -264,10 +286,12 @@
   helpButton.addEventListener('click', function () { showHelp(help.hidden); });
   document.getElementById('help-close').addEventListener('click', function () { showHelp(false); });
 
-  // The whole screen for the picture, where the browser allows it.
+  // The whole screen for the picture, where the browser allows it (not
+  // where the site's policy or a frame around the page forbids it).
   var fullscreen = document.getElementById('fullscreen');
   var stage = document.documentElement;
-  if (!stage.requestFullscreen && !stage.webkitRequestFullscreen) {
+  if ((!stage.requestFullscreen && !stage.webkitRequestFullscreen) ||
+      !(document.fullscreenEnabled || document.webkitFullscreenEnabled)) {
     fullscreen.hidden = true;
   } else {
     fullscreen.addEventListener('click', function () {

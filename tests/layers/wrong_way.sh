@@ -47,6 +47,11 @@ burnwatch_demo       wrong shell/game_loop.h
 burnwatch_web_parts  below platform/letterbox.h
 burnwatch_web_parts  wrong ui/surface.h
 burnwatch_web_parts  wrong platform/sdl/sdl_platform.h
+burnwatch_web_parts  wrong shell/game_loop.h
+# The page's part of the shell stands on the game and the web machine.
+burnwatch_page       below game/panel_layout.h
+burnwatch_page       below platform/web/touch.h
+burnwatch_page       wrong platform/sdl/sdl_platform.h
 # ui takes the surface, the mouse and the machine, never the game.
 burnwatch_ui         below platform/palette.h
 burnwatch_ui         wrong game/game.h
@@ -77,6 +82,31 @@ burnwatch_tools      below map/terrain.h
 burnwatch_tools      wrong shell/reset.h
 burnwatch_tools      wrong platform/headless/headless_platform.h
 ROWS
+
+# Every file of the machine layer, whatever builds it: its own includes
+# compile in the view of its folder's library (for the page's backend, the
+# library of its plain parts, which owns all of its headers), so a backend
+# file that includes the shell or the game is caught also where it is not
+# built here (the page's files need emscripten).
+SRC=$(cd "$(dirname "$0")/../../src" && pwd)
+for file in "$SRC"/platform/*.h "$SRC"/platform/*.cpp "$SRC"/platform/*/*.h "$SRC"/platform/*/*.cpp; do
+    [ -e "$file" ] || continue
+    folder=$(basename "$(dirname "$file")")
+    case $folder in
+        platform) library=burnwatch_platform ;;
+        web) library=burnwatch_web_parts ;;
+        *) library=burnwatch_$folder ;;
+    esac
+    flags=$(cat "$ROOTS/$library.flags" 2>/dev/null) || { echo "FAIL: no include view for $library (${file#"$SRC"/})"; failures=$((failures + 1)); continue; }
+    includes=$(grep -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file") || continue
+    # shellcheck disable=SC2086
+    if out=$(printf '%s\n' "$includes" | "$CXX" -std=c++20 -fsyntax-only $flags -x c++ - 2>&1); then
+        echo "ok: ${file#"$SRC"/} includes only what $library may"
+    else
+        echo "FAIL: ${file#"$SRC"/} includes what $library may not:"; echo "$out" | grep -m 3 "error"
+        failures=$((failures + 1))
+    fi
+done
 
 [ "$failures" -eq 0 ] || { echo "$failures of the layer checks failed"; exit 1; }
 echo "every layer sees exactly the layers below it"

@@ -51,8 +51,9 @@ if (!CHROMIUM) skip('chromium is not installed (make web-test installs it)');
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 // withoutMap: 'missing' answers fmap.dat with 404, 'page' with the page
 // itself, as hosts that send a page for every missing file do.
-// withoutWasm: burnwatch.wasm answered with 404.
-function serve(root, { withoutMap = '', withoutWasm = false } = {}) {
+// withoutWasm: burnwatch.wasm answered with 404. headers: sent with every
+// answer.
+function serve(root, { withoutMap = '', withoutWasm = false, headers = {} } = {}) {
   const base = path.resolve(root);
   const server = http.createServer((req, res) => {
     let name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
@@ -71,7 +72,7 @@ function serve(root, { withoutMap = '', withoutWasm = false } = {}) {
         res.end();
         return;
       }
-      res.writeHead(200, { 'content-type': TYPES[path.extname(file)] || 'application/octet-stream' });
+      res.writeHead(200, { 'content-type': TYPES[path.extname(file)] || 'application/octet-stream', ...headers });
       res.end(data);
     });
   });
@@ -364,6 +365,21 @@ async function wholeGame(browser, url) {
   await waitPixels(page, 'a click dismisses the title: the main screen with START', MAIN_WITH_START);
   await waitFor(page, 'the click started the sound', () => Module.bwStats().audioRuns === 1);
   await waitFor(page, 'and with no tone to play it rests', () => Module.bwStats().audio === 'suspended');
+
+  // At rest the main loop sleeps in long bursts (about 50 passes a wake,
+  // against 16 while the picture changes), and the player's input wakes it
+  // at once.
+  const rest0 = await page.evaluate(() => Module.bwStats());
+  await waitFor(page, null, (p) => Module.bwStats().passes >= p + 2000, rest0.passes);
+  const rest1 = await page.evaluate(() => Module.bwStats());
+  const perWake = (rest1.passes - rest0.passes) / Math.max(1, rest1.wakes - rest0.wakes);
+  if (perWake < 35) fail(`at rest the main loop woke every ${perWake.toFixed(1)} passes`);
+  log(`at rest: ${perWake.toFixed(1)} passes a wake`);
+  for (const [sx, sy] of [[300, 100], [310, 110], [320, 120]]) {
+    const p = await pagePoint(page, sx, sy);
+    await page.mouse.move(p.x, p.y);
+  }
+  await waitFor(page, 'a move of the pointer wakes the sleeping loop', (n) => Module.bwStats().inputWakes > n, rest1.inputWakes);
 
   // A file that is not a map: the page says so, the game on screen stays.
   // Its size is seen before a byte of it is read; a file of a map's size
@@ -908,6 +924,67 @@ async function demosBothWays(browser, url) {
     if (/played to its end|game minutes/.test(said)) fail(`Escape did not end the playback: ${said}`);
     await context.close();
   }
+
+  // The speed changed while the demo plays takes effect at once: begun at a
+  // tenth of its speed (37 minutes to its end; its title screen alone, a
+  // wait of the recording, takes longer than this test may), a speed out of
+  // range is refused and the playback goes on, and 1000 brings it to its end
+  // within the wait, to the same last picture as the desktop's.
+  {
+    const { page, errors: pageErrors, context } = await newPage(browser, url, { viewport: { width: 1000, height: 800 } });
+    await waitPixels(page, 'the title screen', TITLE);
+    await page.fill('#speed', '0.1');
+    await page.setInputFiles('#map-file', { name: 'game.bwd', mimeType: 'application/octet-stream', buffer: golden });
+    await waitFor(page, 'the demo plays at a tenth of its speed', () => /Playing game\.bwd at 0\.1x/.test(document.getElementById('message').textContent));
+    await page.fill('#speed', '5000');
+    await page.$eval('#speed', (e) => e.blur());
+    await waitFor(page, 'a speed of 5000 is refused while it plays', () => /The speed is a number from 0\.1 to 1000/.test(document.getElementById('message').textContent));
+    if (await page.evaluate(() => !document.getElementById('notice').hidden)) fail('the refused speed ended the playback');
+    await page.fill('#speed', '1000');
+    await waitFor(page, 'the new speed is shown', () => /Playing game\.bwd at 1000x/.test(document.getElementById('message').textContent));
+    await waitFor(page, 'and the demo comes to its end at once', () => /The demo has ended/.test(document.getElementById('notice').textContent));
+    const picture = Buffer.from(await page.evaluate(() => Array.from(Module.bwDemoPicture)));
+    samePicture('the demo sped up on its way', picture, replayLastPicture('tests/golden/game.bwd'));
+    const others = pageErrors.filter((e) => !/^demo: /.test(e));
+    if (others.length) fail(`console errors: ${others.join(' | ')}`);
+    await context.close();
+  }
+}
+
+// The "Full screen" button: a click enters the browser's full screen and the
+// game plays on in it, a second click leaves it; where the site forbids the
+// full screen, the button is not shown. And the
+// only motion the page adds, the notice's fade-in, is off for a player who
+// asks for reduced motion.
+async function fullScreenAndMotion(browser, url, noFullScreenUrl, noWasmUrl) {
+  const { page, errors, context } = await newPage(browser, url, { viewport: { width: 900, height: 700 } });
+  await waitPixels(page, 'the title screen', TITLE);
+  await page.click('#fullscreen', { delay: holdMs() });
+  await waitFor(page, 'a click on Full screen: the page fills the screen',
+                () => document.fullscreenElement === document.documentElement);
+  await waitFor(page, 'and the button gives the keys back to the game', () => document.activeElement === document.body);
+  await clickSurface(page, 320, 280);
+  await waitPixels(page, 'in full screen a click dismisses the title', MAIN_WITH_START);
+  await page.click('#fullscreen', { delay: holdMs() });
+  await waitFor(page, 'a second click leaves the full screen', () => document.fullscreenElement === null);
+  if (errors.length) fail(`console errors: ${errors.join(' | ')}`);
+  await context.close();
+  // On a host whose policy forbids the full screen there is no button for it.
+  {
+    const { page, context } = await newPage(browser, noFullScreenUrl, { viewport: { width: 900, height: 700 } });
+    await waitPixels(page, 'no full screen allowed: the title screen', TITLE);
+    await waitFor(page, 'and no Full screen button', () => document.getElementById('fullscreen').offsetParent === null);
+    await context.close();
+  }
+
+  // The notice (here: a server without the program's code) fades in, or not.
+  for (const [reducedMotion, animation] of [['no-preference', 'appear'], ['reduce', 'none']]) {
+    const { page, context } = await newPage(browser, noWasmUrl, { reducedMotion });
+    await waitFor(page, `prefers-reduced-motion ${reducedMotion}: the notice is up`, () => !document.getElementById('notice').hidden);
+    const name = await page.evaluate(() => getComputedStyle(document.getElementById('notice')).animationName);
+    if (name !== animation) fail(`prefers-reduced-motion ${reducedMotion}: the notice's animation is '${name}', not '${animation}'`);
+    await context.close();
+  }
 }
 
 // Installed: a second visit plays with the network gone.
@@ -926,6 +1003,7 @@ async function offline(browser, url) {
 (async () => {
   const site = await serve(SITE);
   const noWasm = await serve(SITE, { withoutWasm: true });
+  const noFullScreen = await serve(SITE, { headers: { 'permissions-policy': 'fullscreen=()' } });
   const bare = await serve(SITE, { withoutMap: 'missing' });
   const fallback = await serve(SITE, { withoutMap: 'page' });
   const browser = await launch();
@@ -941,6 +1019,7 @@ async function offline(browser, url) {
     await run('touchUpright', () => touchUpright(browser, site.url));
     await run('wholeGame', () => wholeGame(browser, site.url));
     await run('demosBothWays', () => demosBothWays(browser, site.url));
+    await run('fullScreenAndMotion', () => fullScreenAndMotion(browser, site.url, noFullScreen.url, noWasm.url));
     await run('highDensity', () => highDensity(browser, site.url));
     await run('mapMissing', () => mapMissing(browser, bare.url, 'not found'));
     await run('mapMissing', () => mapMissing(browser, fallback.url, 'a page sent instead'));
@@ -948,6 +1027,7 @@ async function offline(browser, url) {
     await browser.close();
     site.server.close();
     noWasm.server.close();
+    noFullScreen.server.close();
     bare.server.close();
     fallback.server.close();
   }

@@ -44,11 +44,13 @@ void waitOn(BrowserClock& c, PagePace& p, uint32_t ms) {
 }
 
 // Passes of 5 us each for `seconds` on the clock; returns the passes run.
-uint64_t runPasses(BrowserClock& c, PagePace& p, double seconds) {
+// lively: every pass changes the picture.
+uint64_t runPasses(BrowserClock& c, PagePace& p, double seconds, bool lively = false) {
     int64_t end = c.now + static_cast<int64_t>(seconds * 1e9);
     uint64_t before = p.passCount();
     while (c.now < end) {
         c.now += 5000;
+        if (lively) p.passes.lively();
         c.sleep(p.endPass(c.now));
     }
     return p.passCount() - before;
@@ -78,23 +80,68 @@ TEST(WebPacing, ThousandPassesASecondInBurstsWhateverTheTimersLateness) {
     }
 }
 
+// While the picture changes the page wakes as often as a display shows
+// frames; once a burst changed nothing, about a third as often, at the same
+// rate of passes; a change in a quiet burst shortens it at once.
+TEST(WebPacing, QuietBurstsAreLongerAndAChangeShortensThem) {
+    struct {
+        const char* name;
+        bool lively;
+        int wakesAbout;  // in a second
+    } cases[] = {
+        {"the picture changing", true, 1000 / PassPacer::PASSES_PER_WAKE},
+        {"nothing changing", false, 1000 / PassPacer::QUIET_PASSES_PER_WAKE},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        BrowserClock c(MS / 2);
+        PagePace p;
+        p.start(c.now);
+        runPasses(c, p, 0.5, k.lively);
+        int wakesBefore = c.wakes;
+        EXPECT_NEAR(static_cast<double>(runPasses(c, p, 1.0, k.lively)), 1000.0, 20.0);
+        EXPECT_NEAR(c.wakes - wakesBefore, k.wakesAbout, 3);
+    }
+    // Quiet; then a change 3 passes into a burst: the burst ends after 16
+    // passes, and so does the next one, which shows it.
+    BrowserClock c(0);
+    PagePace p;
+    p.start(c.now);
+    runPasses(c, p, 0.5);
+    auto burst = [&](int changeAt) {
+        for (int n = 1;; ++n) {
+            c.now += 5000;
+            if (n == changeAt) p.passes.lively();
+            int64_t ahead = p.endPass(c.now);
+            if (ahead > 0) {
+                c.sleep(ahead);
+                return n;
+            }
+        }
+    };
+    EXPECT_EQ(burst(0), PassPacer::QUIET_PASSES_PER_WAKE);
+    EXPECT_EQ(burst(3), PassPacer::PASSES_PER_WAKE);
+    EXPECT_EQ(burst(0), PassPacer::PASSES_PER_WAKE);
+    EXPECT_EQ(burst(0), PassPacer::QUIET_PASSES_PER_WAKE);
+}
+
 TEST(WebPacing, PassesMissedInABlockingWaitOrABackgroundTabAreNotMadeUp) {
     BrowserClock c(MS);
     PagePace p;
     p.start(c.now);
-    runPasses(c, p, 1.0);
+    runPasses(c, p, 1.0, true);
 
     // A tone and its silence (40 ms): the next passes run at the usual rate
     // (20 in 20 ms, give or take a burst), the 40 missed ones not made up.
     constexpr uint64_t USUAL = 20 + PassPacer::PASSES_PER_WAKE;
     waitOn(c, p, 20);
     waitOn(c, p, 20);
-    EXPECT_LE(runPasses(c, p, 0.02), USUAL);
+    EXPECT_LE(runPasses(c, p, 0.02, true), USUAL);
 
     // The timers of a page in the background fire once a second.
     c.now += 1000 * MS;
-    EXPECT_LE(runPasses(c, p, 0.02), USUAL);
-    EXPECT_NEAR(static_cast<double>(runPasses(c, p, 1.0)), 1000.0, 20.0);
+    EXPECT_LE(runPasses(c, p, 0.02, true), USUAL);
+    EXPECT_NEAR(static_cast<double>(runPasses(c, p, 1.0, true)), 1000.0, 20.0);
 }
 
 TEST(WebPacing, TonesInARowLastWhatTheGameAsksEachAndInAll) {

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "game/panel_layout.h"
 #include "platform/web/touch.h"
+#include "shell/web/panel_touch.h"
 
 using namespace bw;
 using namespace bw::web;
@@ -75,24 +75,8 @@ TEST(TouchTap, PressesWhereTheGameShouldSeeThem) {
 
 namespace {
 
-// The command panel as the program describes it to the page.
-TouchTargets panelTargets() {
-    using namespace layout;
-    TouchTargets t;
-    for (int u = 1; u <= 6; ++u) t.buttonTop[t.buttons++] = unitButtonY(u);
-    for (int16_t top : {WIND_BUTTON_Y, OPTION_BUTTON_Y, START_BUTTON_Y}) t.buttonTop[t.buttons++] = top;
-    t.buttonHeight = BUTTON_HEIGHT;
-    t.buttonLeft = BUTTON_X;
-    t.buttonRight = buttonRect(0).x2;
-    t.columnTop = HOLD_IN_PANEL.y1;
-    t.panelTop = PANEL_AREA.y1;
-    t.panelBottom = PANEL_AREA.y2;
-    t.panelLastColumn = 82;
-    return t;
-}
-
 TEST(TouchTap, ATouchBesideAButtonTakesTheNearestButton) {
-    const TouchTargets t = panelTargets();
+    const TouchTargets t = panelTouchTargets();
     struct {
         const char* name;
         int16_t x, y, wantX, wantY;

@@ -10,16 +10,29 @@
 
 namespace bw::web {
 
-// Passes run in bursts: the loop yields only on every PASSES_PER_WAKE-th
-// pass and only when it is ahead of its schedule, then runs the passes that
-// came due while it slept back to back. The rate stays PASSES_PER_SECOND
-// while the page wakes about 62 times a second, about as often as a 60 Hz
-// display shows a frame (each wake costs the page an unwind and a rewind of
-// the program's stack; at 8 passes a wake the idle page cost twice as much
-// of its main thread).
+// Passes run in bursts: the loop yields only after a burst of passes and
+// only when it is ahead of its schedule, then runs the passes that came due
+// while it slept back to back. The rate stays PASSES_PER_SECOND. While the
+// picture changes or the player acts, a burst is PASSES_PER_WAKE passes and
+// the page wakes about 62 times a second, about as often as a 60 Hz display
+// shows a frame, so what moves is shown as smoothly as the display can
+// (each wake costs the page an unwind and a rewind of the program's stack;
+// at 8 passes a wake the idle page cost twice as much of its main thread).
+// After a burst in which nothing changed, the next is QUIET_PASSES_PER_WAKE
+// long (about 20 wakes a second): nothing is there to show, the player's
+// next input wakes the page at once (the machine's own part), and a change
+// that comes in such a burst shortens it again. A quiet burst stays below
+// one tick of the clock (54.9 ms), so that between two bursts the count
+// moves by one tick at most, as it does between two passes on the desktop.
 struct PassPacer {
     static constexpr int64_t PASS_NS = 1000000000 / PASSES_PER_SECOND;
     static constexpr int PASSES_PER_WAKE = 16;
+    static constexpr int QUIET_PASSES_PER_WAKE = 50;
+    // The page may choose one burst for both (for measuring its cost).
+    int passesPerWake = PASSES_PER_WAKE;
+    int quietPassesPerWake = QUIET_PASSES_PER_WAKE;
+    static_assert(QUIET_PASSES_PER_WAKE * PASS_NS * 1193182 < int64_t{65536} * 1000000000,
+                  "a quiet burst is shorter than a tick of the clock");
     // A wake later than this (a page in the background, whose timers the
     // browser slows to one a second) starts the schedule afresh from now:
     // the passes missed meanwhile are not made up.
@@ -27,6 +40,10 @@ struct PassPacer {
 
     int64_t nextPassNs = 0;
     uint64_t passes = 0;
+    uint64_t wakes = 0;
+    int sinceWake = 0;           // passes since the last yield
+    bool livelyBurst = true;     // something changed in this burst
+    bool lastBurstLively = true;
     // Paced by the display's frames instead: the loop yields after any pass
     // that is ahead of its schedule and is woken by the browser's next
     // animation frame, then runs the passes that came due meanwhile (about
@@ -36,13 +53,26 @@ struct PassPacer {
     // After a blocking wait: the next pass is due now, none is made up.
     void restart(int64_t nowNs) { nextPassNs = nowNs; }
 
+    // The picture changed or the player acted in the burst under way.
+    void lively() { livelyBurst = true; }
+    int burstLength() const {
+        return livelyBurst || lastBurstLively ? passesPerWake : quietPassesPerWake;
+    }
+
     // The end of a pass at nowNs: how long to yield before the next pass
     // (0: run it at once).
     int64_t endPass(int64_t nowNs) {
         ++passes;
+        ++sinceWake;
         nextPassNs += PASS_NS;
         if (nextPassNs < nowNs - MAX_LAG_NS) nextPassNs = nowNs;
-        if ((onFrames || passes % PASSES_PER_WAKE == 0) && nextPassNs > nowNs) return nextPassNs - nowNs;
+        if ((onFrames || sinceWake >= burstLength()) && nextPassNs > nowNs) {
+            ++wakes;
+            sinceWake = 0;
+            lastBurstLively = livelyBurst;
+            livelyBurst = false;
+            return nextPassNs - nowNs;
+        }
         return 0;
     }
 };

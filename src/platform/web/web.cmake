@@ -23,31 +23,53 @@ add_library(burnwatch_web_map_check STATIC ${CMAKE_CURRENT_SOURCE_DIR}/tools/com
 bw_layer(burnwatch_web_map_check HEADERS tools/common/map_check.h)
 target_link_libraries(burnwatch_web_map_check PUBLIC burnwatch_game)
 
-# A demo's playback ends by an exception out of the game, and the page ends
-# a game or a playback the same way: every layer the game runs through is
-# built to unwind.
-foreach(layer burnwatch_platform burnwatch_demo burnwatch_ui burnwatch_state burnwatch_game burnwatch_shell
-              burnwatch_web burnwatch_web_map_check)
-  target_compile_options(${layer} PRIVATE -fexceptions)
-endforeach()
+# The page's part of the shell: where the command panel's buttons stand for
+# the touches beside them.
+add_library(burnwatch_page STATIC ${CMAKE_CURRENT_SOURCE_DIR}/src/shell/web/panel_touch.cpp)
+bw_layer(burnwatch_page FOLDERS src/shell/web)
+target_link_libraries(burnwatch_page PUBLIC burnwatch_game burnwatch_web)
+
+# A demo's playback ends by an exception out of the game (DemoEnded), and the
+# page ends a game for a playback, or a playback at Escape, the same way.
+# Throwing needs nothing of the code it passes through; only main catches,
+# and only main is built with the code that catches (every other function
+# lets an exception pass without running its destructors, which is why main
+# holds what a game runs on). Catching in every function, as -fexceptions
+# builds it, made the page a quarter larger.
+set(WEB_CATCHING "-sEXCEPTION_CATCHING_ALLOWED=[main]")
+
+# The functions that never wait, which the waits' pass (ASYNCIFY) would
+# otherwise build to pause and resume, because they make calls through
+# pointers it cannot follow: the C and C++ libraries' own (text, files,
+# memory, the exceptions' machinery: they call back only into themselves),
+# and the page's entry points that its event handlers call, which run while
+# the game waits and never wait themselves. A third of the .wasm's code was
+# this pausing that could never happen.
+set(WEB_NEVER_WAIT
+  bw_web_check_map bw_web_play_demo bw_web_pointer bw_web_relayout bw_web_present bw_web_choose_map
+  "std::*" "__cxxabiv1::*" "__cxa_*" __dynamic_cast "operator new*"
+  snprintf printf_core fmt_fp pop_arg pad out __vfprintf_internal __fwritex fwrite fclose fflush)
+string(REPLACE ";" "\n" never_wait_lines "${WEB_NEVER_WAIT}")
+file(WRITE ${CMAKE_BINARY_DIR}/never_wait.txt "${never_wait_lines}\n")
 
 # The game. emcc writes only the .js and the .wasm; the page is ours.
-add_executable(burnwatch ${WEB_DIR}/web_main.cpp)
-target_link_libraries(burnwatch PRIVATE burnwatch_shell burnwatch_web burnwatch_web_map_check)
+add_executable(burnwatch ${CMAKE_CURRENT_SOURCE_DIR}/src/shell/web/web_main.cpp)
+target_link_libraries(burnwatch PRIVATE burnwatch_shell burnwatch_page burnwatch_web burnwatch_web_map_check)
 set_target_properties(burnwatch PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${BURNWATCH_WEB_SITE}")
-target_compile_options(burnwatch PRIVATE -fexceptions)
+target_compile_options(burnwatch PRIVATE ${WEB_CATCHING})
 target_link_options(burnwatch PRIVATE
-  -fexceptions
+  ${WEB_CATCHING}
   -sENVIRONMENT=web
   # The game's waits pause its C++ stack and hand control to the browser.
-  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 "-sASYNCIFY_IMPORTS=[bw_js_wait_frame]"
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 "-sASYNCIFY_IMPORTS=[bw_js_wait_frame,bw_js_sleep_until_input]"
+  -sASYNCIFY_REMOVE=@${CMAKE_BINARY_DIR}/never_wait.txt
   -sFORCE_FILESYSTEM=1
   # The canvas's pixels grow with the page: 33 MB for a 3840 x 2160 canvas.
   -sINITIAL_MEMORY=64MB -sALLOW_MEMORY_GROWTH=1
-  "-sEXPORTED_FUNCTIONS=_main,_bw_web_present,_bw_web_relayout,_bw_web_choose_map,_bw_web_check_map,_bw_web_game_running,_bw_web_play_demo,_bw_web_save_demo,_bw_web_pointer,_bw_web_passes,_bw_web_presents"
+  "-sEXPORTED_FUNCTIONS=_main,_bw_web_present,_bw_web_relayout,_bw_web_choose_map,_bw_web_check_map,_bw_web_game_running,_bw_web_play_demo,_bw_web_set_speed,_bw_web_save_demo,_bw_web_pointer,_bw_web_passes,_bw_web_wakes,_bw_web_presents"
   "-sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,addRunDependency,removeRunDependency"
   --js-library ${WEB_DIR}/web_library.js)
-set_property(TARGET burnwatch APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/web_library.js)
+set_property(TARGET burnwatch APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/web_library.js ${CMAKE_BINARY_DIR}/never_wait.txt)
 
 # The page, stamped with the build's version, its icon and the shipped map
 # beside the program.

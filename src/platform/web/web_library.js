@@ -20,6 +20,18 @@ mergeInto(LibraryManager.library, {
     laid: [],  // the last speaker changes: [hz, audio time]
     audioRuns: 0,  // times the context started or woke
     restTimer: 0,
+    wake: null,        // ends the main loop's sleep between passes early
+    inputWakes: 0,     // sleeps that input ended early
+    wakeForInput: function () {
+      if (BW.wake) {
+        var wake = BW.wake;
+        queueMicrotask(function () {
+          if (BW.wake !== wake) return;
+          BW.inputWakes++;
+          wake();
+        });
+      }
+    },
     // The audio context is suspended after this long without a tone.
     restAfterMs: 3000,
     restSoon: function () {
@@ -60,6 +72,7 @@ mergeInto(LibraryManager.library, {
       // No stand-in mouse events, text selection or dragging of the picture.
       e.preventDefault();
       pointer(1, e);
+      BW.wakeForInput();
     });
     // Nor the click a browser makes of a tap, which would land on whatever
     // the page shows there by the time the finger lifts (the end's notice).
@@ -69,18 +82,25 @@ mergeInto(LibraryManager.library, {
     window.addEventListener('pointermove', function (e) {
       if (!e.isPrimary) return;
       // A mouse's further buttons come and go in moves.
-      if (e.pointerType === 'mouse' || e.pointerId === pointerId) pointer(0, e);
+      if (e.pointerType === 'mouse' || e.pointerId === pointerId) {
+        pointer(0, e);
+        BW.wakeForInput();
+      }
     });
     window.addEventListener('pointerup', function (e) {
       if (e.pointerType !== 'mouse' && e.pointerId !== pointerId) return;
       if (e.pointerType !== 'mouse' || e.buttons === 0) pointerId = -1;
       pointer(2, e);
+      BW.wakeForInput();
     });
     window.addEventListener('pointercancel', function (e) {
       if (e.pointerId !== pointerId) return;
       pointerId = -1;
       pointer(3, e);
+      BW.wakeForInput();
     });
+    // Keys reach the program through its own handler; they wake it too.
+    window.addEventListener('keydown', function () { BW.wakeForInput(); });
     // A hidden page stands (the program looks at document.hidden in its
     // waits); its tones stop at once and go on when it is shown again.
     document.addEventListener('visibilitychange', function () {
@@ -109,6 +129,8 @@ mergeInto(LibraryManager.library, {
     Module['bwStats'] = function () {
       return {
         passes: Module['_bw_web_passes'](),
+        wakes: Module['_bw_web_wakes'](),
+        inputWakes: BW.inputWakes,
         presents: Module['_bw_web_presents'](),
         tones: BW.tones,
         uploads: BW.uploads,
@@ -175,6 +197,27 @@ mergeInto(LibraryManager.library, {
   // for it (Module.bwPace = 'frames'), else by timers.
   bw_js_pace_on_frames: function () {
     return Module['bwPace'] === 'frames' ? 1 : 0;
+  },
+
+  // Passes a wake, where the page asks for another number (?wake=N).
+  bw_js_passes_per_wake: function () {
+    return Module['bwPassesPerWake'] | 0;
+  },
+
+  // Yields to the browser for ms, or until the player's next input
+  // (BW.wakeForInput), whichever comes first.
+  bw_js_sleep_until_input__deps: ['$BW'],
+  bw_js_sleep_until_input: function (ms) {
+    return Asyncify.handleSleep(function (wakeUp) {
+      var timer = 0;
+      BW.wake = function () {
+        if (!BW.wake) return;
+        BW.wake = null;
+        clearTimeout(timer);
+        wakeUp();
+      };
+      timer = setTimeout(BW.wake, ms);
+    });
   },
 
   // Yields to the browser until its next animation frame (a hidden page

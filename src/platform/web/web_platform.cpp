@@ -32,7 +32,9 @@ void bw_js_console(const char* line);
 void bw_js_ended(int exitCode);
 int bw_js_hidden();
 int bw_js_pace_on_frames();
+int bw_js_passes_per_wake();
 void bw_js_wait_frame();
+void bw_js_sleep_until_input(int ms);
 }
 
 namespace bw {
@@ -95,6 +97,7 @@ WebPlatform::WebPlatform() {
     startNs_ = rawNowNs();
     pace_.start(startNs_);
     pace_.passes.onFrames = bw_js_pace_on_frames() != 0;
+    if (int n = bw_js_passes_per_wake(); n > 0) pace_.passes.passesPerWake = pace_.passes.quietPassesPerWake = n;
     keepTicksLive(&live_);
     readClock();
     bw_js_init();
@@ -189,6 +192,7 @@ void WebPlatform::pointerMoved(int16_t sx, int16_t sy) {
 }
 
 void WebPlatform::pointerEvent(int phase, double canvasX, double canvasY, int buttons, bool touch) {
+    pace_.passes.lively();
     int16_t sx = 0, sy = 0;
     toSurface(canvasX, canvasY, sx, sy);
     if (touch) {
@@ -262,6 +266,7 @@ void WebPlatform::dropPressesSincePoll() { pointer_.dropSincePoll(); }
 void WebPlatform::waitMs(uint32_t ms) {
     int64_t deadline = pace_.beginWait(nowNs(), ms);
     for (;;) {
+        if (passHook_ != nullptr) passHook_(passContext_, false);
         requestPresent();
         standWhileHidden();
         int64_t now = nowNs();
@@ -273,13 +278,18 @@ void WebPlatform::waitMs(uint32_t ms) {
 }
 
 void WebPlatform::endPass() {
-    if (passHook_ != nullptr) passHook_(passContext_);
+    if (passHook_ != nullptr) passHook_(passContext_, true);
+    if (frameChanged()) pace_.passes.lively();
     requestPresent();
     int64_t ahead = pace_.endPass(nowNs());
+    // Between passes the loop sleeps until the next burst is due, or until
+    // the player does something (a press, a move, a key), which wakes it at
+    // once: the passes that came due meanwhile run then, the first of them
+    // reading the new input.
     if (ahead > 0 && pace_.passes.onFrames)
         bw_js_wait_frame();
-    else
-        sleepNs(ahead);
+    else if (ahead > 0)
+        bw_js_sleep_until_input(static_cast<int>((ahead + 999999) / 1000000));
     standWhileHidden();
     readClock();
 }
@@ -310,6 +320,10 @@ EMSCRIPTEN_KEEPALIVE void bw_web_relayout() {
 
 EMSCRIPTEN_KEEPALIVE double bw_web_passes() {
     return bw::thePlatform != nullptr ? static_cast<double>(bw::thePlatform->passes()) : 0.0;
+}
+
+EMSCRIPTEN_KEEPALIVE double bw_web_wakes() {
+    return bw::thePlatform != nullptr ? static_cast<double>(bw::thePlatform->wakes()) : 0.0;
 }
 
 EMSCRIPTEN_KEEPALIVE double bw_web_presents() {

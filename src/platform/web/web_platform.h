@@ -38,9 +38,12 @@ public:
     void clearKeys() override { keyPending_ = false; }
     void console(const char* line) override;
 
-    // Called at the end of every pass of the main loop, before its wait:
-    // the one point where the page may start a new game on another map.
-    using PassHook = void (*)(void* context);
+    // Called at the end of every pass of the main loop, before its wait
+    // (betweenPasses true): the one point where the page may start a new
+    // game on another map; and in every wait (false), where what runs may
+    // only be ended (a title screen or a tone does not hold back a demo the
+    // page asked for, nor Escape).
+    using PassHook = void (*)(void* context, bool betweenPasses);
     void setPassHook(PassHook hook, void* context) {
         passHook_ = hook;
         passContext_ = context;
@@ -52,6 +55,7 @@ public:
         touch_.targets = &touchTargets_;
     }
     uint64_t presents() const { return presents_; }
+    uint64_t wakes() const { return pace_.passes.wakes; }  // yields between passes
     // The picture the game shows (640 x 350 palette indices), null before
     // the first.
     const uint8_t* frame() const { return indices_; }
@@ -75,6 +79,7 @@ public:
     enum { POINTER_MOVE = 0, POINTER_DOWN = 1, POINTER_UP = 2, POINTER_CANCEL = 3 };
     void pointerEvent(int phase, double canvasX, double canvasY, int buttons, bool touch);
     void keyDown(bool escape) {
+        pace_.passes.lively();
         keyPending_ = true;
         if (escape) escape_ = true;
     }

@@ -16,12 +16,13 @@
 #include "platform/demo/demo_playback.h"
 #include "platform/demo/demo_reader.h"
 #include "platform/demo/demo_recorder.h"
+#include "platform/web/playback_speed.h"
 #include "platform/web/web_platform.h"
 #include "state/version.h"
 #include "shell/game_loop.h"
 #include "shell/reset.h"
+#include "shell/web/panel_touch.h"
 #include "game/game.h"
-#include "game/panel_layout.h"
 #include "map/terrain.h"
 #include "tools/common/map_check.h"
 
@@ -50,6 +51,8 @@ std::vector<uint8_t> demoPicture;
 char chosenDemo[64] = {};
 double chosenSpeed = 1.0;
 bool playing = false;  // a demo is being played back
+// The pace of the playback under way, whose speed the page may change.
+bw::web::PlaybackSpeed* thePace = nullptr;
 
 // Thrown out of the game from the end of a pass to end what runs there: a
 // game for a demo's playback, or a playback that Escape ends.
@@ -71,7 +74,9 @@ void finishRecording() {
     bw_js_demo_ready(ok ? DEMO_PATH : "", demoPicture.data(), static_cast<int>(demoPicture.size()));
 }
 
-void atPassEnd(void*) {
+// At the end of a pass and in the game's waits: a demo the page asked for
+// ends the game, Escape ends a playback; the rest only between two passes.
+void atPassEnd(void*, bool betweenPasses) {
     if (switchPending) {
         switchPending = false;
         throw SwitchProgram{};
@@ -80,6 +85,7 @@ void atPassEnd(void*) {
         if (thePlatform->takeEscape()) throw SwitchProgram{};
         return;
     }
+    if (!betweenPasses) return;
     // The demo holds one map: it ends where another map's game begins, and
     // where the page asks for it.
     if (saveDemoPending || (chosenMapPending && theGame != nullptr)) {
@@ -129,36 +135,34 @@ private:
     uint64_t kept_ = ~0ull;
 };
 
+// A game or a playback and the machines it runs through, held by main: an
+// exception that ends it passes through functions that do not catch, and so
+// do not free what they hold.
+struct Running {
+    std::unique_ptr<bw::DemoRecorder> recorder;
+    std::unique_ptr<bw::web::PlaybackSpeed> pace;
+    std::unique_ptr<bw::DemoPlayback> playback;
+    std::unique_ptr<PassPictures> pictures;
+    std::unique_ptr<bw::Game> game;
+};
+
 // A game on the page's map, recorded.
-int playRecordedGame(bw::WebPlatform& platform) {
+void startRecordedGame(bw::WebPlatform& platform, Running& run) {
     char error[256] = {};
     bw::DemoMapIdentity identity;
-    std::unique_ptr<bw::DemoRecorder> recorder;
     if (bw::readMapIdentity("/fmap.dat", identity, error, sizeof error) &&
         (demoFile = std::fopen(DEMO_PATH, "wb")) != nullptr) {
-        recorder = std::make_unique<bw::DemoRecorder>(
+        run.recorder = std::make_unique<bw::DemoRecorder>(
             platform, demoFile, bw::DemoRecording{bw::VERSION, 0, "fmap.dat", identity, platform.ticks()});
-        theRecorder = recorder.get();
+        theRecorder = run.recorder.get();
     }
-    auto game = std::make_unique<bw::Game>(recorder ? static_cast<bw::Platform&>(*recorder) : platform);
-    theGame = game.get();
-    int code;
-    try {
-        code = bw::runProgram(*game);
-    } catch (...) {
-        theGame = nullptr;
-        if (theRecorder != nullptr) finishRecording();
-        throw;
-    }
-    theGame = nullptr;
-    finishRecording();
-    return code;
+    run.game = std::make_unique<bw::Game>(run.recorder ? static_cast<bw::Platform&>(*run.recorder) : platform);
+    theGame = run.game.get();
 }
 
-// The chosen demo played back on the page, as the desktop's --play plays it:
-// its end line on the console, and a recording that stopped mid-game keeps
-// its last picture until a key.
-int playChosenDemo(bw::WebPlatform& platform) {
+// The chosen demo, ready to play back on the page as the desktop's --play
+// plays it; false, with the reason on the console, when it cannot be.
+bool startChosenDemo(bw::WebPlatform& platform, Running& run) {
     char error[512] = {};
     bw::DemoMapIdentity identity;
     bw::DemoDocument doc;
@@ -166,43 +170,27 @@ int playChosenDemo(bw::WebPlatform& platform) {
         !bw::readMapIdentity(chosenMap[0] ? chosenMap : "/fmap.dat", identity, error, sizeof error) ||
         !bw::demoMapMatches(doc, identity, error, sizeof error)) {
         platform.console(error);
-        return 1;
+        return false;
     }
-    auto playback =
-        std::make_unique<bw::DemoPlayback>(std::move(doc), bw::DemoPlaybackOptions{&platform, chosenSpeed});
-    PassPictures pictures(*playback);
-    auto game = std::make_unique<bw::Game>(pictures);
-    if (chosenMap[0]) game->mapPath = chosenMap;
+    // The playback itself keeps the recorded speed; the page's speed, which
+    // the player may change while it plays, is applied between it and the
+    // page.
+    run.pace = std::make_unique<bw::web::PlaybackSpeed>(platform, chosenSpeed);
+    thePace = run.pace.get();
+    run.playback = std::make_unique<bw::DemoPlayback>(std::move(doc), bw::DemoPlaybackOptions{run.pace.get(), 1.0});
+    run.pictures = std::make_unique<PassPictures>(*run.playback);
+    run.game = std::make_unique<bw::Game>(*run.pictures);
+    if (chosenMap[0]) run.game->mapPath = chosenMap;
     playing = true;
-    int code = 1;
-    try {
-        code = bw::runProgram(*game);
-        if (!playback->atEnd()) {
-            platform.console(bw::endedBeforeItsRecordingLine(*playback).c_str());
-            code = 1;
-        }
-    } catch (const bw::DemoEnded& end) {
-        platform.console(end.what());
-        code = 1;
-        if (end.reason() == bw::DemoEndReason::Finished) {
-            platform.clearKeys();
-            while (!platform.keyPressed()) platform.waitMs(20);
-            code = 0;
-        }
-    } catch (const SwitchProgram&) {
-        code = 0;  // Escape
-    }
-    playing = false;
-    bw_js_demo_picture(demoPicture.data(), static_cast<int>(demoPicture.size()));
-    return code;
+    return true;
 }
 
 }  // namespace
 
 // Called by the page with a demo it wrote as /demos/<serial>.bwd: it is
 // checked whole and against the map the page plays on, and played back at
-// speed (0.1 to 1000) from the end of the pass under way. Returns the line
-// that refuses it, or an empty line.
+// speed (0.1 to 1000) from the end of the pass or the wait under way.
+// Returns the line that refuses it, or an empty line.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* bw_web_play_demo(int serial, double speed) {
     static char answer[512];
     answer[0] = 0;
@@ -210,13 +198,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bw_web_play_demo(int serial, double 
     std::snprintf(path, sizeof path, "/demos/%d.bwd", serial);
     bw::DemoDocument doc;
     bw::DemoMapIdentity identity;
-    if (!(speed >= 0.1 && speed <= 1000)) {
+    if (!bw::web::PlaybackSpeed::validSpeed(speed)) {
         std::snprintf(answer, sizeof answer, "the speed is a number from 0.1 to 1000");
     } else if (bw::loadDemo(path, doc, answer, sizeof answer) &&
                bw::readMapIdentity(chosenMap[0] ? chosenMap : "/fmap.dat", identity, answer, sizeof answer) &&
                bw::demoMapMatches(doc, identity, answer, sizeof answer)) {
         answer[0] = 0;
-        if (playing || thePlatform == nullptr) {
+        // One playback a page: it takes the game's place.
+        if (playing || thePlatform == nullptr || theGame == nullptr) {
             std::snprintf(answer, sizeof answer, "a demo is playing already");
         } else {
             std::snprintf(chosenDemo, sizeof chosenDemo, "%s", path);
@@ -226,6 +215,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bw_web_play_demo(int serial, double 
     }
     if (answer[0]) std::remove(path);
     return answer;
+}
+
+// The page's speed box, changed while a demo plays: the playback takes the
+// new speed from its next pass on. Returns 0 when no demo is playing or the
+// speed is out of range (0.1 to 1000).
+extern "C" EMSCRIPTEN_KEEPALIVE int bw_web_set_speed(double speed) {
+    return thePace != nullptr && thePace->setSpeed(speed) ? 1 : 0;
 }
 
 // The page's "Save demo": the recording ends at the end of the pass under
@@ -290,34 +286,57 @@ extern "C" EMSCRIPTEN_KEEPALIVE int bw_web_game_running() {
     return theGame != nullptr && theGame->s.shell.simStarted && !theGame->s.shell.exitConfirmed ? 1 : 0;
 }
 
-// The command panel's buttons and boxes, for the touches beside them.
-static bw::web::TouchTargets panelTouchTargets() {
-    using namespace bw::layout;
-    bw::web::TouchTargets t;
-    const int16_t tops[] = {unitButtonY(1), unitButtonY(2), unitButtonY(3), unitButtonY(4), unitButtonY(5),
-                            unitButtonY(6), WIND_BUTTON_Y, OPTION_BUTTON_Y, START_BUTTON_Y};
-    for (int16_t top : tops) t.buttonTop[t.buttons++] = top;
-    t.buttonHeight = BUTTON_HEIGHT;
-    t.buttonLeft = BUTTON_X;
-    t.buttonRight = buttonRect(0).x2;
-    t.columnTop = HOLD_IN_PANEL.y1;
-    t.panelTop = PANEL_AREA.y1;
-    t.panelBottom = PANEL_AREA.y2;
-    // The boxes take x 1..81; the compass's E and SE labels reach 82.
-    t.panelLastColumn = 82;
-    return t;
-}
-
+// The game, and a demo's playback in its place when the page asks for one.
+// Only here are the exceptions that end them caught (the build catches in
+// no other function: the page stays small), so every catch of the program
+// is in this one function.
 int main() {
     static bw::WebPlatform platform;
     thePlatform = &platform;
-    platform.setTouchTargets(panelTouchTargets());
+    platform.setTouchTargets(bw::web::panelTouchTargets());
     platform.setPassHook(atPassEnd, nullptr);
-    int code;
+    Running run;
+    int code = 0;
+    bool switched = false;
+    startRecordedGame(platform, run);
     try {
-        code = playRecordedGame(platform);
+        code = bw::runProgram(*run.game);
     } catch (const SwitchProgram&) {
-        code = playChosenDemo(platform);
+        switched = true;
+    }
+    theGame = nullptr;
+    finishRecording();
+    run.game.reset();
+    run.recorder.reset();
+    if (switched) {
+        Running demo;
+        code = 1;
+        if (startChosenDemo(platform, demo)) {
+            bool keepPicture = false;
+            try {
+                code = bw::runProgram(*demo.game);
+                if (!demo.playback->atEnd()) {
+                    platform.console(bw::endedBeforeItsRecordingLine(*demo.playback).c_str());
+                    code = 1;
+                }
+            } catch (const bw::DemoEnded& end) {
+                platform.console(end.what());
+                keepPicture = end.reason() == bw::DemoEndReason::Finished;
+                code = keepPicture ? 0 : 1;
+            } catch (const SwitchProgram&) {
+                code = 0;  // Escape
+            }
+            playing = false;
+            thePace = nullptr;
+            // A recording that stopped mid-game keeps its last picture until
+            // a key, as on the desktop (out of the catch: nothing may be
+            // thrown from here on).
+            if (keepPicture) {
+                platform.clearKeys();
+                while (!platform.keyPressed()) platform.waitMs(20);
+            }
+            bw_js_demo_picture(demoPicture.data(), static_cast<int>(demoPicture.size()));
+        }
     }
     platform.ended(code);
     return code;
