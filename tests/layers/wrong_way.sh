@@ -13,22 +13,26 @@ failures=0
 
 check() {  # LIBRARY below|wrong HEADER
     local library=$1 expect=$2 header=$3 flags out rc=0
-    flags=$(cat "$ROOTS/$library.flags") || { echo "FAIL: no include view for $library"; failures=$((failures + 1)); return; }
+    flags=$(cat "$ROOTS/$library.flags") || { echo "FAIL: no include view for $library"; return; }
     # shellcheck disable=SC2086
     out=$(printf '#include "%s"\n' "$header" | "$CXX" -std=c++20 -fsyntax-only $flags -x c++ - 2>&1) || rc=$?
     if [ "$expect" = below ] && [ "$rc" -ne 0 ]; then
         echo "FAIL: $library cannot include $header, which lies below it:"; echo "$out" | head -n 5
-        failures=$((failures + 1))
     elif [ "$expect" = wrong ] && { [ "$rc" -eq 0 ] || ! grep -q "$header is not below $library: a wrong-way include" <<<"$out"; }; then
         echo "FAIL: $library includes $header, which does not lie below it (exit $rc):"; echo "$out" | head -n 5
-        failures=$((failures + 1))
     else
         echo "ok: $library $expect $header"
     fi
 }
 
+# The rows run side by side, each into a report of its own, read in order.
+REPORTS=$(mktemp -d)
+trap 'rm -rf "$REPORTS"' EXIT
+rows=0
 while read -r library expect header; do
-    [ -n "$library" ] && [ "${library:0:1}" != "#" ] && check "$library" "$expect" "$header"
+    [ -n "$library" ] && [ "${library:0:1}" != "#" ] || continue
+    rows=$((rows + 1))
+    check "$library" "$expect" "$header" >"$REPORTS/row$rows" &
 done <<'ROWS'
 # The interface and what the backends share know nothing above them.
 burnwatch_platform   below platform/scaler.h
@@ -82,6 +86,11 @@ burnwatch_tools      below map/terrain.h
 burnwatch_tools      wrong shell/reset.h
 burnwatch_tools      wrong platform/headless/headless_platform.h
 ROWS
+wait
+for ((i = 1; i <= rows; i++)); do
+    cat "$REPORTS/row$i"
+    failures=$((failures + $(grep -c '^FAIL' "$REPORTS/row$i")))
+done
 
 # Every file of the machine layer, whatever builds it: its own includes
 # compile in the view of its folder's library (for the page's backend, the
@@ -89,22 +98,55 @@ ROWS
 # file that includes the shell or the game is caught also where it is not
 # built here (the page's files need emscripten).
 SRC=$(cd "$(dirname "$0")/../../src" && pwd)
-for file in "$SRC"/platform/*.h "$SRC"/platform/*.cpp "$SRC"/platform/*/*.h "$SRC"/platform/*/*.cpp; do
-    [ -e "$file" ] || continue
+checkFile() {  # PATH FILE...: the includes of FILE... in the view of PATH's folder's library
+    local file=$1 folder library flags includes out name
+    shift
+    name=${file#"$SRC"/}
+    name=${name%/.}
     folder=$(basename "$(dirname "$file")")
     case $folder in
         platform) library=burnwatch_platform ;;
         web) library=burnwatch_web_parts ;;
         *) library=burnwatch_$folder ;;
     esac
-    flags=$(cat "$ROOTS/$library.flags" 2>/dev/null) || { echo "FAIL: no include view for $library (${file#"$SRC"/})"; failures=$((failures + 1)); continue; }
-    includes=$(grep -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file") || continue
+    flags=$(cat "$ROOTS/$library.flags" 2>/dev/null) || { echo "FAIL: no include view for $library ($name)"; return; }
+    includes=$(grep -hE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$@") || return 0
     # shellcheck disable=SC2086
     if out=$(printf '%s\n' "$includes" | "$CXX" -std=c++20 -fsyntax-only $flags -x c++ - 2>&1); then
-        echo "ok: ${file#"$SRC"/} includes only what $library may"
+        echo "ok: $name includes only what $library may"
     else
-        echo "FAIL: ${file#"$SRC"/} includes what $library may not:"; echo "$out" | grep -m 3 "error"
-        failures=$((failures + 1))
+        echo "FAIL: $name includes what $library may not:"; echo "$out" | grep -m 3 "error"
+    fi
+}
+# The files are checked a folder at a time (every include of the folder's
+# files in one compile); only a folder that fails is checked file by file, so
+# that the failure names its file.
+declare -A FOLDER_FILES
+for file in "$SRC"/platform/*.h "$SRC"/platform/*.cpp "$SRC"/platform/*/*.h "$SRC"/platform/*/*.cpp; do
+    [ -e "$file" ] || continue
+    folder=$(dirname "$file")
+    FOLDER_FILES[$folder]+="$file "
+done
+FOLDERS=$(printf '%s\n' "${!FOLDER_FILES[@]}" | sort)
+# The folders' compiles run side by side too.
+n=0
+for folder in $FOLDERS; do
+    n=$((n + 1))
+    # shellcheck disable=SC2086
+    checkFile "$folder/." ${FOLDER_FILES[$folder]} >"$REPORTS/$n" &
+done
+wait
+n=0
+for folder in $FOLDERS; do
+    n=$((n + 1))
+    if grep -q '^FAIL' "$REPORTS/$n"; then
+        for file in ${FOLDER_FILES[$folder]}; do
+            report=$(checkFile "$file" "$file")
+            echo "$report"
+            failures=$((failures + $(grep -c '^FAIL' <<<"$report")))
+        done
+    else
+        cat "$REPORTS/$n"
     fi
 done
 
