@@ -202,11 +202,7 @@ TEST(WholeRun, ExitThroughTheEndScreenWaitsForAKeyPressedThere) {
     t.game.mapPath = map.c_str();
     HeadlessPlatform& p = t.platform;
     constexpr uint64_t S = 1000000;
-    // A click scheduled at a time of the script, held as a player holds it.
-    auto clickAt = [&p, n = 0](double seconds, int x, int y) mutable {
-        p.clickAt(static_cast<uint64_t>(seconds * S), static_cast<int16_t>(x), static_cast<int16_t>(y),
-                  bw::test::playerHoldMs(n++));
-    };
+    bw::test::PlayerClicks clickAt{p};
     p.keyAt(S / 2);      // dismisses the title screen
     clickAt(2, 40, 199);   // START
     clickAt(4, 40, 315);   // # FIRES=1

@@ -2,6 +2,7 @@
 // chosen row, the read-only list after GO, and storing the chosen values.
 #include <gtest/gtest.h>
 
+#include "named_rows.h"
 #include "screen_checks.h"
 #include "dialogs/options.h"
 #include "fire/spread.h"
@@ -70,35 +71,47 @@ TEST(OptionsPanel, OverviewShowsFiveRowsAndDefaultMarkerLines) {
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(showsText(t.sf, 2, MARKER_Y[i], defaults[i], YELLOW, LIGHTBLUE));
 }
 
-TEST(OptionsPanel, StoredValuesReachTheirFieldsAndMarkerLines) {
-    struct Case {
-        int row, valueIndex, expectedValue;
-        const char* marker;
-    };
-    const Case cases[] = {
-        {1, 1, 8, "FS> SLOW"},   {1, 2, 7, "FS> NORMAL"},  {1, 3, 6, "FS> FAST"},
-        {2, 1, 10, "CS> SLOW"},  {2, 2, 8, "CS> NORMAL"},  {2, 3, 6, "CS> FAST"},
-        {3, 1, 3, "AS> SLOW"},   {3, 2, 2, "AS> NORMAL"},  {3, 3, 1, "AS> FAST"},
-        {4, 1, 45, "BT> SHORT"}, {4, 2, 65, "BT> NORMAL"}, {4, 3, 85, "BT> LONG"},
-        {5, 1, 0, "FT>0 MIN"},   {5, 2, 15, "FT>15 MIN"},  {5, 3, 30, "FT>30 MIN"},
-    };
-    for (const Case& c : cases) {
-        TestGame t;
-        t.s.options = {9, 9, 9, 9, 9};  // none of the stored values
-        storeOptionValue(t.game, c.row, c.valueIndex);
-        const OptionSettings& o = t.s.options;
-        const int fields[6] = {0, o.fireSpeed, o.crewSpeed, o.airSpeed, o.bombTime, o.fuelTime};
-        for (int row = 1; row <= 5; ++row)
-            EXPECT_EQ(fields[row], row == c.row ? c.expectedValue : 9) << "row " << c.row << " value " << c.valueIndex;
-    }
+namespace {
 
-    for (const Case& c : cases) {
-        TestGame t;
-        storeOptionValue(t.game, c.row, c.valueIndex);
-        showOptionsPanel(t.game);
-        EXPECT_TRUE(showsText(t.sf, 2, MARKER_Y[c.row - 1], c.marker, YELLOW, LIGHTBLUE));
-    }
+// A table named after the text of its rows' `marker` or `caption`.
+constexpr auto byMarker = [](const auto& info) { return bw::testrows::testName(info.param.marker); };
+constexpr auto byCaption = [](const auto& info) { return bw::testrows::testName(info.param.caption); };
+
+struct StoredValueRow {
+    int row, valueIndex, expectedValue;
+    const char* marker;
+};
+const StoredValueRow STORED_VALUE_ROWS[] = {
+    {1, 1, 8, "FS> SLOW"},   {1, 2, 7, "FS> NORMAL"},  {1, 3, 6, "FS> FAST"},
+    {2, 1, 10, "CS> SLOW"},  {2, 2, 8, "CS> NORMAL"},  {2, 3, 6, "CS> FAST"},
+    {3, 1, 3, "AS> SLOW"},   {3, 2, 2, "AS> NORMAL"},  {3, 3, 1, "AS> FAST"},
+    {4, 1, 45, "BT> SHORT"}, {4, 2, 65, "BT> NORMAL"}, {4, 3, 85, "BT> LONG"},
+    {5, 1, 0, "FT>0 MIN"},   {5, 2, 15, "FT>15 MIN"},  {5, 3, 30, "FT>30 MIN"},
+};
+class StoredValue : public ::testing::TestWithParam<StoredValueRow> {};
+
+TEST_P(StoredValue, ReachesItsFieldOnly) {
+    const StoredValueRow& c = GetParam();
+    TestGame t;
+    t.s.options = {9, 9, 9, 9, 9};  // none of the stored values
+    storeOptionValue(t.game, c.row, c.valueIndex);
+    const OptionSettings& o = t.s.options;
+    const int fields[6] = {0, o.fireSpeed, o.crewSpeed, o.airSpeed, o.bombTime, o.fuelTime};
+    for (int row = 1; row <= 5; ++row)
+        EXPECT_EQ(fields[row], row == c.row ? c.expectedValue : 9) << "row " << c.row << " value " << c.valueIndex;
 }
+
+TEST_P(StoredValue, ShowsOnItsMarkerLine) {
+    const StoredValueRow& c = GetParam();
+    TestGame t;
+    storeOptionValue(t.game, c.row, c.valueIndex);
+    showOptionsPanel(t.game);
+    EXPECT_TRUE(showsText(t.sf, 2, MARKER_Y[c.row - 1], c.marker, YELLOW, LIGHTBLUE));
+}
+
+INSTANTIATE_TEST_SUITE_P(OptionsPanel, StoredValue, ::testing::ValuesIn(STORED_VALUE_ROWS), byMarker);
+
+}  // namespace
 
 TEST(OptionsPanel, FireSpeedRebuildsEveryDelayAndNormalRestoresTheCodes) {
     TestGame t;
@@ -123,27 +136,31 @@ TEST(OptionsPanel, FireSpeedRebuildsEveryDelayAndNormalRestoresTheCodes) {
     EXPECT_GT(seen[10], 0);
 }
 
-TEST(OptionsPanel, ChoosingAValueShowsOnlyTheChosenRowAndThreeValueBoxes) {
-    for (const RowLook& chosen : ROW_LOOKS) {
-        TestGame t;
-        t.s.shell.selectedOption = static_cast<uint8_t>(chosen.row);
-        showOptionsPanel(t.game);
-        SCOPED_TRACE(chosen.caption);
-        for (const RowLook& r : ROW_LOOKS) {
-            if (r.row == chosen.row)
-                EXPECT_TRUE(showsBox(t.sf, r.y, r.fill));
-            else
-                EXPECT_TRUE(allColour(t.sf, 1, r.y + 1, 85, r.y + 11, LIGHTBLUE)) << "row " << r.row;
-        }
-        EXPECT_TRUE(showsText(t.sf, 4, chosen.y + 3, chosen.caption, chosen.captionColour, chosen.fill));
-        EXPECT_TRUE(allColour(t.sf, 1, 273, 85, 289, LIGHTBLUE)) << "no marker lines";
-        for (int i = 0; i < 3; ++i) {
-            EXPECT_TRUE(showsBox(t.sf, VALUE_BOX_Y[i], VALUE_BOX_FILL[i]));
-            EXPECT_TRUE(showsText(t.sf, 4, VALUE_BOX_Y[i] + 3, VALUE_CAPTIONS[chosen.row][i], DARKGRAY,
-                                  VALUE_BOX_FILL[i]));
-        }
+namespace {
+
+class ChosenRow : public ::testing::TestWithParam<RowLook> {};
+TEST_P(ChosenRow, ShowsOnlyItselfAndThreeValueBoxes) {
+    const RowLook& chosen = GetParam();
+    TestGame t;
+    t.s.shell.selectedOption = static_cast<uint8_t>(chosen.row);
+    showOptionsPanel(t.game);
+    for (const RowLook& r : ROW_LOOKS) {
+        if (r.row == chosen.row)
+            EXPECT_TRUE(showsBox(t.sf, r.y, r.fill));
+        else
+            EXPECT_TRUE(allColour(t.sf, 1, r.y + 1, 85, r.y + 11, LIGHTBLUE)) << "row " << r.row;
+    }
+    EXPECT_TRUE(showsText(t.sf, 4, chosen.y + 3, chosen.caption, chosen.captionColour, chosen.fill));
+    EXPECT_TRUE(allColour(t.sf, 1, 273, 85, 289, LIGHTBLUE)) << "no marker lines";
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(showsBox(t.sf, VALUE_BOX_Y[i], VALUE_BOX_FILL[i]));
+        EXPECT_TRUE(showsText(t.sf, 4, VALUE_BOX_Y[i] + 3, VALUE_CAPTIONS[chosen.row][i], DARKGRAY,
+                              VALUE_BOX_FILL[i]));
     }
 }
+INSTANTIATE_TEST_SUITE_P(OptionsPanel, ChosenRow, ::testing::ValuesIn(ROW_LOOKS), byCaption);
+
+}  // namespace
 
 TEST(OptionsPanel, AfterGoTheListShowsTheValuesChosenBeforeGo) {
     TestGame t;

@@ -2,6 +2,8 @@
 // dismissed without leaving a key or a held button behind.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "dialogs/title.h"
 #include "state/version.h"
 #include "screen_checks.h"
@@ -29,30 +31,43 @@ TEST(TitleScreen, TreeIsTrunkAndNineLayersOfFoliage) {
     EXPECT_EQ(t.px(131, 178), BLACK);
 }
 
-TEST(TitleScreen, LogoLettersAreClosedTwentyVertexOutlinesInTheirCell) {
-    for (int l = 0; l < LOGO_LETTER_COUNT; ++l) {
-        const LogoLetter& letter = LOGO_LETTERS[l];
-        EXPECT_EQ(letter.outline[0][0], letter.outline[19][0]) << l;
-        EXPECT_EQ(letter.outline[0][1], letter.outline[19][1]) << l;
-        for (const auto& v : letter.outline) {
-            EXPECT_GE(v[0], 1);
-            EXPECT_LE(v[0], 50);
-            EXPECT_GE(v[1], 1);
-            EXPECT_LE(v[1], 50);
-        }
-        EXPECT_LE(letter.innerCount, 7);
-        // Each letter covers a fair part of its cell and stays inside it.
-        TestGame t;
-        drawLogoLetter(t.game.surface, l, 100, 100, LIGHTRED, YELLOW);
-        int face = countColour(t.sf, 101, 101, 150, 150, LIGHTRED);
-        int edge = countColour(t.sf, 101, 101, 150, 150, YELLOW);
-        EXPECT_GT(face, 700) << l;
-        EXPECT_GT(edge, 100) << l;
-        EXPECT_EQ(countColour(t.sf, 0, 0, 639, 349, LIGHTRED) + countColour(t.sf, 0, 0, 639, 349, YELLOW) +
-                      countColour(t.sf, 0, 0, 639, 349, RED),
-                  countColour(t.sf, 101, 101, 150, 150, LIGHTRED) + edge + countColour(t.sf, 101, 101, 150, 150, RED))
-            << "letter " << l << " drew outside its cell";
+namespace {
+
+// Each letter of the logo, named after the letter it draws.
+class LogoLetterOutline : public ::testing::TestWithParam<int> {};
+TEST_P(LogoLetterOutline, IsAClosedTwentyVertexOutlineInItsCell) {
+    const int l = GetParam();
+    const LogoLetter& letter = LOGO_LETTERS[l];
+    EXPECT_EQ(letter.outline[0][0], letter.outline[19][0]) << l;
+    EXPECT_EQ(letter.outline[0][1], letter.outline[19][1]) << l;
+    for (const auto& v : letter.outline) {
+        EXPECT_GE(v[0], 1);
+        EXPECT_LE(v[0], 50);
+        EXPECT_GE(v[1], 1);
+        EXPECT_LE(v[1], 50);
     }
+    EXPECT_LE(letter.innerCount, 7);
+    // Each letter covers a fair part of its cell and stays inside it.
+    TestGame t;
+    drawLogoLetter(t.game.surface, l, 100, 100, LIGHTRED, YELLOW);
+    int face = countColour(t.sf, 101, 101, 150, 150, LIGHTRED);
+    int edge = countColour(t.sf, 101, 101, 150, 150, YELLOW);
+    EXPECT_GT(face, 700) << l;
+    EXPECT_GT(edge, 100) << l;
+    EXPECT_EQ(countColour(t.sf, 0, 0, 639, 349, LIGHTRED) + countColour(t.sf, 0, 0, 639, 349, YELLOW) +
+                  countColour(t.sf, 0, 0, 639, 349, RED),
+              countColour(t.sf, 101, 101, 150, 150, LIGHTRED) + edge + countColour(t.sf, 101, 101, 150, 150, RED))
+        << "letter " << l << " drew outside its cell";
+}
+INSTANTIATE_TEST_SUITE_P(TitleScreen, LogoLetterOutline, ::testing::Range(0, LOGO_LETTER_COUNT),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             static_assert(LOGO_LETTER_COUNT == 9, "one letter of BURNWATCH each");
+                             return std::string("letter_") + "BURNWATCH"[info.param];
+                         });
+
+}  // namespace
+
+TEST(TitleScreen, BRAndAHaveInnerPartsAndUNone) {
     // B, R and A have inner parts in RED; U has none.
     for (int l : {0, 2, 5}) EXPECT_NE(LOGO_LETTERS[l].innerKind, INNER_NONE) << l;
     EXPECT_EQ(LOGO_LETTERS[1].innerKind, INNER_NONE);

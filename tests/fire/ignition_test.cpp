@@ -11,6 +11,7 @@
 #include "fire/fire_table.h"
 #include "fire/ignition.h"
 #include "map/terrain.h"
+#include "named_rows.h"
 #include "shell/dispatch.h"
 #include "screen_checks.h"
 #include "shell_fixture.h"
@@ -81,50 +82,50 @@ void expectMapPlusStarts(const Picture& base, const Surface& sf, const std::vect
 // The START panel in its three forms, as the player sees it: a RED panel in
 // a LIGHTGRAY outline, the YELLOW title, the WHITE lines, and the boxes of the
 // form, each a DARKGRAY outline around its fill with its caption.
-TEST(StartPanel, ItsThreeFormsInTheirColoursAndTexts) {
-    struct Box {
-        int y, fill, ink;
-        const char* caption;
-    };
-    struct Form {
-        const char* name;
-        uint8_t firesToPlace;
-        bool placed;
-        std::vector<const char*> lines;  // at y 225, 235, ...
-        std::vector<Box> boxes;
-    };
-    const std::vector<const char*> choose = {"SELECT", "NUMBER OF", "FIRES-THEN", "RANDOM OR", "MANUAL", "LOCATION"};
-    const Form forms[] = {
-        {"no fires chosen", 0, false, choose, {{310, LIGHTMAGENTA, DARKGRAY, "# FIRES=0"}}},
-        {"three fires chosen", 3, false, choose,
-         {{286, LIGHTCYAN, RED, "  RANDOM"}, {298, YELLOW, RED, "  MANUAL"}, {310, LIGHTMAGENTA, DARKGRAY, "# FIRES=3"}}},
-        {"placed", 0, true, {"PUSH GO TO", "START FIRE", "SIMULATION"}, {{274, LIGHTGREEN, RED, "    GO"}}},
-    };
-    for (const Form& f : forms) {
-        SCOPED_TRACE(f.name);
-        TestGame t;
-        t.s.shell.selectedPanel = Panel::Start;
-        t.s.starts.firesToPlace = f.firesToPlace;
-        t.s.starts.firesPlaced = f.placed;
-        showStartPanel(t.game);
-        auto ref = std::make_unique<Surface>();
-        ref->setcolor(LIGHTGRAY);
-        ref->setfillstyle(SOLID_FILL, RED);
-        ref->bar3d(0, 212, 86, 326, 0, true);
-        ref->setcolor(YELLOW);
-        ref->outtextxy(2, 214, "BURNWATCH!");
-        ref->setcolor(WHITE);
-        for (size_t i = 0; i < f.lines.size(); ++i) ref->outtextxy(2, 225 + 10 * static_cast<int>(i), f.lines[i]);
-        for (const Box& b : f.boxes) {
-            ref->setcolor(DARKGRAY);
-            ref->setfillstyle(SOLID_FILL, b.fill);
-            ref->bar3d(0, b.y, 86, b.y + 12, 0, true);
-            ref->setcolor(b.ink);
-            ref->outtextxy(4, b.y + 3, b.caption);
-        }
-        EXPECT_TRUE(sameRect(t.sf, *ref, 0, 212, 86, 326));
+struct FormBox {
+    int y, fill, ink;
+    const char* caption;
+};
+struct Form {
+    const char* name;
+    uint8_t firesToPlace;
+    bool placed;
+    std::vector<const char*> lines;  // at y 225, 235, ...
+    std::vector<FormBox> boxes;
+};
+const std::vector<const char*> CHOOSE_LINES = {"SELECT", "NUMBER OF", "FIRES-THEN", "RANDOM OR", "MANUAL", "LOCATION"};
+const Form FORMS[] = {
+    {"no fires chosen", 0, false, CHOOSE_LINES, {{310, LIGHTMAGENTA, DARKGRAY, "# FIRES=0"}}},
+    {"three fires chosen", 3, false, CHOOSE_LINES,
+     {{286, LIGHTCYAN, RED, "  RANDOM"}, {298, YELLOW, RED, "  MANUAL"}, {310, LIGHTMAGENTA, DARKGRAY, "# FIRES=3"}}},
+    {"placed", 0, true, {"PUSH GO TO", "START FIRE", "SIMULATION"}, {{274, LIGHTGREEN, RED, "    GO"}}},
+};
+class StartPanelForm : public ::testing::TestWithParam<Form> {};
+TEST_P(StartPanelForm, InItsColoursAndTexts) {
+    const Form& f = GetParam();
+    TestGame t;
+    t.s.shell.selectedPanel = Panel::Start;
+    t.s.starts.firesToPlace = f.firesToPlace;
+    t.s.starts.firesPlaced = f.placed;
+    showStartPanel(t.game);
+    auto ref = std::make_unique<Surface>();
+    ref->setcolor(LIGHTGRAY);
+    ref->setfillstyle(SOLID_FILL, RED);
+    ref->bar3d(0, 212, 86, 326, 0, true);
+    ref->setcolor(YELLOW);
+    ref->outtextxy(2, 214, "BURNWATCH!");
+    ref->setcolor(WHITE);
+    for (size_t i = 0; i < f.lines.size(); ++i) ref->outtextxy(2, 225 + 10 * static_cast<int>(i), f.lines[i]);
+    for (const FormBox& b : f.boxes) {
+        ref->setcolor(DARKGRAY);
+        ref->setfillstyle(SOLID_FILL, b.fill);
+        ref->bar3d(0, b.y, 86, b.y + 12, 0, true);
+        ref->setcolor(b.ink);
+        ref->outtextxy(4, b.y + 3, b.caption);
     }
+    EXPECT_TRUE(sameRect(t.sf, *ref, 0, 212, 86, 326));
 }
+INSTANTIATE_TEST_SUITE_P(StartPanel, StartPanelForm, ::testing::ValuesIn(FORMS), testrows::byName);
 
 // A fire start's marker is the outline of a box nine pixels wide and seven
 // high around it, XORed in YELLOW: GREEN shows LIGHTRED there and nowhere
@@ -373,50 +374,50 @@ TEST(StartPanel, RandomStopsWhenNoGroundIsLeft) {
 // A fire start burns out DARKGRAY, placed by hand or at random, on GREEN or
 // LIGHTGREEN, and so does a start placed in a second simulation after a fire
 // that burned out LIGHTGRAY.
-TEST(FireStarts, BurnOutDarkGrayHoweverTheyArePlaced) {
-    struct Case {
-        const char* name;
-        bool random;
-        Point16 at;
-        bool secondGame;
-    };
-    const Case cases[] = {
-        {"by hand on GREEN", false, {200, 100}, false},
-        {"by hand on LIGHTGREEN", false, {420, 160}, false},
-        {"at random", true, {200, 100}, false},
-        {"by hand after a fire", false, {200, 100}, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TestGame t;
-        openStartPanel(t);
-        for (int game = c.secondGame ? 0 : 1; game <= 1; ++game) {
-            if (game == 1 && c.secondGame) {
-                // The first fire burns until GREEN ground has burned out
-                // LIGHTGRAY; then a new simulation.
-                ASSERT_TRUE(t.runUntil([&] { return t.s.spread.pendingBurnOutColour == LIGHTGRAY; }, 2'000'000));
-                startOnFixtureMap(t);
-                t.pass();
-                t.click(START_BUTTON_X, START_BUTTON_Y);
-            }
-            chooseFires(t, 1);
-            if (c.random) {
-                const uint32_t draws[] = {static_cast<uint32_t>(c.at.x - 83), static_cast<uint32_t>(c.at.y - 11)};
-                t.game.rng.script(draws, 2);
-                t.click(40, RANDOM_BOX_Y);
-                t.game.rng.clearScript();
-            } else {
-                t.click(40, MANUAL_BOX_Y);
-                t.click(c.at.x, c.at.y);
-            }
-            ASSERT_TRUE(t.s.starts.firesPlaced);
-            t.click(40, GO_BOX_Y);
-            ASSERT_TRUE(t.s.shell.running);
+struct StartPlacementRow {
+    const char* name;
+    bool random;
+    Point16 at;
+    bool secondGame;
+};
+const StartPlacementRow START_PLACEMENT_ROWS[] = {
+    {"by hand on GREEN", false, {200, 100}, false},
+    {"by hand on LIGHTGREEN", false, {420, 160}, false},
+    {"at random", true, {200, 100}, false},
+    {"by hand after a fire", false, {200, 100}, true},
+};
+class StartPlacement : public ::testing::TestWithParam<StartPlacementRow> {};
+TEST_P(StartPlacement, BurnsOutDarkGray) {
+    const StartPlacementRow& c = GetParam();
+    TestGame t;
+    openStartPanel(t);
+    for (int game = c.secondGame ? 0 : 1; game <= 1; ++game) {
+        if (game == 1 && c.secondGame) {
+            // The first fire burns until GREEN ground has burned out
+            // LIGHTGRAY; then a new simulation.
+            ASSERT_TRUE(t.runUntil([&] { return t.s.spread.pendingBurnOutColour == LIGHTGRAY; }, 2'000'000));
+            startOnFixtureMap(t);
+            t.pass();
+            t.click(START_BUTTON_X, START_BUTTON_Y);
         }
-        ASSERT_TRUE(t.runUntil([&] { return t.game.fire.slot[1].row == FREE_SLOT; }, 2'000'000));
-        EXPECT_EQ(t.px(c.at.x, c.at.y), DARKGRAY);
+        chooseFires(t, 1);
+        if (c.random) {
+            const uint32_t draws[] = {static_cast<uint32_t>(c.at.x - 83), static_cast<uint32_t>(c.at.y - 11)};
+            t.game.rng.script(draws, 2);
+            t.click(40, RANDOM_BOX_Y);
+            t.game.rng.clearScript();
+        } else {
+            t.click(40, MANUAL_BOX_Y);
+            t.click(c.at.x, c.at.y);
+        }
+        ASSERT_TRUE(t.s.starts.firesPlaced);
+        t.click(40, GO_BOX_Y);
+        ASSERT_TRUE(t.s.shell.running);
     }
+    ASSERT_TRUE(t.runUntil([&] { return t.game.fire.slot[1].row == FREE_SLOT; }, 2'000'000));
+    EXPECT_EQ(t.px(c.at.x, c.at.y), DARKGRAY);
 }
+INSTANTIATE_TEST_SUITE_P(FireStarts, StartPlacement, ::testing::ValuesIn(START_PLACEMENT_ROWS), testrows::byName);
 
 // The placement as it was first written: count the ground pixels of the
 // area, none and nothing is drawn; else draw x, then y, until one is ground,
@@ -453,69 +454,69 @@ bool countFirstRandomStart(const Surface& sf, Rng& rng, Point16& start) {
 // generator where counting first leaves it, on every kind of map: plenty of
 // ground, ground so scarce that the draws give up, and none at all, five
 // starts a seed, each burning (LIGHTRED) before the next is drawn.
-TEST(FireStarts, RandomStartsAreThoseOfCountingTheGroundFirst) {
-    auto shippedMap = [](Surface& sf) {
-        std::ifstream in(BURNWATCH_SOURCE_DIR "/fmap.dat", std::ios::binary);
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        ASSERT_EQ(bytes.size(), 37120u);
-        drawTerrainBytes(sf, bytes.data(), bytes.size());
+const auto shippedMap = [](Surface& sf) {
+    std::ifstream in(BURNWATCH_SOURCE_DIR "/fmap.dat", std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), 37120u);
+    drawTerrainBytes(sf, bytes.data(), bytes.size());
+};
+const auto blueWith = [](std::function<bool(int, int)> ground, int colour) {
+    return [=](Surface& sf) {
+        sf.setfillstyle(SOLID_FILL, BLUE);
+        sf.bar(0, 0, 639, 349);
+        for (int y = 0; y < 350; ++y)
+            for (int x = 0; x < 640; ++x)
+                if (ground(x, y)) sf.putpixel(x, y, colour);
     };
-    auto blueWith = [](std::function<bool(int, int)> ground, int colour) {
-        return [=](Surface& sf) {
-            sf.setfillstyle(SOLID_FILL, BLUE);
-            sf.bar(0, 0, 639, 349);
-            for (int y = 0; y < 350; ++y)
-                for (int x = 0; x < 640; ++x)
-                    if (ground(x, y)) sf.putpixel(x, y, colour);
-        };
-    };
-    enum Path { Draws, SomeFallBack, NoGround };
-    struct Case {
-        const char* name;
-        std::function<void(Surface&)> paint;
-        int seeds;
-        Path path;  // the one the map was made for
-    };
-    const Case cases[] = {
-        {"the shipped map", shippedMap, 100, Draws},
-        {"the fixture map", [](Surface& sf) { paintFixtureMap(sf); }, 100, Draws},
-        {"ground on a tenth", blueWith([](int x, int y) { return (7 * x + 13 * y) % 10 == 0; }, LIGHTGREEN), 100, Draws},
-        {"three pixels of ground",
-         blueWith([](int x, int y) { return y == 200 && (x == 90 || x == 300 || x == 609); }, GREEN), 30, SomeFallBack},
-        {"ground only outside the area",
-         blueWith([](int x, int y) { return x < 83 || x > 609 || y < 11 || y > 329; }, GREEN), 3, NoGround},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TestGame t;
-        int found = 0, fellBack = 0;
-        for (int seed = 1; seed <= c.seeds; ++seed) {
-            c.paint(t.sf);
-            t.game.rng.seed(static_cast<uint64_t>(seed));
-            Rng reference = t.game.rng;
-            for (int k = 0; k < 5; ++k) {
-                const uint64_t drawsBefore = reference.draws();
-                Point16 expected{}, got{};
-                const bool had = countFirstRandomStart(t.sf, reference, expected);
-                const bool has = drawRandomStart(t.game.surface, t.game.rng, got);
-                ASSERT_EQ(has, had) << "seed " << seed << ", start " << k;
-                ASSERT_EQ(t.game.rng.draws(), reference.draws()) << "seed " << seed << ", start " << k;
-                Rng a = t.game.rng, b = reference;
-                ASSERT_EQ(a.random(1u << 30), b.random(1u << 30)) << "seed " << seed << ", start " << k;
-                if (!had) continue;
-                ASSERT_EQ(got, expected) << "seed " << seed << ", start " << k;
-                ++found;
-                fellBack += reference.draws() - drawsBefore > 40000;
-                t.paint(got.x, got.y, LIGHTRED);
-            }
-        }
-        // Each map took the path it was made for.
-        switch (c.path) {
-            case Draws: EXPECT_EQ(found, 5 * c.seeds); break;
-            case SomeFallBack: EXPECT_GT(fellBack, 0); break;
-            case NoGround: EXPECT_EQ(found, 0); break;
+};
+enum StartPath { Draws, SomeFallBack, NoGround };
+struct GroundRow {
+    const char* name;
+    std::function<void(Surface&)> paint;
+    int seeds;
+    StartPath path;  // the one the map was made for
+};
+const GroundRow GROUND_ROWS[] = {
+    {"the shipped map", shippedMap, 100, Draws},
+    {"the fixture map", [](Surface& sf) { paintFixtureMap(sf); }, 100, Draws},
+    {"ground on a tenth", blueWith([](int x, int y) { return (7 * x + 13 * y) % 10 == 0; }, LIGHTGREEN), 100, Draws},
+    {"three pixels of ground",
+     blueWith([](int x, int y) { return y == 200 && (x == 90 || x == 300 || x == 609); }, GREEN), 30, SomeFallBack},
+    {"ground only outside the area",
+     blueWith([](int x, int y) { return x < 83 || x > 609 || y < 11 || y > 329; }, GREEN), 3, NoGround},
+};
+class RandomStartsOnGround : public ::testing::TestWithParam<GroundRow> {};
+TEST_P(RandomStartsOnGround, AreThoseOfCountingTheGroundFirst) {
+    const GroundRow& c = GetParam();
+    TestGame t;
+    int found = 0, fellBack = 0;
+    for (int seed = 1; seed <= c.seeds; ++seed) {
+        c.paint(t.sf);
+        t.game.rng.seed(static_cast<uint64_t>(seed));
+        Rng reference = t.game.rng;
+        for (int k = 0; k < 5; ++k) {
+            const uint64_t drawsBefore = reference.draws();
+            Point16 expected{}, got{};
+            const bool had = countFirstRandomStart(t.sf, reference, expected);
+            const bool has = drawRandomStart(t.game.surface, t.game.rng, got);
+            ASSERT_EQ(has, had) << "seed " << seed << ", start " << k;
+            ASSERT_EQ(t.game.rng.draws(), reference.draws()) << "seed " << seed << ", start " << k;
+            Rng a = t.game.rng, b = reference;
+            ASSERT_EQ(a.random(1u << 30), b.random(1u << 30)) << "seed " << seed << ", start " << k;
+            if (!had) continue;
+            ASSERT_EQ(got, expected) << "seed " << seed << ", start " << k;
+            ++found;
+            fellBack += reference.draws() - drawsBefore > 40000;
+            t.paint(got.x, got.y, LIGHTRED);
         }
     }
+    // Each map took the path it was made for.
+    switch (c.path) {
+        case Draws: EXPECT_EQ(found, 5 * c.seeds); break;
+        case SomeFallBack: EXPECT_GT(fellBack, 0); break;
+        case NoGround: EXPECT_EQ(found, 0); break;
+    }
 }
+INSTANTIATE_TEST_SUITE_P(FireStarts, RandomStartsOnGround, ::testing::ValuesIn(GROUND_ROWS), testrows::byName);
 
 }  // namespace

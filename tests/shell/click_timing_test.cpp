@@ -7,6 +7,7 @@
 #include <random>
 
 #include "crew_test_support.h"
+#include "named_rows.h"
 #include "shell/dispatch.h"
 #include "shell_fixture.h"
 
@@ -110,49 +111,73 @@ TEST(ClickTiming, AQuickClickDuringACrewsArrivalBeepIsTaken) {
 
 // The fire-out sweep ends on the stop panel: a click made during it, quick
 // or held past its end, never lands on NEW; the next click does.
-TEST(ClickTiming, AClickDuringTheFireOutSweepNeverLandsOnNew) {
-    for (uint32_t holdMs : {50u, 120u, 1500u}) {
-        SCOPED_TRACE(holdMs);
-        TestGame t;
-        startOnFixtureMap(t);
-        t.fill(87, 11, 639, 327, BLUE);
-        t.fill(449, 59, 451, 61, GREEN);  // a fire with nothing around it
-        t.pass();
-        t.click(PANEL_X, 199, 60);
-        t.click(PANEL_X, layout::FIRES_BOX_Y + 5, 70);
-        t.click(PANEL_X, layout::MANUAL_BOX_Y + 5, 80);
-        t.click(450, 60, 90);
-        ClickInTone sweep{&t.platform, 800, 900, PANEL_X, 228, 300, holdMs};  // NEW on the stop panel
-        t.platform.setClockHook(clickInTone, &sweep);
-        t.click(PANEL_X, GO_Y, 100);
-        ASSERT_TRUE(t.runUntil([&] { return t.s.shell.selectedPanel == Panel::Stop; }, 200000));
-        t.passes(2000);
-        t.platform.setClockHook(nullptr, nullptr);
-        ASSERT_TRUE(sweep.done);
-        EXPECT_FALSE(t.s.shell.newPending) << "the click of the sweep landed on NEW";
-        t.click(PANEL_X, 228, 70);
-        EXPECT_TRUE(t.s.shell.newPending) << "the next click on NEW was not taken";
-    }
+namespace {
+
+struct SweepClickRow {
+    const char* name;
+    uint32_t holdMs;
+};
+const SweepClickRow SWEEP_CLICK_ROWS[] = {
+    {"quick 50 ms", 50}, {"slow 120 ms", 120}, {"held 1500 ms past the sweeps end", 1500}};
+class SweepClick : public ::testing::TestWithParam<SweepClickRow> {};
+TEST_P(SweepClick, NeverLandsOnNew) {
+    const uint32_t holdMs = GetParam().holdMs;
+    TestGame t;
+    startOnFixtureMap(t);
+    t.fill(87, 11, 639, 327, BLUE);
+    t.fill(449, 59, 451, 61, GREEN);  // a fire with nothing around it
+    t.pass();
+    t.click(PANEL_X, 199, 60);
+    t.click(PANEL_X, layout::FIRES_BOX_Y + 5, 70);
+    t.click(PANEL_X, layout::MANUAL_BOX_Y + 5, 80);
+    t.click(450, 60, 90);
+    ClickInTone sweep{&t.platform, 800, 900, PANEL_X, 228, 300, holdMs};  // NEW on the stop panel
+    t.platform.setClockHook(clickInTone, &sweep);
+    t.click(PANEL_X, GO_Y, 100);
+    ASSERT_TRUE(t.runUntil([&] { return t.s.shell.selectedPanel == Panel::Stop; }, 200000));
+    t.passes(2000);
+    t.platform.setClockHook(nullptr, nullptr);
+    ASSERT_TRUE(sweep.done);
+    EXPECT_FALSE(t.s.shell.newPending) << "the click of the sweep landed on NEW";
+    t.click(PANEL_X, 228, 70);
+    EXPECT_TRUE(t.s.shell.newPending) << "the next click on NEW was not taken";
 }
+INSTANTIATE_TEST_SUITE_P(ClickTiming, SweepClick, ::testing::ValuesIn(SWEEP_CLICK_ROWS), testrows::byName);
+
+}  // namespace
 
 // Random placement holds the game a second a start and ends on the GO panel:
 // clicks made meanwhile where GO comes are not taken by GO; the next is.
-TEST(ClickTiming, AClickDuringRandomPlacementIsNotTakenByGo) {
-    for (uint32_t atMs : {150u, 900u, 1500u, 2020u}) {
-        SCOPED_TRACE(atMs);
-        TestGame t;
-        startOnFixtureMap(t);
-        t.pass();
-        t.click(PANEL_X, 199, 60);
-        t.click(PANEL_X, layout::FIRES_BOX_Y + 5, 70);
-        t.click(PANEL_X, layout::FIRES_BOX_Y + 5, 70);
-        t.platform.clickAt(t.platform.nowUs(), PANEL_X, layout::RANDOM_BOX_Y + 5, 90);
-        t.platform.clickAt(t.platform.nowUs() + atMs * 1000ull, PANEL_X, GO_Y, 80);
-        t.passes(3);
-        ASSERT_TRUE(t.s.starts.firesPlaced);
-        t.passes(50);
-        EXPECT_FALSE(t.s.shell.simStarted) << "GO took a click made before it was shown";
-        t.click(PANEL_X, GO_Y, 60);
-        EXPECT_TRUE(t.s.shell.simStarted);
-    }
+namespace {
+
+// Two fires placed at random, a second each: a click on GO's place this long
+// after RANDOM.
+struct PlacementClickRow {
+    const char* name;
+    uint32_t atMs;
+};
+const PlacementClickRow PLACEMENT_CLICK_ROWS[] = {{"150 ms in, placing the first fire", 150},
+                                                  {"900 ms in, placing the first fire", 900},
+                                                  {"1500 ms in, placing the second fire", 1500},
+                                                  {"2020 ms in, near the end of placing", 2020}};
+class PlacementClick : public ::testing::TestWithParam<PlacementClickRow> {};
+TEST_P(PlacementClick, IsNotTakenByGo) {
+    const uint32_t atMs = GetParam().atMs;
+    TestGame t;
+    startOnFixtureMap(t);
+    t.pass();
+    t.click(PANEL_X, 199, 60);
+    t.click(PANEL_X, layout::FIRES_BOX_Y + 5, 70);
+    t.click(PANEL_X, layout::FIRES_BOX_Y + 5, 70);
+    t.platform.clickAt(t.platform.nowUs(), PANEL_X, layout::RANDOM_BOX_Y + 5, 90);
+    t.platform.clickAt(t.platform.nowUs() + atMs * 1000ull, PANEL_X, GO_Y, 80);
+    t.passes(3);
+    ASSERT_TRUE(t.s.starts.firesPlaced);
+    t.passes(50);
+    EXPECT_FALSE(t.s.shell.simStarted) << "GO took a click made before it was shown";
+    t.click(PANEL_X, GO_Y, 60);
+    EXPECT_TRUE(t.s.shell.simStarted);
 }
+INSTANTIATE_TEST_SUITE_P(ClickTiming, PlacementClick, ::testing::ValuesIn(PLACEMENT_CLICK_ROWS), testrows::byName);
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include <functional>
 #include <ostream>
 
+#include "named_rows.h"
 #include "screen_checks.h"
 #include "map/colour_classes.h"
 #include "shell/dispatch.h"
@@ -163,13 +164,7 @@ TEST_P(DispatchTable, ClickChangesExactlyWhatItsRowDoes) {
     EXPECT_EQ(got, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, DispatchTable, ::testing::ValuesIn(CASES),
-                         [](const ::testing::TestParamInfo<DispatchCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.name; *p != '\0'; ++p)
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name + "_" + std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(Rows, DispatchTable, ::testing::ValuesIn(CASES), testrows::byName);
 
 // The pixels of a rectangle in a and b are the same.
 // The dispatch tries the shown panel's rows before the button column's: that

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "named_rows.h"
 #include "platform/pointer_latch.h"
 #include "test_support.h"
 #include "ui/band.h"
@@ -365,105 +366,113 @@ TEST(Mouse, PressAndReleaseBetweenPollsIsOneClickAtThePressPosition) {
 // read is read by the next poll at its press position, a release between two
 // polls is seen as up before a new press as down, and only dropSincePoll
 // loses a press (one still held from it reads as up until released).
-TEST(PointerLatch, EveryPressIsReadOnceInOrderUnlessItsScreenIsGone) {
-    // Steps: m x y (move), p (press left), r (release), d (drop since poll),
-    // and a poll: '1' reads down at the given place, '0' reads up.
-    struct Step {
-        char what;
-        int16_t x = 0, y = 0;
-    };
-    struct Case {
-        const char* name;
-        std::vector<Step> steps;
-    };
-    const Case cases[] = {
-        {"a click between two polls, at its press position",
-         {{'m', 10, 20}, {'p'}, {'m', 30, 40}, {'r'}, {'1', 10, 20}, {'0', 30, 40}}},
-        {"a hold read, then released and clicked again before the next poll",
-         {{'m', 10, 20}, {'p'}, {'1', 10, 20}, {'r'}, {'m', 50, 60}, {'p'}, {'r'}, {'0', 50, 60}, {'1', 50, 60},
-          {'0', 50, 60}}},
-        {"a hold read goes on while any button is down",
-         {{'m', 10, 20}, {'p'}, {'1', 10, 20}, {'1', 10, 20}, {'r'}, {'0', 10, 20}, {'0', 10, 20}}},
-        {"two clicks between two polls: the first, then the second still held",
-         {{'m', 1, 2}, {'p'}, {'r'}, {'m', 3, 4}, {'p'}, {'1', 1, 2}, {'0', 3, 4}, {'1', 3, 4}}},
-        {"a click before a drop is lost",
-         {{'m', 10, 20}, {'p'}, {'r'}, {'d'}, {'0', 10, 20}}},
-        {"a press still held at a drop reads as up until released, then the next press counts",
-         {{'m', 10, 20}, {'p'}, {'d'}, {'0', 10, 20}, {'0', 10, 20}, {'r'}, {'0', 10, 20}, {'p'}, {'1', 10, 20}}},
-        {"a hold the game read goes on through a drop",
-         {{'m', 10, 20}, {'p'}, {'1', 10, 20}, {'d'}, {'1', 10, 20}, {'r'}, {'0', 10, 20}}},
-        {"after a drop, a hold read and released, then a press made after the drop",
-         {{'m', 10, 20}, {'p'}, {'1', 10, 20}, {'r'}, {'d'}, {'p'}, {'r'}, {'0', 10, 20}, {'1', 10, 20}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        PointerLatch latch;
-        int n = 0;
-        for (const Step& st : c.steps) {
-            ++n;
-            switch (st.what) {
-                case 'm': latch.moveTo(st.x, st.y); break;
-                case 'p': latch.press(1); break;
-                case 'r': latch.release(1); break;
-                case 'd': latch.dropSincePoll(); break;
-                default: {
-                    PointerInput in = latch.poll();
-                    EXPECT_EQ(in.buttons != 0, st.what == '1') << "step " << n;
-                    EXPECT_EQ(in.x, st.x) << "step " << n;
-                    EXPECT_EQ(in.y, st.y) << "step " << n;
-                }
+namespace {
+
+// Steps: m x y (move), p (press left), r (release), d (drop since poll),
+// and a poll: '1' reads down at the given place, '0' reads up.
+struct LatchStep {
+    char what;
+    int16_t x = 0, y = 0;
+};
+struct LatchRow {
+    const char* name;
+    std::vector<LatchStep> steps;
+};
+const LatchRow LATCH_ROWS[] = {
+    {"a click between two polls, at its press position",
+     {{'m', 10, 20}, {'p'}, {'m', 30, 40}, {'r'}, {'1', 10, 20}, {'0', 30, 40}}},
+    {"a hold read, then released and clicked again before the next poll",
+     {{'m', 10, 20}, {'p'}, {'1', 10, 20}, {'r'}, {'m', 50, 60}, {'p'}, {'r'}, {'0', 50, 60}, {'1', 50, 60},
+      {'0', 50, 60}}},
+    {"a hold read goes on while any button is down",
+     {{'m', 10, 20}, {'p'}, {'1', 10, 20}, {'1', 10, 20}, {'r'}, {'0', 10, 20}, {'0', 10, 20}}},
+    {"two clicks between two polls: the first, then the second still held",
+     {{'m', 1, 2}, {'p'}, {'r'}, {'m', 3, 4}, {'p'}, {'1', 1, 2}, {'0', 3, 4}, {'1', 3, 4}}},
+    {"a click before a drop is lost",
+     {{'m', 10, 20}, {'p'}, {'r'}, {'d'}, {'0', 10, 20}}},
+    {"a press still held at a drop reads as up until released, then the next press counts",
+     {{'m', 10, 20}, {'p'}, {'d'}, {'0', 10, 20}, {'0', 10, 20}, {'r'}, {'0', 10, 20}, {'p'}, {'1', 10, 20}}},
+    {"a hold the game read goes on through a drop",
+     {{'m', 10, 20}, {'p'}, {'1', 10, 20}, {'d'}, {'1', 10, 20}, {'r'}, {'0', 10, 20}}},
+    {"after a drop, a hold read and released, then a press made after the drop",
+     {{'m', 10, 20}, {'p'}, {'1', 10, 20}, {'r'}, {'d'}, {'p'}, {'r'}, {'0', 10, 20}, {'1', 10, 20}}},
+};
+class LatchSteps : public ::testing::TestWithParam<LatchRow> {};
+TEST_P(LatchSteps, EveryPressIsReadOnceInOrderUnlessItsScreenIsGone) {
+    const LatchRow& c = GetParam();
+    PointerLatch latch;
+    int n = 0;
+    for (const LatchStep& st : c.steps) {
+        ++n;
+        switch (st.what) {
+            case 'm': latch.moveTo(st.x, st.y); break;
+            case 'p': latch.press(1); break;
+            case 'r': latch.release(1); break;
+            case 'd': latch.dropSincePoll(); break;
+            default: {
+                PointerInput in = latch.poll();
+                EXPECT_EQ(in.buttons != 0, st.what == '1') << "step " << n;
+                EXPECT_EQ(in.x, st.x) << "step " << n;
+                EXPECT_EQ(in.y, st.y) << "step " << n;
             }
         }
     }
 }
+INSTANTIATE_TEST_SUITE_P(PointerLatch, LatchSteps, ::testing::ValuesIn(LATCH_ROWS), testrows::byName);
+
+}  // namespace
 
 // A tone, a sweep or a pause holds the game; a quick click made meanwhile is
 // read by the first poll after it, at its press position. Only a wait that
 // ends on another screen drops it.
-TEST(Mouse, AClickMadeWhileTheGameWaitsIsReadAfterTheWait) {
-    struct Case {
-        const char* name;
-        void (*sound)(UiContext&);
-        int64_t pressMs, releaseMs;  // from the start of the sound
-        bool screenGone;             // the wait ends on another screen
-        bool read;
-    };
-    auto beep = [](UiContext& ui) { tone(ui, 2000, 50); };
-    auto blink = [](UiContext& ui) { ui.platform.waitMs(200); };
-    const Case cases[] = {
-        {"inside a tone", beep, 10, 60, false, true},
-        {"inside the unit-lost sweep", cueUnitLost, 100, 160, false, true},
-        {"inside a 200 ms pause", blink, 30, 150, false, true},
-        {"pressed before the tone", beep, -5, 20, false, true},
-        {"inside the fire-out sweep, which ends on another screen", cueFireOut, 5, 125, true, false},
-        {"pressed in that sweep and still held after it", cueFireOut, 500, 1500, true, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TestGame t;
-        mouseReset(t.game);
-        t.platform.moveTo(50, 60);
-        t.platform.moveAt(t.platform.nowUs() + 1000, 10, 20);
-        const int64_t start = static_cast<int64_t>(t.platform.nowUs()) + 10000;
-        t.platform.moveAt(static_cast<uint64_t>(start + c.pressMs * 1000), 50, 60);
-        t.platform.pressAt(static_cast<uint64_t>(start + c.pressMs * 1000));
-        t.platform.moveAt(static_cast<uint64_t>(start + c.pressMs * 1000 + 1000), 70, 80);
-        t.platform.releaseAt(static_cast<uint64_t>(start + c.releaseMs * 1000));
-        mousePoll(t.game);  // the last poll before the wait
-        t.platform.advanceUs(10000);
-        c.sound(t.game);
-        if (c.screenGone) dropPressesOfGoneScreen(t.game);
-        MouseReading r = mousePoll(t.game);
-        EXPECT_EQ(r.buttons != 0, c.read);
-        if (c.read) {
-            EXPECT_EQ(r.x, 50);
-        }
-        // However long the hold, once it is over nothing more is read.
-        t.platform.advanceUs(2000000);
-        mousePoll(t.game);
-        EXPECT_EQ(mousePoll(t.game).buttons, 0);
+namespace {
+
+struct WaitRow {
+    const char* name;
+    void (*sound)(UiContext&);
+    int64_t pressMs, releaseMs;  // from the start of the sound
+    bool screenGone;             // the wait ends on another screen
+    bool read;
+};
+void beep(UiContext& ui) { tone(ui, 2000, 50); }
+void blink(UiContext& ui) { ui.platform.waitMs(200); }
+const WaitRow WAIT_ROWS[] = {
+    {"inside a tone", beep, 10, 60, false, true},
+    {"inside the unit-lost sweep", cueUnitLost, 100, 160, false, true},
+    {"inside a 200 ms pause", blink, 30, 150, false, true},
+    {"pressed before the tone", beep, -5, 20, false, true},
+    {"inside the fire-out sweep, which ends on another screen", cueFireOut, 5, 125, true, false},
+    {"pressed in that sweep and still held after it", cueFireOut, 500, 1500, true, false},
+};
+class ClickDuringAWait : public ::testing::TestWithParam<WaitRow> {};
+TEST_P(ClickDuringAWait, IsReadAfterTheWait) {
+    const WaitRow& c = GetParam();
+    TestGame t;
+    mouseReset(t.game);
+    t.platform.moveTo(50, 60);
+    t.platform.moveAt(t.platform.nowUs() + 1000, 10, 20);
+    const int64_t start = static_cast<int64_t>(t.platform.nowUs()) + 10000;
+    t.platform.moveAt(static_cast<uint64_t>(start + c.pressMs * 1000), 50, 60);
+    t.platform.pressAt(static_cast<uint64_t>(start + c.pressMs * 1000));
+    t.platform.moveAt(static_cast<uint64_t>(start + c.pressMs * 1000 + 1000), 70, 80);
+    t.platform.releaseAt(static_cast<uint64_t>(start + c.releaseMs * 1000));
+    mousePoll(t.game);  // the last poll before the wait
+    t.platform.advanceUs(10000);
+    c.sound(t.game);
+    if (c.screenGone) dropPressesOfGoneScreen(t.game);
+    MouseReading r = mousePoll(t.game);
+    EXPECT_EQ(r.buttons != 0, c.read);
+    if (c.read) {
+        EXPECT_EQ(r.x, 50);
     }
+    // However long the hold, once it is over nothing more is read.
+    t.platform.advanceUs(2000000);
+    mousePoll(t.game);
+    EXPECT_EQ(mousePoll(t.game).buttons, 0);
 }
+INSTANTIATE_TEST_SUITE_P(Mouse, ClickDuringAWait, ::testing::ValuesIn(WAIT_ROWS), testrows::byName);
+
+}  // namespace
 
 TEST(Mouse, WaitReleaseWaitsForTheRelease) {
     TestGame t;
@@ -475,35 +484,43 @@ TEST(Mouse, WaitReleaseWaitsForTheRelease) {
     EXPECT_GE(t.platform.nowUs() - before, 500000u - 1000u);
 }
 
-TEST(Sound, CuesBlockForToneAndEqualSilence) {
+namespace {
+
+struct CueRow {
+    const char* name;
+    void (*cue)(UiContext&);
+    uint16_t firstHz, lastHz;
+    size_t steps;
+    uint64_t stepUs;
+};
+const CueRow CUE_ROWS[] = {
+    {"click", cueClick, 300, 300, 1, 20000},
+    {"confirm", cueConfirm, 1800, 1800, 1, 50000},
+    {"structure lost", cueStructureLost, 80, 80, 1, 20000},
+    {"fire out sweep", cueFireOut, 900, 800, 101, 5000},
+    {"unit lost sweep", cueUnitLost, 3000, 3100, 101, 5000},
+};
+class Cue : public ::testing::TestWithParam<CueRow> {};
+TEST_P(Cue, BlocksForToneAndEqualSilence) {
+    const CueRow& c = GetParam();
     TestGame t;
-    struct Case {
-        void (*cue)(UiContext&);
-        uint16_t firstHz, lastHz;
-        size_t steps;
-        uint64_t stepUs;
-    };
-    const Case cases[] = {
-        {cueClick, 300, 300, 1, 20000},     {cueConfirm, 1800, 1800, 1, 50000},
-        {cueStructureLost, 80, 80, 1, 20000}, {cueFireOut, 900, 800, 101, 5000},
-        {cueUnitLost, 3000, 3100, 101, 5000},
-    };
-    for (const Case& c : cases) {
-        t.platform.clearTones();
-        uint64_t start = t.platform.nowUs();
-        c.cue(t.game);
-        const auto& tones = t.platform.tones();
-        ASSERT_EQ(tones.size(), c.steps);
-        EXPECT_EQ(tones.front().hz, c.firstHz);
-        EXPECT_EQ(tones.back().hz, c.lastHz);
-        for (size_t i = 0; i < tones.size(); ++i) {
-            EXPECT_EQ(tones[i].endUs - tones[i].startUs, c.stepUs);
-            EXPECT_EQ(tones[i].startUs, start + i * 2 * c.stepUs);  // silence between
-        }
-        EXPECT_NE(tones.back().endUs, 0u);  // the speaker ends silent
-        EXPECT_EQ(t.platform.nowUs() - start, c.steps * 2 * c.stepUs);
+    t.platform.clearTones();
+    uint64_t start = t.platform.nowUs();
+    c.cue(t.game);
+    const auto& tones = t.platform.tones();
+    ASSERT_EQ(tones.size(), c.steps);
+    EXPECT_EQ(tones.front().hz, c.firstHz);
+    EXPECT_EQ(tones.back().hz, c.lastHz);
+    for (size_t i = 0; i < tones.size(); ++i) {
+        EXPECT_EQ(tones[i].endUs - tones[i].startUs, c.stepUs);
+        EXPECT_EQ(tones[i].startUs, start + i * 2 * c.stepUs);  // silence between
     }
+    EXPECT_NE(tones.back().endUs, 0u);  // the speaker ends silent
+    EXPECT_EQ(t.platform.nowUs() - start, c.steps * 2 * c.stepUs);
 }
+INSTANTIATE_TEST_SUITE_P(Sound, Cue, ::testing::ValuesIn(CUE_ROWS), testrows::byName);
+
+}  // namespace
 
 TEST(Widgets, NumberTexts) {
     EXPECT_TRUE(intToText(-32768) == "-32768");

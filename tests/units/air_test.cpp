@@ -13,6 +13,7 @@
 #include "click_rows.h"
 #include "fire_support.h"
 #include "map/colour_classes.h"
+#include "named_rows.h"
 #include "screen_checks.h"
 #include "test_support.h"
 #include "ui/widgets.h"
@@ -117,30 +118,30 @@ struct TrailCase {
     int painted;        // positions that get borate
 };
 
-TEST(AirFlight, TrailLengthFollowsBombTimeAndDirection) {
-    const TrailCase cases[] = {
-        {"horizontal SHORT", 1, 0, 100, 45, 22},  {"horizontal NORMAL", 1, 0, 100, 65, 32},
-        {"horizontal LONG", 1, 0, 100, 85, 42},   {"vertical SHORT", 0, 1, 100, 45, 14},
-        {"vertical NORMAL", 0, 1, 100, 65, 21},   {"vertical LONG", 0, 1, 100, 85, 28},
-        {"diagonal SHORT", 1, 1, 60, 45, 8},      {"diagonal NORMAL", 1, 1, 60, 65, 12},
-        {"diagonal LONG", 1, 1, 60, 85, 16},      {"leftward NORMAL", -1, 0, 100, 65, 32},
-        {"upward LONG", 0, -1, 100, 85, 28},      {"up-left NORMAL", -1, -1, 60, 65, 12},
-    };
-    for (const TrailCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        AirGame t;
-        t.s.options.bombTime = c.bombTime;
-        const int sx = 330, sy = 190;
-        t.takeOff(5, sx, sy, sx + c.dx * c.length, sy + c.dy * c.length);
-        t.flyRun(5);
-        t.land(5);
-        std::vector<std::pair<int, int>> positions;
-        for (int k = 0; k < c.painted; ++k) positions.push_back({sx + c.dx * k, sy + c.dy * k});
-        // Exactly the expected trail and nothing else: the outbound and
-        // homebound legs lay nothing.
-        EXPECT_EQ(pixelsOf(t.sf, BORATE_COLOUR), trailOf(positions));
-    }
+const TrailCase TRAIL_CASES[] = {
+    {"horizontal SHORT", 1, 0, 100, 45, 22},  {"horizontal NORMAL", 1, 0, 100, 65, 32},
+    {"horizontal LONG", 1, 0, 100, 85, 42},   {"vertical SHORT", 0, 1, 100, 45, 14},
+    {"vertical NORMAL", 0, 1, 100, 65, 21},   {"vertical LONG", 0, 1, 100, 85, 28},
+    {"diagonal SHORT", 1, 1, 60, 45, 8},      {"diagonal NORMAL", 1, 1, 60, 65, 12},
+    {"diagonal LONG", 1, 1, 60, 85, 16},      {"leftward NORMAL", -1, 0, 100, 65, 32},
+    {"upward LONG", 0, -1, 100, 85, 28},      {"up-left NORMAL", -1, -1, 60, 65, 12},
+};
+class Trail : public ::testing::TestWithParam<TrailCase> {};
+TEST_P(Trail, LengthFollowsBombTimeAndDirection) {
+    const TrailCase& c = GetParam();
+    AirGame t;
+    t.s.options.bombTime = c.bombTime;
+    const int sx = 330, sy = 190;
+    t.takeOff(5, sx, sy, sx + c.dx * c.length, sy + c.dy * c.length);
+    t.flyRun(5);
+    t.land(5);
+    std::vector<std::pair<int, int>> positions;
+    for (int k = 0; k < c.painted; ++k) positions.push_back({sx + c.dx * k, sy + c.dy * k});
+    // Exactly the expected trail and nothing else: the outbound and
+    // homebound legs lay nothing.
+    EXPECT_EQ(pixelsOf(t.sf, BORATE_COLOUR), trailOf(positions));
 }
+INSTANTIATE_TEST_SUITE_P(AirFlight, Trail, ::testing::ValuesIn(TRAIL_CASES), testrows::byName);
 
 // A second run from the same airport carries a whole load again: the count
 // of borate laid starts anew at each run, so its trail is as long as the
@@ -165,33 +166,35 @@ TEST(AirFlight, ASecondRunFromTheSameAirportLaysAWholeLoadAgain) {
     EXPECT_EQ(pixelsOf(t.sf, BORATE_COLOUR), both);
 }
 
-TEST(AirFlight, HundredPixelRunEndsWhenTheLoadIsSpentAndTurnsHome) {
-    struct Case {
-        uint8_t bombTime;
-        int steps;
-    } cases[] = {{65, 33}, {85, 43}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.bombTime);
-        AirGame t;
-        t.s.options.bombTime = c.bombTime;
-        t.takeOff(5, 300, 200, 400, 200);
-        int steps = t.flyRun(5);
-        EXPECT_EQ(steps, c.steps);
-        EXPECT_EQ(t.air1.borateUsed, 2 * c.steps);
-        // The homebound leg starts where the load ran out.
-        EXPECT_EQ(t.air1.position, (Point16{static_cast<int16_t>(300 + c.steps), 200}));
-        EXPECT_EQ(t.air1.destination, (Point16{102, 309}));
-        EXPECT_TRUE(t.air1.xIncreasing == false && t.air1.yIncreasing == true);
-        // The sprite stands there: its flying body, not the map, is drawn.
-        EXPECT_EQ(t.px(300 + c.steps - 4, 200), BLUE);
-        EXPECT_EQ(t.px(300 + c.steps + 5, 200), DARKGRAY);
-        // Borate at runStart and every later place left with load remaining.
-        t.land(5);
-        std::vector<std::pair<int, int>> positions;
-        for (int k = 0; k < c.steps - 1; ++k) positions.push_back({300 + k, 200});
-        EXPECT_EQ(pixelsOf(t.sf, BORATE_COLOUR), trailOf(positions));
-    }
+struct HundredPixelRunRow {
+    const char* name;
+    uint8_t bombTime;
+    int steps;
+};
+const HundredPixelRunRow HUNDRED_PIXEL_RUN_ROWS[] = {{"NORMAL load 65", 65, 33}, {"LONG load 85", 85, 43}};
+class HundredPixelRun : public ::testing::TestWithParam<HundredPixelRunRow> {};
+TEST_P(HundredPixelRun, EndsWhenTheLoadIsSpentAndTurnsHome) {
+    const HundredPixelRunRow& c = GetParam();
+    AirGame t;
+    t.s.options.bombTime = c.bombTime;
+    t.takeOff(5, 300, 200, 400, 200);
+    int steps = t.flyRun(5);
+    EXPECT_EQ(steps, c.steps);
+    EXPECT_EQ(t.air1.borateUsed, 2 * c.steps);
+    // The homebound leg starts where the load ran out.
+    EXPECT_EQ(t.air1.position, (Point16{static_cast<int16_t>(300 + c.steps), 200}));
+    EXPECT_EQ(t.air1.destination, (Point16{102, 309}));
+    EXPECT_TRUE(t.air1.xIncreasing == false && t.air1.yIncreasing == true);
+    // The sprite stands there: its flying body, not the map, is drawn.
+    EXPECT_EQ(t.px(300 + c.steps - 4, 200), BLUE);
+    EXPECT_EQ(t.px(300 + c.steps + 5, 200), DARKGRAY);
+    // Borate at runStart and every later place left with load remaining.
+    t.land(5);
+    std::vector<std::pair<int, int>> positions;
+    for (int k = 0; k < c.steps - 1; ++k) positions.push_back({300 + k, 200});
+    EXPECT_EQ(pixelsOf(t.sf, BORATE_COLOUR), trailOf(positions));
 }
+INSTANTIATE_TEST_SUITE_P(AirFlight, HundredPixelRun, ::testing::ValuesIn(HUNDRED_PIXEL_RUN_ROWS), testrows::byName);
 
 // A shallow slanted run: x is the major axis and y steps every fifth step.
 // Each y pixel counts 3 and each x pixel 2, so the NORMAL load of 65 is spent
@@ -209,23 +212,28 @@ TEST(AirFlight, AShallowSlantedRunCountsThreeForEachPixelInY) {
     EXPECT_EQ(east, 324);
 }
 
-TEST(AirFlight, ShortRunEndsOnRunEndWithBorateOverTheTwentyPositionsBeforeIt) {
-    for (uint8_t bombTime : {45, 65, 85}) {
-        SCOPED_TRACE(bombTime);
-        AirGame t;
-        t.s.options.bombTime = bombTime;
-        t.takeOff(5, 300, 200, 320, 200);
-        // The arrival test completes the leg one pixel short of runEnd; the
-        // settling move puts the unit on runEnd and lays the last L.
-        EXPECT_EQ(t.flyRun(5), 19);
-        EXPECT_EQ(t.air1.position, (Point16{320, 200}));
-        EXPECT_EQ(t.air1.borateUsed, 38);
-        t.land(5);
-        std::vector<std::pair<int, int>> positions;
-        for (int k = 0; k < 20; ++k) positions.push_back({300 + k, 200});
-        EXPECT_EQ(pixelsOf(t.sf, BORATE_COLOUR), trailOf(positions));
-    }
+struct LoadRow {
+    const char* name;
+    uint8_t bombTime;
+};
+const LoadRow LOAD_ROWS[] = {{"SHORT load 45", 45}, {"NORMAL load 65", 65}, {"LONG load 85", 85}};
+class ShortRun : public ::testing::TestWithParam<LoadRow> {};
+TEST_P(ShortRun, EndsOnRunEndWithBorateOverTheTwentyPositionsBeforeIt) {
+    const uint8_t bombTime = GetParam().bombTime;
+    AirGame t;
+    t.s.options.bombTime = bombTime;
+    t.takeOff(5, 300, 200, 320, 200);
+    // The arrival test completes the leg one pixel short of runEnd; the
+    // settling move puts the unit on runEnd and lays the last L.
+    EXPECT_EQ(t.flyRun(5), 19);
+    EXPECT_EQ(t.air1.position, (Point16{320, 200}));
+    EXPECT_EQ(t.air1.borateUsed, 38);
+    t.land(5);
+    std::vector<std::pair<int, int>> positions;
+    for (int k = 0; k < 20; ++k) positions.push_back({300 + k, 200});
+    EXPECT_EQ(pixelsOf(t.sf, BORATE_COLOUR), trailOf(positions));
 }
+INSTANTIATE_TEST_SUITE_P(AirFlight, ShortRun, ::testing::ValuesIn(LOAD_ROWS), testrows::byName);
 
 TEST(AirFlight, BorateTakesTheColourOfWhatItCovers) {
     // A horizontal run over a strip of every kind of ground, three rows high
@@ -431,36 +439,41 @@ TEST(AirRunClicks, EnterThenStartAndEndClicksLaunchTheRunAndLeaveNoBandBehind) {
 // STOP in the middle of a run leaves the aircraft where it is; RESUME goes
 // on with the run from there, and it lays the same trail as a run never
 // stopped.
-TEST(AirRunClicks, ResumeContinuesARunStoppedHalfway) {
-    for (bool stopHalfway : {true, false}) {
-        SCOPED_TRACE(stopHalfway ? "stopped halfway" : "never stopped");
-        TestGame t;
-        startGameWithOneFire(t);
-        t.click(rowPoint(MAIN_BUTTON_ROWS, "AIR 1"));
-        t.click(rowPoint(AIR_PANEL_ROWS, "ENTER"));
-        t.click(150, 260);
-        t.click(250, 260);
-        const Unit& air = t.game.units[5];
-        ASSERT_TRUE(air.flying);
-        ASSERT_TRUE(t.runUntil([&] { return air.flightLeg == 1 && air.position.x >= 165; }, 400000));
-        if (stopHalfway) {
-            t.click(rowPoint(MAIN_BUTTON_ROWS, "STOP"));
-            ASSERT_EQ(t.s.shell.selectedPanel, Panel::Stop);
-            const Point16 stoppedAt = air.position;
-            t.passes(5000);
-            EXPECT_EQ(air.position, stoppedAt);
-            t.click(rowPoint(STOP_PANEL_ROWS, "RESUME"));
-            ASSERT_TRUE(t.s.shell.running);
-            ASSERT_TRUE(t.runUntil([&] { return !(air.position == stoppedAt); }, 100000));
-            EXPECT_LE(std::abs(air.position.x - stoppedAt.x), 1);  // one step on from where it stood
-            EXPECT_EQ(air.flightLeg, 1);
-        }
-        ASSERT_TRUE(t.runUntil([&] { return !air.flying; }, 400000));
-        std::vector<std::pair<int, int>> positions;
-        for (int k = 0; k < 32; ++k) positions.push_back({150 + k, 260});
-        EXPECT_EQ(pixelsOf(t.sf, BORATE_COLOUR), trailOf(positions));
+struct ResumeRow {
+    const char* name;
+    bool stopHalfway;
+};
+const ResumeRow RESUME_ROWS[] = {{"stopped halfway", true}, {"never stopped", false}};
+class ResumedRun : public ::testing::TestWithParam<ResumeRow> {};
+TEST_P(ResumedRun, ContinuesARunStoppedHalfway) {
+    const bool stopHalfway = GetParam().stopHalfway;
+    TestGame t;
+    startGameWithOneFire(t);
+    t.click(rowPoint(MAIN_BUTTON_ROWS, "AIR 1"));
+    t.click(rowPoint(AIR_PANEL_ROWS, "ENTER"));
+    t.click(150, 260);
+    t.click(250, 260);
+    const Unit& air = t.game.units[5];
+    ASSERT_TRUE(air.flying);
+    ASSERT_TRUE(t.runUntil([&] { return air.flightLeg == 1 && air.position.x >= 165; }, 400000));
+    if (stopHalfway) {
+        t.click(rowPoint(MAIN_BUTTON_ROWS, "STOP"));
+        ASSERT_EQ(t.s.shell.selectedPanel, Panel::Stop);
+        const Point16 stoppedAt = air.position;
+        t.passes(5000);
+        EXPECT_EQ(air.position, stoppedAt);
+        t.click(rowPoint(STOP_PANEL_ROWS, "RESUME"));
+        ASSERT_TRUE(t.s.shell.running);
+        ASSERT_TRUE(t.runUntil([&] { return !(air.position == stoppedAt); }, 100000));
+        EXPECT_LE(std::abs(air.position.x - stoppedAt.x), 1);  // one step on from where it stood
+        EXPECT_EQ(air.flightLeg, 1);
     }
+    ASSERT_TRUE(t.runUntil([&] { return !air.flying; }, 400000));
+    std::vector<std::pair<int, int>> positions;
+    for (int k = 0; k < 32; ++k) positions.push_back({150 + k, 260});
+    EXPECT_EQ(pixelsOf(t.sf, BORATE_COLOUR), trailOf(positions));
 }
+INSTANTIATE_TEST_SUITE_P(AirRunClicks, ResumedRun, ::testing::ValuesIn(RESUME_ROWS), testrows::byName);
 
 // ---------------------------------------------------------------------------
 // The panel and the ENTER box
@@ -487,22 +500,20 @@ struct PanelCase {
     std::vector<std::pair<int, std::string>> lines;  // DARKGRAY lines at x 2
 };
 
-std::vector<PanelCase> panelCases() {
-    return {
-        {"ready", 5, false, false, 3, 0,
-         {{240, "  START"}, {250, "  SECTOR"}, {260, "  OF"}, {270, "  BORATE"}, {280, "  BOMBING"}, {290, "  RUN"}}},
-        {"outbound", 5, true, false, 0, 0,
-         {{225, "PROCEEDING"}, {235, "TO SECTOR"}, {245, "300-200"}, {255, "FOR BORATE"}, {265, "BOMBING"}, {275, "RUN"}}},
-        {"bombing", 6, true, false, 1, 0, {{222, "COMMENCING"}, {232, "BOMB RUN"}}},
-        {"homebound AIR 2", 6, true, false, 2, 0,
-         {{222, "RETURNING"}, {232, "TO AIRPORT"}, {242, "AT SECTOR"}, {252, "362-42"}}},
-        {"homebound AIR 1", 5, true, false, 2, 0,
-         {{222, "RETURNING"}, {232, "TO AIRPORT"}, {242, "AT SECTOR"}, {252, "102-309"}}},
-        {"refuelling", 5, false, false, 3, 12,
-         {{222, "REFUELING"}, {232, "READY TO"}, {242, "GO IN 12"}, {252, "MINUTES"}}},
-        {"lost", 6, false, true, 3, 7, {}},
-    };
-}
+const PanelCase PANEL_CASES[] = {
+    {"ready", 5, false, false, 3, 0,
+     {{240, "  START"}, {250, "  SECTOR"}, {260, "  OF"}, {270, "  BORATE"}, {280, "  BOMBING"}, {290, "  RUN"}}},
+    {"outbound", 5, true, false, 0, 0,
+     {{225, "PROCEEDING"}, {235, "TO SECTOR"}, {245, "300-200"}, {255, "FOR BORATE"}, {265, "BOMBING"}, {275, "RUN"}}},
+    {"bombing", 6, true, false, 1, 0, {{222, "COMMENCING"}, {232, "BOMB RUN"}}},
+    {"homebound AIR 2", 6, true, false, 2, 0,
+     {{222, "RETURNING"}, {232, "TO AIRPORT"}, {242, "AT SECTOR"}, {252, "362-42"}}},
+    {"homebound AIR 1", 5, true, false, 2, 0,
+     {{222, "RETURNING"}, {232, "TO AIRPORT"}, {242, "AT SECTOR"}, {252, "102-309"}}},
+    {"refuelling", 5, false, false, 3, 12,
+     {{222, "REFUELING"}, {232, "READY TO"}, {242, "GO IN 12"}, {252, "MINUTES"}}},
+    {"lost", 6, false, true, 3, 7, {}},
+};
 
 void showCase(AirGame& t, const PanelCase& c) {
     Unit& unit = t.game.units[c.u];
@@ -515,74 +526,77 @@ void showCase(AirGame& t, const PanelCase& c) {
     showAirPanel(t.game, c.u);
 }
 
-TEST(AirPanel, OnlyTheReadyStateOffersTheEnterBox) {
-    for (const PanelCase& c : panelCases()) {
-        SCOPED_TRACE(c.name);
-        AirGame t;
-        showCase(t, c);
-        EXPECT_EQ(t.px(0, 212), LIGHTGRAY);
-        EXPECT_EQ(t.px(86, 326), LIGHTGRAY);
-        EXPECT_EQ(t.px(80, 320), LIGHTCYAN);
-        bool ready = c.name == std::string("ready");
-        EXPECT_EQ(t.px(60, 227) == LIGHTGREEN, ready);
-        EXPECT_EQ(t.px(0, 225) == DARKGRAY, ready);
+class AirPanelState : public ::testing::TestWithParam<PanelCase> {};
+
+TEST_P(AirPanelState, OnlyTheReadyStateOffersTheEnterBox) {
+    const PanelCase& c = GetParam();
+    AirGame t;
+    showCase(t, c);
+    EXPECT_EQ(t.px(0, 212), LIGHTGRAY);
+    EXPECT_EQ(t.px(86, 326), LIGHTGRAY);
+    EXPECT_EQ(t.px(80, 320), LIGHTCYAN);
+    bool ready = c.name == std::string("ready");
+    EXPECT_EQ(t.px(60, 227) == LIGHTGREEN, ready);
+    EXPECT_EQ(t.px(0, 225) == DARKGRAY, ready);
+}
+
+TEST_P(AirPanelState, TextsOfEveryDisplayState) {
+    const PanelCase& c = GetParam();
+    AirGame t;
+    showCase(t, c);
+    EXPECT_EQ(readText(t.sf, 2, 214, RED), "AIR CREW " + std::to_string(c.u - 4));
+    for (const auto& [y, text] : c.lines) EXPECT_EQ(readText(t.sf, 2, y, DARKGRAY), text) << "line " << y;
+    // Exactly those lines: no other DARKGRAY text in the panel body.
+    int expected = 0;
+    for (const auto& [y, text] : c.lines)
+        expected += countColour(t.sf, 2, y, 2 + 8 * static_cast<int>(text.size()) - 1, y + 7, DARKGRAY);
+    int boxOutline = c.name == std::string("ready") ? 2 * 87 + 2 * 11 : 0;
+    EXPECT_EQ(countColour(t.sf, 0, 222, 86, 325, DARKGRAY), expected + boxOutline);
+    if (c.name == std::string("ready")) {
+        EXPECT_EQ(readText(t.sf, 4, 228, RED), "  ENTER");
     }
 }
 
-TEST(AirPanel, TextsOfEveryDisplayState) {
-    for (const PanelCase& c : panelCases()) {
-        SCOPED_TRACE(c.name);
-        AirGame t;
-        showCase(t, c);
-        EXPECT_EQ(readText(t.sf, 2, 214, RED), "AIR CREW " + std::to_string(c.u - 4));
-        for (const auto& [y, text] : c.lines) EXPECT_EQ(readText(t.sf, 2, y, DARKGRAY), text) << "line " << y;
-        // Exactly those lines: no other DARKGRAY text in the panel body.
-        int expected = 0;
-        for (const auto& [y, text] : c.lines)
-            expected += countColour(t.sf, 2, y, 2 + 8 * static_cast<int>(text.size()) - 1, y + 7, DARKGRAY);
-        int boxOutline = c.name == std::string("ready") ? 2 * 87 + 2 * 11 : 0;
-        EXPECT_EQ(countColour(t.sf, 0, 222, 86, 325, DARKGRAY), expected + boxOutline);
-        if (c.name == std::string("ready")) {
-            EXPECT_EQ(readText(t.sf, 4, 228, RED), "  ENTER");
-        }
-    }
-}
+INSTANTIATE_TEST_SUITE_P(AirPanel, AirPanelState, ::testing::ValuesIn(PANEL_CASES), testrows::byName);
 
-TEST(AirPanel, EnterIsTakenOnlyFromAReadyUnitWhileRunning) {
-    struct Case {
-        const char* name;
-        bool flying, destroyed, running;
-        uint16_t refuel;
-        int x, y;
-        bool taken;
-    } cases[] = {
-        {"ready", false, false, true, 0, 40, 230, true},
-        {"top-left corner", false, false, true, 0, 1, 225, true},
-        {"bottom-right corner", false, false, true, 0, 81, 236, true},
-        {"left of the box", false, false, true, 0, 0, 230, false},
-        {"below the box", false, false, true, 0, 40, 237, false},
-        {"flying", true, false, true, 0, 40, 230, false},
-        {"refuelling", false, false, true, 3, 40, 230, false},
-        {"lost", false, true, true, 0, 40, 230, false},
-        {"stopped", false, false, false, 0, 40, 230, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        AirGame t;
-        Unit& unit = t.air2;
-        unit.flying = c.flying;
-        unit.destroyed = c.destroyed;
-        unit.refuelMinutes = c.refuel;
-        t.s.shell.running = c.running;
-        t.s.shell.selectedPanel = Panel::Air, t.s.shell.selectedUnit = 6;
-        t.s.shell.clickX = static_cast<int16_t>(c.x);
-        t.s.shell.clickY = static_cast<int16_t>(c.y);
-        t.platform.clearTones();
-        EXPECT_EQ(takeFirstRow(t.game, AIR_PANEL_ROWS), c.taken);
-        EXPECT_EQ(t.s.shell.choosingRunStart, c.taken);
-        EXPECT_EQ(t.platform.tones().empty(), !c.taken);
-    }
-    // A crew's panel has no ENTER box.
+struct EnterRow {
+    const char* name;
+    bool flying, destroyed, running;
+    uint16_t refuel;
+    int x, y;
+    bool taken;
+};
+const EnterRow ENTER_ROWS[] = {
+    {"ready", false, false, true, 0, 40, 230, true},
+    {"top-left corner", false, false, true, 0, 1, 225, true},
+    {"bottom-right corner", false, false, true, 0, 81, 236, true},
+    {"left of the box", false, false, true, 0, 0, 230, false},
+    {"below the box", false, false, true, 0, 40, 237, false},
+    {"flying", true, false, true, 0, 40, 230, false},
+    {"refuelling", false, false, true, 3, 40, 230, false},
+    {"lost", false, true, true, 0, 40, 230, false},
+    {"stopped", false, false, false, 0, 40, 230, false},
+};
+class EnterBox : public ::testing::TestWithParam<EnterRow> {};
+TEST_P(EnterBox, IsTakenOnlyFromAReadyUnitWhileRunning) {
+    const EnterRow& c = GetParam();
+    AirGame t;
+    Unit& unit = t.air2;
+    unit.flying = c.flying;
+    unit.destroyed = c.destroyed;
+    unit.refuelMinutes = c.refuel;
+    t.s.shell.running = c.running;
+    t.s.shell.selectedPanel = Panel::Air, t.s.shell.selectedUnit = 6;
+    t.s.shell.clickX = static_cast<int16_t>(c.x);
+    t.s.shell.clickY = static_cast<int16_t>(c.y);
+    t.platform.clearTones();
+    EXPECT_EQ(takeFirstRow(t.game, AIR_PANEL_ROWS), c.taken);
+    EXPECT_EQ(t.s.shell.choosingRunStart, c.taken);
+    EXPECT_EQ(t.platform.tones().empty(), !c.taken);
+}
+INSTANTIATE_TEST_SUITE_P(AirPanel, EnterBox, ::testing::ValuesIn(ENTER_ROWS), testrows::byName);
+
+TEST(AirPanel, ACrewsPanelHasNoEnterBox) {
     AirGame t;
     t.s.shell.selectedPanel = Panel::Crew, t.s.shell.selectedUnit = 2;
     t.s.shell.clickX = 40;

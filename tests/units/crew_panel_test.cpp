@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "crew_test_support.h"
+#include "named_rows.h"
 
 namespace bw::test {
 namespace {
@@ -34,13 +35,12 @@ void expectCompass(const Surface& sf, int n, int s, int w, int e) {
     EXPECT_EQ(sf.getpixel(60, 250), e);
 }
 
-TEST(CrewPanel, ShowsEachCrewState) {
-    struct Case {
-        const char* name;
-        std::function<void(Unit&)> set;
-        std::function<void(const Surface&)> check;
-    };
-    const Case cases[] = {
+struct CrewStateRow {
+    const char* name;
+    std::function<void(Unit&)> set;
+    std::function<void(const Surface&)> check;
+};
+const CrewStateRow CREW_STATE_ROWS[] = {
         {"at home, north open",
          [](Unit& c) { c.roadOpen[ROAD_NORTH] = true; },
          [](const Surface& sf) {
@@ -118,27 +118,28 @@ TEST(CrewPanel, ShowsEachCrewState) {
              // No order boxes: below the message the panel is its RED fill.
              EXPECT_TRUE(allColour(sf, 1, 277, 85, 325, RED));
          }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        CrewWorld w;
-        w.fill(0, 200, 86, 349, BLUE);
-        Unit& crew = w.unit(3);
-        crew.position = pt(312, 145);
-        c.set(crew);
-        w.s.shell.selectedPanel = Panel::Crew, w.s.shell.selectedUnit = 3;
-        showCrewPanel(w.game, 3);
-        // Frame and header.
-        EXPECT_EQ(w.px(0, 212), LIGHTCYAN);
-        EXPECT_EQ(w.px(86, 326), LIGHTCYAN);
-        EXPECT_EQ(w.px(1, 213), RED);
-        EXPECT_TRUE(textShown(w.sf, 2, 214, "FIRECREW 3", LIGHTCYAN));
-        c.check(w.sf);
-        EXPECT_EQ(w.toneHz(), std::vector<uint16_t>{300});
-        EXPECT_EQ(w.game.mouse.counter, -1);  // hides and shows in pairs
-        EXPECT_EQ(w.px(0, 327), BLUE);        // nothing below the panel
-    }
+};
+class CrewState : public ::testing::TestWithParam<CrewStateRow> {};
+TEST_P(CrewState, PanelShowsIt) {
+    const CrewStateRow& c = GetParam();
+    CrewWorld w;
+    w.fill(0, 200, 86, 349, BLUE);
+    Unit& crew = w.unit(3);
+    crew.position = pt(312, 145);
+    c.set(crew);
+    w.s.shell.selectedPanel = Panel::Crew, w.s.shell.selectedUnit = 3;
+    showCrewPanel(w.game, 3);
+    // Frame and header.
+    EXPECT_EQ(w.px(0, 212), LIGHTCYAN);
+    EXPECT_EQ(w.px(86, 326), LIGHTCYAN);
+    EXPECT_EQ(w.px(1, 213), RED);
+    EXPECT_TRUE(textShown(w.sf, 2, 214, "FIRECREW 3", LIGHTCYAN));
+    c.check(w.sf);
+    EXPECT_EQ(w.toneHz(), std::vector<uint16_t>{300});
+    EXPECT_EQ(w.game.mouse.counter, -1);  // hides and shows in pairs
+    EXPECT_EQ(w.px(0, 327), BLUE);        // nothing below the panel
 }
+INSTANTIATE_TEST_SUITE_P(CrewPanel, CrewState, ::testing::ValuesIn(CREW_STATE_ROWS), testrows::byName);
 
 TEST(CrewPanel, APanelNotShownIsNotDrawn) {
     CrewWorld w;

@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "click_rows.h"
 #include "fire_support.h"
+#include "named_rows.h"
 #include "shell_fixture.h"
 #include "shell/dispatch.h"
 #include "test_support.h"
@@ -22,6 +24,9 @@ using bw::test::TestGame;
 namespace {
 
 constexpr const char* LABELS[8] = {"SE", "S", "SW", "W", "NW", "N", "NE", "E"};
+// A table over the eight direction codes: each code's test is named after
+// its label.
+std::string directionName(const ::testing::TestParamInfo<int>& info) { return LABELS[info.param]; }
 struct XY {
     int x, y;
 };
@@ -74,37 +79,65 @@ void setWind(TestGame& t, int direction, int speed, bool autoMode) {
 
 // ---------------------------------------------------------------- drift
 
-TEST(WindDrift, EachDrawnValueHasItsOutcome) {
-    struct Case {
-        uint32_t r;
-        int direction, speed, up, down;  // after one drift from dir 3, 30 kts, steps 2 and 3
-    };
-    const Case cases[] = {
-        {0, 3, 30, 2, 3},    {1, 3, 32, 2, 3},    {2, 3, 32, 2, 3},    {3, 3, 32, 2, 3},
-        {4, 3, 30, 2, 3},    {5, 3, 27, 2, 3},    {6, 3, 27, 2, 3},    {7, 3, 27, 2, 3},
-        {8, 3, 30, 2, 3},    {58, 3, 30, 2, 3},   {59, 2, 30, 2, 3},   {60, 3, 30, 2, 3},
-        {61, 3, 30, 2, 3},   {62, 3, 30, 3, 3},   {63, 3, 30, 4, 3},   {64, 3, 30, 1, 3},
-        {65, 3, 30, 2, 3},   {73, 3, 30, 2, 3},   {74, 3, 30, 2, 2},   {75, 3, 30, 2, 3},
-        {76, 3, 30, 2, 4},   {77, 3, 30, 2, 1},   {78, 3, 30, 2, 3},   {99, 3, 30, 2, 3},
-        {100, 4, 30, 2, 3},  {101, 4, 30, 2, 3},  {102, 3, 30, 2, 3},  {19999, 3, 30, 2, 3},
-    };
-    for (const Case& c : cases) {
-        TestGame t;
-        WindState& w = t.s.wind;
-        setWind(t, 3, 30, true);
-        w.gustUpStep = 2;
-        w.gustDownStep = 3;
-        uint32_t script[] = {c.r, 100};  // the second value must stay unread
-        t.game.rng.script(script, 2);
-        driftWind(t.game.s.wind, t.game.rng);
-        EXPECT_EQ(t.game.rng.scriptRemaining(), 1u) << "r " << c.r << ": one draw per drift";
-        EXPECT_EQ(w.windDirection, c.direction) << "r " << c.r;
-        EXPECT_EQ(w.windSpeed, c.speed) << "r " << c.r;
-        EXPECT_EQ(w.gustUpStep, c.up) << "r " << c.r;
-        EXPECT_EQ(w.gustDownStep, c.down) << "r " << c.r;
-        EXPECT_EQ(t.platform.tones().size(), 0u) << "the drift draws and sounds nothing";
-    }
+namespace {
+
+// One drift from direction 3, 30 kts, gust steps 2 and 3, with the draw r.
+struct DriftRow {
+    const char* name;
+    uint32_t r;
+    int direction, speed, up, down;  // after the drift
+};
+const DriftRow DRIFT_ROWS[] = {
+    {"r 0 changes nothing", 0, 3, 30, 2, 3},
+    {"r 1 gusts up by the up step", 1, 3, 32, 2, 3},
+    {"r 2 gusts up by the up step", 2, 3, 32, 2, 3},
+    {"r 3 gusts up by the up step", 3, 3, 32, 2, 3},
+    {"r 4 changes nothing", 4, 3, 30, 2, 3},
+    {"r 5 drops by the down step", 5, 3, 27, 2, 3},
+    {"r 6 drops by the down step", 6, 3, 27, 2, 3},
+    {"r 7 drops by the down step", 7, 3, 27, 2, 3},
+    {"r 8 changes nothing", 8, 3, 30, 2, 3},
+    {"r 58 changes nothing", 58, 3, 30, 2, 3},
+    {"r 59 backs the wind", 59, 2, 30, 2, 3},
+    {"r 60 changes nothing", 60, 3, 30, 2, 3},
+    {"r 61 sets the up step 2", 61, 3, 30, 2, 3},
+    {"r 62 sets the up step 3", 62, 3, 30, 3, 3},
+    {"r 63 sets the up step 4", 63, 3, 30, 4, 3},
+    {"r 64 sets the up step 1", 64, 3, 30, 1, 3},
+    {"r 65 changes nothing", 65, 3, 30, 2, 3},
+    {"r 73 changes nothing", 73, 3, 30, 2, 3},
+    {"r 74 sets the down step 2", 74, 3, 30, 2, 2},
+    {"r 75 sets the down step 3", 75, 3, 30, 2, 3},
+    {"r 76 sets the down step 4", 76, 3, 30, 2, 4},
+    {"r 77 sets the down step 1", 77, 3, 30, 2, 1},
+    {"r 78 changes nothing", 78, 3, 30, 2, 3},
+    {"r 99 changes nothing", 99, 3, 30, 2, 3},
+    {"r 100 veers the wind", 100, 4, 30, 2, 3},
+    {"r 101 veers the wind", 101, 4, 30, 2, 3},
+    {"r 102 changes nothing", 102, 3, 30, 2, 3},
+    {"r 19999 changes nothing", 19999, 3, 30, 2, 3},
+};
+class DrawnValue : public ::testing::TestWithParam<DriftRow> {};
+TEST_P(DrawnValue, HasItsOutcome) {
+    const DriftRow& c = GetParam();
+    TestGame t;
+    WindState& w = t.s.wind;
+    setWind(t, 3, 30, true);
+    w.gustUpStep = 2;
+    w.gustDownStep = 3;
+    uint32_t script[] = {c.r, 100};  // the second value must stay unread
+    t.game.rng.script(script, 2);
+    driftWind(t.game.s.wind, t.game.rng);
+    EXPECT_EQ(t.game.rng.scriptRemaining(), 1u) << "one draw per drift";
+    EXPECT_EQ(w.windDirection, c.direction);
+    EXPECT_EQ(w.windSpeed, c.speed);
+    EXPECT_EQ(w.gustUpStep, c.up);
+    EXPECT_EQ(w.gustDownStep, c.down);
+    EXPECT_EQ(t.platform.tones().size(), 0u) << "the drift draws and sounds nothing";
 }
+INSTANTIATE_TEST_SUITE_P(WindDrift, DrawnValue, ::testing::ValuesIn(DRIFT_ROWS), testrows::byName);
+
+}  // namespace
 
 TEST(WindDrift, DirectionWrapsAndSpeedClampsAtOneAndSixty) {
     // The drift needs only the wind and the generator.
@@ -229,39 +262,57 @@ TEST(WindPanelClicks, OtherPanelsAndMissesFallThrough) {
     EXPECT_FALSE(t.s.wind.windAuto);
 }
 
-TEST(WindPanelClicks, EachLabelSetsItsDirectionInManual) {
-    // Label rectangles by code, tested at both corners.
-    const int rects[8][4] = {{62, 82, 266, 276}, {38, 48, 275, 285}, {4, 24, 266, 276}, {2, 12, 247, 257},
-                             {4, 24, 226, 236},  {38, 48, 220, 230}, {62, 82, 226, 236}, {72, 82, 247, 257}};
-    for (int code = 0; code < 8; ++code)
-        for (int corner = 0; corner < 2; ++corner) {
-            TestGame t;
-            int start = (code + 3) % 8;
-            setWind(t, start, 30, false);
-            showWindPanel(t);
-            t.platform.clearTones();
-            int x = rects[code][corner], y = rects[code][2 + corner];
-            ASSERT_TRUE(clickWind(t, x, y)) << "code " << code;
-            EXPECT_EQ(t.s.wind.windDirection, code);
-            EXPECT_EQ(t.s.wind.drawnWindDirection, code);
-            EXPECT_EQ(t.toneHz(), std::vector<uint16_t>{300}) << "one click cue from the redraw";
-            // A second click on the current label changes nothing and is silent.
-            t.platform.clearTones();
-            ASSERT_TRUE(clickWind(t, x, y));
-            EXPECT_TRUE(t.platform.tones().empty());
-        }
-}
+namespace {
 
-TEST(WindPanelClicks, PixelSharedByAutoBoxAndDownArrowSwitchesToAuto) {
-    for (int x = 68; x <= 78; ++x) {
-        TestGame t;
-        setWind(t, 1, 30, false);
-        showWindPanel(t);
-        ASSERT_TRUE(clickWind(t, x, 303));
-        EXPECT_TRUE(t.s.wind.windAuto) << x;
-        EXPECT_EQ(t.s.wind.windSpeed, 30) << x;
-    }
-    // One row up it is the down arrow.
+// Label rectangles by code, tested at both corners.
+const int rects[8][4] = {{62, 82, 266, 276}, {38, 48, 275, 285}, {4, 24, 266, 276}, {2, 12, 247, 257},
+                             {4, 24, 226, 236},  {38, 48, 220, 230}, {62, 82, 226, 236}, {72, 82, 247, 257}};
+class Label : public ::testing::TestWithParam<std::tuple<int, int>> {};
+TEST_P(Label, SetsItsDirectionInManual) {
+    const auto [code, corner] = GetParam();
+    TestGame t;
+    int start = (code + 3) % 8;
+    setWind(t, start, 30, false);
+    showWindPanel(t);
+    t.platform.clearTones();
+    int x = rects[code][corner], y = rects[code][2 + corner];
+    ASSERT_TRUE(clickWind(t, x, y)) << "code " << code;
+    EXPECT_EQ(t.s.wind.windDirection, code);
+    EXPECT_EQ(t.s.wind.drawnWindDirection, code);
+    EXPECT_EQ(t.toneHz(), std::vector<uint16_t>{300}) << "one click cue from the redraw";
+    // A second click on the current label changes nothing and is silent.
+    t.platform.clearTones();
+    ASSERT_TRUE(clickWind(t, x, y));
+    EXPECT_TRUE(t.platform.tones().empty());
+}
+INSTANTIATE_TEST_SUITE_P(WindPanelClicks, Label, ::testing::Combine(::testing::Range(0, 8), ::testing::Range(0, 2)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
+                             return std::string(LABELS[std::get<0>(info.param)]) +
+                                    (std::get<1>(info.param) == 0 ? "_top_left_corner" : "_bottom_right_corner");
+                         });
+
+}  // namespace
+
+namespace {
+
+// Each x of the down arrow's row 303, which is also the AUTO box's top row.
+class PixelSharedByAutoBoxAndDownArrow : public ::testing::TestWithParam<int> {};
+TEST_P(PixelSharedByAutoBoxAndDownArrow, SwitchesToAuto) {
+    const int x = GetParam();
+    TestGame t;
+    setWind(t, 1, 30, false);
+    showWindPanel(t);
+    ASSERT_TRUE(clickWind(t, x, 303));
+    EXPECT_TRUE(t.s.wind.windAuto);
+    EXPECT_EQ(t.s.wind.windSpeed, 30);
+}
+INSTANTIATE_TEST_SUITE_P(WindPanelClicks, PixelSharedByAutoBoxAndDownArrow, ::testing::Range(68, 79),
+                         [](const ::testing::TestParamInfo<int>& info) { return "x_" + std::to_string(info.param); });
+
+}  // namespace
+
+// One row up it is the down arrow.
+TEST(WindPanelClicks, OneRowAboveTheAutoBoxIsTheDownArrow) {
     TestGame t;
     setWind(t, 1, 30, false);
     showWindPanel(t);
@@ -270,158 +321,181 @@ TEST(WindPanelClicks, PixelSharedByAutoBoxAndDownArrowSwitchesToAuto) {
     EXPECT_EQ(t.s.wind.windSpeed, 29);
 }
 
-TEST(WindPanelClicks, AShortPressChangesTheSpeedOnceAndAHoldRepeatsEveryHundredMs) {
-    struct Case {
-        int x, y, speed;
-        uint32_t holdMs;
-        int speedAfter;
-        uint64_t elapsedMs;
-        size_t cues;
-    };
-    // Each change costs its click cue (40 ms) plus the 100 ms wait; a repeat
-    // that changes nothing costs the wait alone. The press ends at the first
-    // poll at or after the release.
-    const Case cases[] = {
-        {8, 298, 30, 0, 31, 140, 1},      // a press already over: one change
-        {73, 298, 30, 0, 29, 140, 1},
-        {8, 298, 30, 1000, 38, 1120, 8},  // polls at 140 .. 980 still down
-        {8, 298, 60, 1000, 60, 1000, 0},  // held at 60: ten silent repeats
-        {73, 298, 1, 1000, 1, 1000, 0},   // held at 1 likewise
-        {8, 298, 57, 1000, 60, 1020, 3},  // 58, 59, 60, then six silent repeats
-    };
-    for (const Case& c : cases) {
-        TestGame t;
-        setWind(t, 2, c.speed, false);
-        showWindPanel(t);
-        t.platform.clearTones();
-        uint64_t start = t.platform.nowUs();
-        if (c.holdMs > 0) {
-            t.platform.pressAt(start);
-            t.platform.releaseAt(start + c.holdMs * 1000ull);
-        }
-        uint64_t before = t.sf.version();
-        ASSERT_TRUE(clickWind(t, c.x, c.y));
-        EXPECT_EQ(t.s.wind.windSpeed, c.speedAfter) << c.speed << " held " << c.holdMs;
-        EXPECT_EQ((t.platform.nowUs() - start) / 1000, c.elapsedMs) << c.speed << " held " << c.holdMs;
-        EXPECT_EQ(t.platform.tones().size(), c.cues);
-        if (c.cues == 0) {
-            EXPECT_EQ(t.sf.version(), before) << "nothing drawn while the speed stays";
-        }
-        EXPECT_EQ(t.game.mouse.buttons, 0) << "the repeat ends only on release";
+namespace {
+
+// Each change costs its click cue (40 ms) plus the 100 ms wait; a repeat
+// that changes nothing costs the wait alone. The press ends at the first
+// poll at or after the release.
+struct HoldRow {
+    const char* name;
+    int x, y, speed;
+    uint32_t holdMs;
+    int speedAfter;
+    uint64_t elapsedMs;
+    size_t cues;
+};
+const HoldRow HOLD_ROWS[] = {
+    {"up arrow press already over changes once", 8, 298, 30, 0, 31, 140, 1},
+    {"down arrow press already over changes once", 73, 298, 30, 0, 29, 140, 1},
+    {"up arrow held a second repeats while polls at 140 to 980 read it down", 8, 298, 30, 1000, 38, 1120, 8},
+    {"up arrow held at 60 makes ten silent repeats", 8, 298, 60, 1000, 60, 1000, 0},
+    {"down arrow held at 1 makes ten silent repeats", 73, 298, 1, 1000, 1, 1000, 0},
+    {"up arrow held from 57 reaches 60 then repeats silently", 8, 298, 57, 1000, 60, 1020, 3},
+};
+class SpeedArrow : public ::testing::TestWithParam<HoldRow> {};
+TEST_P(SpeedArrow, AShortPressChangesTheSpeedOnceAndAHoldRepeatsEveryHundredMs) {
+    const HoldRow& c = GetParam();
+    TestGame t;
+    setWind(t, 2, c.speed, false);
+    showWindPanel(t);
+    t.platform.clearTones();
+    uint64_t start = t.platform.nowUs();
+    if (c.holdMs > 0) {
+        t.platform.pressAt(start);
+        t.platform.releaseAt(start + c.holdMs * 1000ull);
     }
+    uint64_t before = t.sf.version();
+    ASSERT_TRUE(clickWind(t, c.x, c.y));
+    EXPECT_EQ(t.s.wind.windSpeed, c.speedAfter) << c.speed << " held " << c.holdMs;
+    EXPECT_EQ((t.platform.nowUs() - start) / 1000, c.elapsedMs) << c.speed << " held " << c.holdMs;
+    EXPECT_EQ(t.platform.tones().size(), c.cues);
+    if (c.cues == 0) {
+        EXPECT_EQ(t.sf.version(), before) << "nothing drawn while the speed stays";
+    }
+    EXPECT_EQ(t.game.mouse.buttons, 0) << "the repeat ends only on release";
 }
+INSTANTIATE_TEST_SUITE_P(WindPanelClicks, SpeedArrow, ::testing::ValuesIn(HOLD_ROWS), testrows::byName);
+
+}  // namespace
 
 // ---------------------------------------------------------------- drawing
 
-TEST(WindDrawing, FullPanelShowsTheIndicatorOfEachDirection) {
-    // Arrowhead corners by code; the arrowhead of code + 2 must stay uncoloured.
-    const int heads[8][6] = {{20, 234, 32, 239, 26, 243}, {40, 228, 45, 238, 35, 238}, {60, 234, 48, 239, 54, 243},
+namespace {
+
+// Arrowhead corners by code; the arrowhead of code + 2 must stay uncoloured.
+const int heads[8][6] = {{20, 234, 32, 239, 26, 243}, {40, 228, 45, 238, 35, 238}, {60, 234, 48, 239, 54, 243},
                              {68, 250, 56, 246, 56, 254}, {60, 266, 48, 261, 54, 257}, {40, 272, 45, 262, 35, 262},
                              {20, 266, 32, 261, 26, 257}, {12, 250, 24, 246, 24, 254}};
-    for (int code = 0; code < 8; ++code) {
-        TestGame t;
-        t.fill(0, 200, 100, 349, MAGENTA);
-        setWind(t, code, 25, true);
-        showWindPanel(t);
-        EXPECT_EQ(t.toneHz(), std::vector<uint16_t>{300}) << "one click cue for the full drawing";
-        // Direction and speed panel boxes, outlined DARKGRAY, filled CYAN.
-        EXPECT_EQ(t.px(0, 212), DARKGRAY);
-        EXPECT_EQ(t.px(86, 282), DARKGRAY);
-        EXPECT_EQ(t.px(0, 326), DARKGRAY);
-        EXPECT_EQ(t.px(86, 290), DARKGRAY);
-        EXPECT_EQ(t.px(84, 214), CYAN);
-        EXPECT_EQ(t.px(84, 290), CYAN);
-        EXPECT_EQ(t.px(87, 250), MAGENTA);
-        // The ellipse: CYAN rim, LIGHTCYAN inside.
-        EXPECT_EQ(t.px(10, 250), CYAN);
-        EXPECT_EQ(t.px(70, 250), CYAN);
-        EXPECT_EQ(t.px(30, 245), LIGHTCYAN);
-        // The arrow: its line through the centre, its head filled RED.
-        EXPECT_EQ(t.px(40, 250), RED);
-        const int* h = heads[code];
-        EXPECT_EQ(t.px(h[0], h[1]), RED) << code;
-        EXPECT_EQ(t.px((h[0] + h[2] + h[4]) / 3, (h[1] + h[3] + h[5]) / 3), RED) << code;
-        const int* other = heads[(code + 2) % 8];
-        EXPECT_EQ(t.px((other[0] + other[2] + other[4]) / 3, (other[1] + other[3] + other[5]) / 3), LIGHTCYAN)
-            << code;
-        // AUTO: no speed arrows; both boxes LIGHTCYAN with DARKGRAY outline.
-        EXPECT_EQ(t.px(8, 298), CYAN);
-        EXPECT_EQ(t.px(73, 297), CYAN);
-        EXPECT_EQ(t.px(84, 308), LIGHTCYAN);
-        EXPECT_EQ(t.px(84, 320), LIGHTCYAN);
-        EXPECT_EQ(t.px(40, 314), DARKGRAY);
-        // The status box.
-        EXPECT_EQ(t.px(543, 328), DARKGRAY);
-        EXPECT_EQ(t.px(639, 349), DARKGRAY);
-        EXPECT_EQ(t.px(544, 348), GREEN);
-        EXPECT_EQ(t.px(542, 340), BLACK);
-        EXPECT_EQ(t.s.wind.drawnWindDirection, code);
-        EXPECT_EQ(t.s.wind.drawnWindSpeed, 25);
-        EXPECT_EQ(t.game.mouse.counter, -1) << "hide and show balance";
-    }
+class FullPanel : public ::testing::TestWithParam<int> {};
+TEST_P(FullPanel, ShowsTheIndicatorOfTheDirection) {
+    const int code = GetParam();
+    TestGame t;
+    t.fill(0, 200, 100, 349, MAGENTA);
+    setWind(t, code, 25, true);
+    showWindPanel(t);
+    EXPECT_EQ(t.toneHz(), std::vector<uint16_t>{300}) << "one click cue for the full drawing";
+    // Direction and speed panel boxes, outlined DARKGRAY, filled CYAN.
+    EXPECT_EQ(t.px(0, 212), DARKGRAY);
+    EXPECT_EQ(t.px(86, 282), DARKGRAY);
+    EXPECT_EQ(t.px(0, 326), DARKGRAY);
+    EXPECT_EQ(t.px(86, 290), DARKGRAY);
+    EXPECT_EQ(t.px(84, 214), CYAN);
+    EXPECT_EQ(t.px(84, 290), CYAN);
+    EXPECT_EQ(t.px(87, 250), MAGENTA);
+    // The ellipse: CYAN rim, LIGHTCYAN inside.
+    EXPECT_EQ(t.px(10, 250), CYAN);
+    EXPECT_EQ(t.px(70, 250), CYAN);
+    EXPECT_EQ(t.px(30, 245), LIGHTCYAN);
+    // The arrow: its line through the centre, its head filled RED.
+    EXPECT_EQ(t.px(40, 250), RED);
+    const int* h = heads[code];
+    EXPECT_EQ(t.px(h[0], h[1]), RED) << code;
+    EXPECT_EQ(t.px((h[0] + h[2] + h[4]) / 3, (h[1] + h[3] + h[5]) / 3), RED) << code;
+    const int* other = heads[(code + 2) % 8];
+    EXPECT_EQ(t.px((other[0] + other[2] + other[4]) / 3, (other[1] + other[3] + other[5]) / 3), LIGHTCYAN)
+        << code;
+    // AUTO: no speed arrows; both boxes LIGHTCYAN with DARKGRAY outline.
+    EXPECT_EQ(t.px(8, 298), CYAN);
+    EXPECT_EQ(t.px(73, 297), CYAN);
+    EXPECT_EQ(t.px(84, 308), LIGHTCYAN);
+    EXPECT_EQ(t.px(84, 320), LIGHTCYAN);
+    EXPECT_EQ(t.px(40, 314), DARKGRAY);
+    // The status box.
+    EXPECT_EQ(t.px(543, 328), DARKGRAY);
+    EXPECT_EQ(t.px(639, 349), DARKGRAY);
+    EXPECT_EQ(t.px(544, 348), GREEN);
+    EXPECT_EQ(t.px(542, 340), BLACK);
+    EXPECT_EQ(t.s.wind.drawnWindDirection, code);
+    EXPECT_EQ(t.s.wind.drawnWindSpeed, 25);
+    EXPECT_EQ(t.game.mouse.counter, -1) << "hide and show balance";
 }
+INSTANTIATE_TEST_SUITE_P(WindDrawing, FullPanel, ::testing::Range(0, 8), directionName);
+
+}  // namespace
 
 // The indicator of each direction, pixel for pixel: the CYAN and LIGHTCYAN
 // ellipse, then the RED arrowhead and the RED line from head to tail, at the
 // points of the direction's row (a wrong tail or corner shows).
-TEST(WindDrawing, TheIndicatorOfEachDirectionIsDrawnFromItsPoints) {
-    struct Arrow {
-        int headX, headY, tailX, tailY, ax, ay, bx, by;
-    };
-    const Arrow arrows[8] = {
+namespace {
+
+struct Arrow {
+    int headX, headY, tailX, tailY, ax, ay, bx, by;
+};
+const Arrow arrows[8] = {
         {20, 234, 60, 266, 32, 239, 26, 243}, {40, 228, 40, 272, 45, 238, 35, 238},
         {60, 234, 20, 266, 48, 239, 54, 243}, {68, 250, 12, 250, 56, 246, 56, 254},
         {60, 266, 20, 234, 48, 261, 54, 257}, {40, 272, 40, 228, 45, 262, 35, 262},
         {20, 266, 60, 234, 32, 261, 26, 257}, {12, 250, 68, 250, 24, 246, 24, 254},
-    };
-    for (int code = 0; code < 8; ++code) {
-        SCOPED_TRACE(LABELS[code]);
-        TestGame t;
-        setWind(t, code, 25, code % 2 == 0);
-        showWindPanel(t);
-        auto want = std::make_unique<Surface>();
-        want->setcolor(CYAN);
-        want->setfillstyle(SOLID_FILL, LIGHTCYAN);
-        want->fillellipse(40, 250, 30, 23);
-        const Arrow& a = arrows[code];
-        want->setcolor(RED);
-        want->setfillstyle(SOLID_FILL, RED);
-        want->fillpoly({a.headX, a.headY, a.ax, a.ay, a.bx, a.by, a.headX, a.headY});
-        want->line(a.headX, a.headY, a.tailX, a.tailY);
-        int wrong = 0;
-        for (int y = 228; y <= 272; ++y)
-            for (int x = 11; x <= 69; ++x) {
-                const uint8_t w = want->getpixel(x, y);
-                if (w == BLACK) continue;  // outside the ellipse: the panel's own
-                wrong += t.px(x, y) != w;
-            }
-        EXPECT_EQ(wrong, 0);
-    }
-}
-
-TEST(WindDrawing, CaptionsOfTheFullPanelInAutoAndManual) {
-    for (bool autoMode : {true, false})
-        for (int code = 0; code < 8; ++code) {
-            TestGame t;
-            setWind(t, code, 7, autoMode);
-            showWindPanel(t);
-            EXPECT_TRUE(captionAt(t.sf, 4, 214, "WIND  DIR", DARKGRAY));
-            for (int l = 0; l < 8; ++l) {
-                int want = l == code ? RED : autoMode ? CYAN : WHITE;
-                EXPECT_TRUE(captionAt(t.sf, LABEL_AT[l].x, LABEL_AT[l].y, LABELS[l], want));
-            }
-            EXPECT_TRUE(captionAt(t.sf, 2, 285, "WIND SPEED", DARKGRAY, CYAN));
-            EXPECT_TRUE(captionAt(t.sf, 1, 295, "  7 KTS", RED));
-            EXPECT_TRUE(captionAt(t.sf, 4, 306, "  AUTO", autoMode ? RED : CYAN, LIGHTCYAN));
-            EXPECT_TRUE(captionAt(t.sf, 4, 317, " MANUAL", autoMode ? CYAN : RED, LIGHTCYAN));
-            Text ws, wd;
-            ws << "WS:" << 7;
-            wd << "WD:" << LABELS[code];
-            EXPECT_TRUE(captionAt(t.sf, 545, 330, ws.c_str(), LIGHTCYAN));
-            EXPECT_TRUE(captionAt(t.sf, 545, 340, wd.c_str(), LIGHTCYAN));
-            EXPECT_TRUE(captionAt(t.sf, 590, 336, autoMode ? "AUTO" : "MANUAL", LIGHTCYAN));
+};
+class Indicator : public ::testing::TestWithParam<int> {};
+TEST_P(Indicator, IsDrawnFromItsDirectionsPoints) {
+    const int code = GetParam();
+    TestGame t;
+    setWind(t, code, 25, code % 2 == 0);
+    showWindPanel(t);
+    auto want = std::make_unique<Surface>();
+    want->setcolor(CYAN);
+    want->setfillstyle(SOLID_FILL, LIGHTCYAN);
+    want->fillellipse(40, 250, 30, 23);
+    const Arrow& a = arrows[code];
+    want->setcolor(RED);
+    want->setfillstyle(SOLID_FILL, RED);
+    want->fillpoly({a.headX, a.headY, a.ax, a.ay, a.bx, a.by, a.headX, a.headY});
+    want->line(a.headX, a.headY, a.tailX, a.tailY);
+    int wrong = 0;
+    for (int y = 228; y <= 272; ++y)
+        for (int x = 11; x <= 69; ++x) {
+            const uint8_t w = want->getpixel(x, y);
+            if (w == BLACK) continue;  // outside the ellipse: the panel's own
+            wrong += t.px(x, y) != w;
         }
+    EXPECT_EQ(wrong, 0);
 }
+INSTANTIATE_TEST_SUITE_P(WindDrawing, Indicator, ::testing::Range(0, 8), directionName);
+
+}  // namespace
+
+namespace {
+
+class Captions : public ::testing::TestWithParam<std::tuple<bool, int>> {};
+TEST_P(Captions, OfTheFullPanelInAutoAndManual) {
+    const auto [autoMode, code] = GetParam();
+    TestGame t;
+    setWind(t, code, 7, autoMode);
+    showWindPanel(t);
+    EXPECT_TRUE(captionAt(t.sf, 4, 214, "WIND  DIR", DARKGRAY));
+    for (int l = 0; l < 8; ++l) {
+        int want = l == code ? RED : autoMode ? CYAN : WHITE;
+        EXPECT_TRUE(captionAt(t.sf, LABEL_AT[l].x, LABEL_AT[l].y, LABELS[l], want));
+    }
+    EXPECT_TRUE(captionAt(t.sf, 2, 285, "WIND SPEED", DARKGRAY, CYAN));
+    EXPECT_TRUE(captionAt(t.sf, 1, 295, "  7 KTS", RED));
+    EXPECT_TRUE(captionAt(t.sf, 4, 306, "  AUTO", autoMode ? RED : CYAN, LIGHTCYAN));
+    EXPECT_TRUE(captionAt(t.sf, 4, 317, " MANUAL", autoMode ? CYAN : RED, LIGHTCYAN));
+    Text ws, wd;
+    ws << "WS:" << 7;
+    wd << "WD:" << LABELS[code];
+    EXPECT_TRUE(captionAt(t.sf, 545, 330, ws.c_str(), LIGHTCYAN));
+    EXPECT_TRUE(captionAt(t.sf, 545, 340, wd.c_str(), LIGHTCYAN));
+    EXPECT_TRUE(captionAt(t.sf, 590, 336, autoMode ? "AUTO" : "MANUAL", LIGHTCYAN));
+}
+INSTANTIATE_TEST_SUITE_P(WindDrawing, Captions, ::testing::Combine(::testing::Bool(), ::testing::Range(0, 8)),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, int>>& info) {
+                             return std::string(std::get<0>(info.param) ? "AUTO_" : "MANUAL_") +
+                                    LABELS[std::get<1>(info.param)];
+                         });
+
+}  // namespace
 
 TEST(WindDrawing, PressingManualDrawsTheManualPanel) {
     TestGame t;
@@ -513,43 +587,64 @@ TEST(WindDrawing, DriftOffTheWindPanelUpdatesOnlyTheStatusBox) {
     EXPECT_TRUE(captionAt(t.sf, 1, 295, "  34 KTS", RED));
 }
 
-TEST(WindDrawing, StatusBoxShowsPausedOnlyAfterGoWhileNotRunning) {
-    struct Case {
-        bool simStarted, running, paused;
-    };
-    const Case cases[] = {{false, false, false}, {true, true, false}, {true, false, true}};
-    for (const Case& c : cases)
-        for (auto [panel, unit] : {std::pair{Panel::Wind, 0}, {Panel::Crew, 1}, {Panel::Air, 5}, {Panel::Options, 0},
-                                   {Panel::Stop, 0}}) {
-            TestGame t;
-            setWind(t, 0, 12, false);
-            t.s.shell.simStarted = c.simStarted;
-            t.s.shell.running = c.running;
-            t.s.shell.selectedPanel = panel, t.s.shell.selectedUnit = static_cast<uint8_t>(unit);
-            t.s.wind.drawnWindDirection = NO_DIRECTION_DRAWN;
-            updateWind(t.game);
-            if (c.paused) {
-                EXPECT_TRUE(captionAt(t.sf, 545, 336, "   PAUSED", LIGHTRED, GREEN)) << int(panel) << " unit " << unit;
-                int readoutPixels = 0;
-                for (int y = 328; y <= 349; ++y)
-                    for (int x = 543; x <= 639; ++x) readoutPixels += t.px(x, y) == LIGHTCYAN;
-                EXPECT_EQ(readoutPixels, 0) << "no wind readout under PAUSED";
-            } else {
-                EXPECT_TRUE(captionAt(t.sf, 545, 330, "WS:12", LIGHTCYAN, GREEN)) << int(panel) << " unit " << unit;
-                EXPECT_TRUE(captionAt(t.sf, 545, 340, "WD:SE", LIGHTCYAN, GREEN)) << int(panel) << " unit " << unit;
-                EXPECT_TRUE(captionAt(t.sf, 590, 336, "MANUAL", LIGHTCYAN, GREEN)) << int(panel) << " unit " << unit;
-            }
-            // Called on its own (as the stop panel does), the same.
-            t.fill(543, 328, 639, 349, BLACK);
-            showPausedStatus(t.game);
-            EXPECT_EQ(t.px(543, 328), DARKGRAY);
-            if (c.paused) {
-                EXPECT_TRUE(captionAt(t.sf, 545, 336, "   PAUSED", LIGHTRED, GREEN));
-            } else {
-                EXPECT_TRUE(captionAt(t.sf, 545, 340, "WD:SE", LIGHTCYAN, GREEN));
-            }
-        }
+namespace {
+
+struct RunStateRow {
+    const char* name;
+    bool simStarted, running, paused;
+};
+const RunStateRow RUN_STATE_ROWS[] = {
+    {"before GO", false, false, false}, {"running", true, true, false}, {"stopped after GO", true, false, true}};
+struct ShownPanelRow {
+    const char* name;
+    Panel panel;
+    int unit;
+};
+const ShownPanelRow SHOWN_PANEL_ROWS[] = {{"wind panel", Panel::Wind, 0},
+                                          {"crew 1 panel", Panel::Crew, 1},
+                                          {"air 1 panel", Panel::Air, 5},
+                                          {"options panel", Panel::Options, 0},
+                                          {"stop panel", Panel::Stop, 0}};
+class StatusBox : public ::testing::TestWithParam<std::tuple<RunStateRow, ShownPanelRow>> {};
+TEST_P(StatusBox, ShowsPausedOnlyAfterGoWhileNotRunning) {
+    const RunStateRow& c = std::get<0>(GetParam());
+    const auto [name, panel, unit] = std::get<1>(GetParam());
+    TestGame t;
+    setWind(t, 0, 12, false);
+    t.s.shell.simStarted = c.simStarted;
+    t.s.shell.running = c.running;
+    t.s.shell.selectedPanel = panel, t.s.shell.selectedUnit = static_cast<uint8_t>(unit);
+    t.s.wind.drawnWindDirection = NO_DIRECTION_DRAWN;
+    updateWind(t.game);
+    if (c.paused) {
+        EXPECT_TRUE(captionAt(t.sf, 545, 336, "   PAUSED", LIGHTRED, GREEN)) << int(panel) << " unit " << unit;
+        int readoutPixels = 0;
+        for (int y = 328; y <= 349; ++y)
+            for (int x = 543; x <= 639; ++x) readoutPixels += t.px(x, y) == LIGHTCYAN;
+        EXPECT_EQ(readoutPixels, 0) << "no wind readout under PAUSED";
+    } else {
+        EXPECT_TRUE(captionAt(t.sf, 545, 330, "WS:12", LIGHTCYAN, GREEN)) << int(panel) << " unit " << unit;
+        EXPECT_TRUE(captionAt(t.sf, 545, 340, "WD:SE", LIGHTCYAN, GREEN)) << int(panel) << " unit " << unit;
+        EXPECT_TRUE(captionAt(t.sf, 590, 336, "MANUAL", LIGHTCYAN, GREEN)) << int(panel) << " unit " << unit;
+    }
+    // Called on its own (as the stop panel does), the same.
+    t.fill(543, 328, 639, 349, BLACK);
+    showPausedStatus(t.game);
+    EXPECT_EQ(t.px(543, 328), DARKGRAY);
+    if (c.paused) {
+        EXPECT_TRUE(captionAt(t.sf, 545, 336, "   PAUSED", LIGHTRED, GREEN));
+    } else {
+        EXPECT_TRUE(captionAt(t.sf, 545, 340, "WD:SE", LIGHTCYAN, GREEN));
+    }
 }
+INSTANTIATE_TEST_SUITE_P(WindDrawing, StatusBox,
+                         ::testing::Combine(::testing::ValuesIn(RUN_STATE_ROWS), ::testing::ValuesIn(SHOWN_PANEL_ROWS)),
+                         [](const ::testing::TestParamInfo<std::tuple<RunStateRow, ShownPanelRow>>& info) {
+                             return testrows::testName(std::get<0>(info.param).name) + "_" +
+                                    testrows::testName(std::get<1>(info.param).name);
+                         });
+
+}  // namespace
 
 // ---------------------------------------------------------------- in the game
 
