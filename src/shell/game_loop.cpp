@@ -40,7 +40,9 @@ void runPass(Game& g) {
     MouseReading reading = mousePoll(g);
     s.shell.pointerX = reading.x;
     s.shell.pointerY = reading.y;
-    updateSectorReadout(g);
+    // Most passes the pointer stands where the readout shows it: looked at
+    // here, so that such a pass makes no call for it.
+    if (s.shell.pointerX != s.shell.readoutX || s.shell.pointerY != s.shell.readoutY) updateSectorReadout(g);
     if (reading.buttons != 0) {
         // A press is one click however long it is held; the simulation waits.
         s.shell.clickX = reading.x;
