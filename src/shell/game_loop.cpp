@@ -18,15 +18,19 @@
 
 namespace bw {
 
-void tick(Game& g) {
+namespace {
+// The tick's body, laid into the pass itself: it runs on almost every pass.
+[[gnu::always_inline]] inline void tickInPass(Game& g) {
     advanceFirePoint(g);
     spreadFromPoint(g, g.s.spread.currentFirePoint);
     updateStatusLine(g);
     moveCrews(g);
     moveAirUnits(g);
     // A band from a unit that moved starts again from where it now stands.
-    followBand(g);
-    updateWind(g);
+    // Each of these looks first whether it has anything to do; the looks are
+    // made here as well, so that a tick with nothing to show makes no call.
+    if (g.s.shell.choosingDestination && g.band.shown) followBand(g);
+    if (!windShownAsItIs(g.s.wind)) updateWind(g);
     if (g.s.spread.fireOut) {
         selectPanel(g, Panel::Stop);
         // A click made during the fire-out sweep was aimed at the panel the
@@ -34,6 +38,9 @@ void tick(Game& g) {
         dropPressesOfGoneScreen(g);
     }
 }
+}  // namespace
+
+void tick(Game& g) { tickInPass(g); }
 
 void runPass(Game& g) {
     SimState& s = g.s;
@@ -50,8 +57,8 @@ void runPass(Game& g) {
         dispatchClick(g);
         mouseWaitRelease(g);
     }
-    if (s.shell.running) tick(g);
-    blinkFireMarkers(g);
+    if (s.shell.running) tickInPass(g);
+    if (s.starts.firesPlaced && !s.shell.simStarted) blinkFireMarkers(g);
 }
 
 int runProgram(Game& g) {

@@ -149,8 +149,7 @@ namespace {
 }  // namespace
 
 void updateWind(Game& g) {
-    const WindState& w = g.s.wind;
-    if (w.windSpeed == w.drawnWindSpeed && w.windDirection == w.drawnWindDirection) return;
+    if (windShownAsItIs(g.s.wind)) return;
     showWindChange(g);
 }
 

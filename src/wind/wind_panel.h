@@ -5,6 +5,7 @@
 #pragma once
 #include "game/click_region.h"
 #include "game/panel_layout.h"
+#include "state/sim_state.h"
 #include "wind/wind.h"
 
 namespace bw {
@@ -39,6 +40,10 @@ constexpr CompassLabel COMPASS_LABELS[8] = {
 
 struct Game;
 
+// Whether the wind is shown as it is: nothing for updateWind to do.
+inline bool windShownAsItIs(const WindState& w) {
+    return w.windSpeed == w.drawnWindSpeed && w.windDirection == w.drawnWindDirection;
+}
 // Shows the wind where it changed since it was last shown: the status box,
 // and on the wind panel the direction panel and the speed panel.
 void updateWind(Game& g);
