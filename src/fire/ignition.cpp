@@ -104,7 +104,7 @@ namespace {
 }  // namespace
 
 void blinkFireMarkers(Game& g) {
-    if (!g.s.starts.firesPlaced || g.s.shell.simStarted) return;
+    if (!markersBlink(g.s)) return;
     blinkOnce(g);
 }
 

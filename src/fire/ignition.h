@@ -29,6 +29,9 @@ void igniteStart(Game& g, int x, int y);
 void addFireMarker(Game& g, int x, int y);
 // A marker drawn or taken off (XOR) around (x, y).
 void toggleFireMarker(UiContext& ui, int x, int y);
+// Whether the markers blink: starts are placed and GO is not yet clicked.
+inline bool markersBlink(const SimState& s) { return s.starts.firesPlaced && !s.shell.simStarted; }
+// One blink of every marker (nothing unless markersBlink).
 void blinkFireMarkers(Game& g);
 // GO takes every marker on the map off.
 void eraseFireMarkers(Game& g);

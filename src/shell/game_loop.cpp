@@ -29,7 +29,7 @@ namespace {
     // A band from a unit that moved starts again from where it now stands.
     // Each of these looks first whether it has anything to do; the looks are
     // made here as well, so that a tick with nothing to show makes no call.
-    if (g.s.shell.choosingDestination && g.band.shown) followBand(g);
+    if (bandFollowsUnit(g.s.shell, g.band)) followBand(g);
     if (!windShownAsItIs(g.s.wind)) updateWind(g);
     if (g.s.spread.fireOut) {
         selectPanel(g, Panel::Stop);
@@ -58,7 +58,7 @@ void runPass(Game& g) {
         mouseWaitRelease(g);
     }
     if (s.shell.running) tickInPass(g);
-    if (s.starts.firesPlaced && !s.shell.simStarted) blinkFireMarkers(g);
+    if (markersBlink(s)) blinkFireMarkers(g);
 }
 
 int runProgram(Game& g) {

@@ -57,8 +57,7 @@ Point16 bandOrigin(const ShellState& shell, const UnitTable& units) {
 }
 
 void followBand(Game& g) {
-    SimState& s = g.s;
-    if (!s.shell.choosingDestination || !g.band.shown) return;
+    if (!bandFollowsUnit(g.s.shell, g.band)) return;
     const Point16 from = bandOrigin(g.s.shell, g.units);
     showBandLine(g.surface, g.band, from.x, from.y, g.band.x2, g.band.y2);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "state/sim_state.h"
+#include "ui/band.h"
 
 namespace bw {
 
@@ -26,8 +27,12 @@ void issueUnitOrder(Game& g);
 // Where the rubber band of the waiting prompt starts: the selected unit's
 // position, or the run start while the end of an air run is chosen.
 Point16 bandOrigin(const ShellState& shell, const UnitTable& units);
+// Whether a band waits to follow its unit: a prompt waits and shows its band.
+inline bool bandFollowsUnit(const ShellState& shell, const BandLine& band) {
+    return shell.choosingDestination && band.shown;
+}
 // After units moved under a prompt: the band starts again from where the
-// selected unit now stands.
+// selected unit now stands (nothing unless bandFollowsUnit).
 void followBand(Game& g);
 // Ends the waiting prompt without an order: the band and the air run's line
 // come off the map. The caller sets the pointer's range.
