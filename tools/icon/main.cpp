@@ -3,6 +3,7 @@
 // (the layout of an icon theme folder such as share/icons/hicolor).
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "platform/headless/headless_platform.h"
 #include "game/game.h"
 #include "tools/common/tool_args.h"
+#include "tools/common/tool_files.h"
 #include "tools/icon/icon_art.h"
 #include "platform/sdl/window_icon.h"
 
@@ -40,13 +42,11 @@ bool writeWindowIconSource(const std::string& path, const std::vector<uint8_t>& 
         text += std::to_string(rgba[i]) + ",";
     }
     text += "\n};\n\n}  // namespace bw\n";
-    if (std::FILE* old = std::fopen(path.c_str(), "r")) {
-        std::string held;
-        char buf[65536];
-        for (size_t n; (n = std::fread(buf, 1, sizeof buf, old)) > 0;) held.append(buf, n);
-        std::fclose(old);
-        if (held == text) return true;
-    }
+    std::vector<uint8_t> held;
+    std::string unreadable;
+    if (bw::readWholeInput(path, text.size(), "the window icon's source", held, unreadable) &&
+        std::equal(held.begin(), held.end(), text.begin(), text.end()))
+        return true;
     std::FILE* f = std::fopen(path.c_str(), "w");
     if (f == nullptr) return false;
     bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
