@@ -8,8 +8,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +15,7 @@
 #include "platform/headless/headless_platform.h"
 #include "game/game.h"
 #include "tools/icon/icon_art.h"
+#include "file_bytes.h"
 
 namespace bw {
 namespace {
@@ -93,10 +92,6 @@ TEST(Icon, TheWindowIconSourceIsLeftAloneWhenItStands) {
     std::string dir = std::string(BURNWATCH_BINARY_DIR) + "/icon-test-" + std::to_string(::getpid());
     std::string source = dir + "-window_icon.cpp";
     std::string run = "'" BURNWATCH_BINARY_DIR "/burnwatch-icon' '" + dir + "' '" + source + "'";
-    auto bytes = [&] {
-        std::ifstream in(source, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
     auto modified = [&] {
         struct stat st{};
         EXPECT_EQ(::stat(source.c_str(), &st), 0);
@@ -107,21 +102,21 @@ TEST(Icon, TheWindowIconSourceIsLeftAloneWhenItStands) {
         ASSERT_EQ(::utimensat(AT_FDCWD, source.c_str(), old, 0), 0);
     };
     ASSERT_EQ(std::system(run.c_str()), 0);
-    const std::string written = bytes();
-    ASSERT_NE(written.find("WINDOW_ICON_RGBA"), std::string::npos);
+    const std::vector<uint8_t> written = test::readBytes(source);
+    ASSERT_NE(std::string(written.begin(), written.end()).find("WINDOW_ICON_RGBA"), std::string::npos);
 
     backdate();
     ASSERT_EQ(std::system(run.c_str()), 0);
     EXPECT_EQ(modified(), 946684800) << "a source that stood was written again";
-    EXPECT_EQ(bytes(), written);
+    EXPECT_EQ(test::readBytes(source), written);
 
-    std::string changed = written;
+    std::vector<uint8_t> changed = written;
     changed[changed.size() / 2] = changed[changed.size() / 2] == '1' ? '2' : '1';
-    std::ofstream(source, std::ios::binary) << changed;
+    test::writeBytes(source, changed);
     backdate();
     ASSERT_EQ(std::system(run.c_str()), 0);
     EXPECT_NE(modified(), 946684800) << "a source that differed was kept";
-    EXPECT_EQ(bytes(), written);
+    EXPECT_EQ(test::readBytes(source), written);
     std::remove(source.c_str());
     std::system(("rm -rf '" + dir + "'").c_str());
 }
