@@ -245,7 +245,7 @@ struct Fire {
     // manual wind, between two passes.
     void takeFrom(const Game& g, const HeadlessPlatform& hp, double secondsOfDay) {
         const SimState& s = g.s;
-        std::memcpy(world, g.surface.worldPixels(), sizeof world);
+        g.surface.copyWorldRows(0, H, &world[0][0]);
         // The status line's bar, whose bottom edge (LIGHTRED, never catching)
         // holds the fire below it from its first redraw on, before any fire
         // could have burned long enough to reach it.
@@ -293,7 +293,9 @@ struct Fire {
 // counts, the last reading and the generator.
 inline std::string difference(const Game& g, const Fire& f) {
     std::ostringstream out;
-    const uint8_t* px = g.surface.worldPixels();
+    std::vector<uint8_t> rows(static_cast<size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT);
+    g.surface.copyWorldRows(0, SCREEN_HEIGHT, rows.data());
+    const uint8_t* px = rows.data();
     for (int y = STATUS_ROWS; y < SCREEN_HEIGHT && out.tellp() == 0; ++y)
         for (int x = 0; x < SCREEN_WIDTH; ++x)
             if (px[y * SCREEN_WIDTH + x] != f.world[y][x]) {

@@ -134,14 +134,16 @@ void destroyUnitsAt(Game& g, int x, int y) {
 }
 
 // The nine positions around the point at (x, y), ignited at t0. Inside
-// the screen the block is read straight from the rows; at the edges
-// getpixel gives the colour of what lies off the screen.
+// the screen, with no line over the world, the block is read straight from
+// the world's rows (a step draws no line over the world: the band and the run
+// line are drawn by the pointer's handling and by clicks); at the edges, or
+// under a line, getpixel gives the world's colour.
 template <bool Inside>
 void spreadBlock(Game& g, int x, int y, int64_t t0) {
     SimState& s = g.s;
     const int d = s.wind.windDirection;
     const Surface& sf = g.surface;
-    const uint8_t* block = Inside ? sf.worldPixels() + (y - 1) * SCREEN_WIDTH + (x - 1) : nullptr;
+    const uint8_t* block = Inside ? sf.plainWorld() + (y - 1) * SCREEN_WIDTH + (x - 1) : nullptr;
 
     // The wind speed stands through the step, but for what an ignition's
     // cues might let happen: the set is worked out again after each.
@@ -228,7 +230,7 @@ void spreadFromPoint(Game& g, int p) {
     const int x = point.column;
     const int y = point.row;
     const int64_t t0 = point.ignitionTime;
-    if (x >= 1 && y >= 1 && x <= SCREEN_WIDTH - 2 && y <= SCREEN_HEIGHT - 2)
+    if (x >= 1 && y >= 1 && x <= SCREEN_WIDTH - 2 && y <= SCREEN_HEIGHT - 2 && g.surface.overlayEmpty())
         spreadBlock<true>(g, x, y, t0);
     else
         spreadBlock<false>(g, x, y, t0);

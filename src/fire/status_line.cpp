@@ -42,7 +42,7 @@ struct DrawnLine {
 thread_local DrawnLine drawnLine;
 
 bool lineStands(const Surface& sf) {
-    return drawnLine.valid && std::memcmp(drawnLine.rows, sf.worldPixels(), sizeof drawnLine.rows) == 0;
+    return drawnLine.valid && sf.worldRowsEqual(0, LINE_ROWS, &drawnLine.rows[0][0]);
 }
 
 // Cells of `was` and `now` at x: those that differ filled and drawn again.
@@ -133,7 +133,7 @@ bool cellsFit(const Text& counters, const Text& clock) {
     // What a later redraw may build on: not the line with FIRE OUT over it.
     drawnLine.valid = !fireOut;
     if (!fireOut) {
-        std::memcpy(drawnLine.rows, sf.worldPixels(), sizeof drawnLine.rows);
+        sf.copyWorldRows(0, LINE_ROWS, &drawnLine.rows[0][0]);
         drawnLine.counters = counters;
         drawnLine.clock = clock;
     }

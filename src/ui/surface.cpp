@@ -12,18 +12,34 @@
 namespace bw {
 
 Surface::Surface() {
-    std::memset(px_, 0, sizeof px_);
-    std::memset(over_, 0, sizeof over_);
     std::memset(view_, 0, sizeof view_);
+    std::memset(over_.px, 0, sizeof over_.px);
 }
 
-// The shown picture of x1..x2 in row y, after the world there changed.
-void Surface::showRow(int y, int x1, int x2) {
-    if (overlayCount_ == 0) {
-        std::memcpy(&view_[y][x1], &px_[y][x1], static_cast<size_t>(x2 - x1 + 1));
-        return;
-    }
-    for (int x = x1; x <= x2; ++x) view_[y][x] = static_cast<uint8_t>(px_[y][x] ^ over_[y][x]);
+// The overlay's pixels are copied only where one of the two planes has a
+// line in it: an empty plane is all 0.
+OverlayPlane& OverlayPlane::operator=(const OverlayPlane& other) {
+    if (this != &other && (count != 0 || other.count != 0)) std::memcpy(px, other.px, sizeof px);
+    count = other.count;
+    return *this;
+}
+
+void Surface::copyWorldRows(int y0, int rows, uint8_t* out) const {
+    const size_t n = static_cast<size_t>(rows) * SCREEN_WIDTH;
+    std::memcpy(out, &view_[y0][0], n);
+    if (over_.count == 0) return;
+    const uint8_t* over = &over_.px[y0][0];
+    for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(out[i] ^ over[i]);
+}
+
+bool Surface::worldRowsEqual(int y0, int rows, const uint8_t* rowsToMatch) const {
+    const size_t n = static_cast<size_t>(rows) * SCREEN_WIDTH;
+    if (over_.count == 0) return std::memcmp(&view_[y0][0], rowsToMatch, n) == 0;
+    const uint8_t* shown = &view_[y0][0];
+    const uint8_t* over = &over_.px[y0][0];
+    for (size_t i = 0; i < n; ++i)
+        if (static_cast<uint8_t>(shown[i] ^ over[i]) != rowsToMatch[i]) return false;
+    return true;
 }
 
 void Surface::setcolor(int colour) { colour_ = static_cast<uint8_t>(colour & 15); }
@@ -41,8 +57,7 @@ void Surface::setwritemode(int mode) { writeMode_ = mode == XOR_PUT ? XOR_PUT : 
 void Surface::setbkcolor(int colour) { bkColour_ = static_cast<uint8_t>(colour & 15); }
 
 void Surface::cleardevice() {
-    std::memset(px_, bkColour_, sizeof px_);
-    for (int y = 0; y < SCREEN_HEIGHT; ++y) showRow(y, 0, SCREEN_WIDTH - 1);
+    for (int y = 0; y < SCREEN_HEIGHT; ++y) hspan(0, SCREEN_WIDTH - 1, y, bkColour_);
     ++version_;
 }
 
@@ -60,11 +75,12 @@ void Surface::overlayline(int x1, int y1, int x2, int y2, int colour) {
     int err = dx + dy;
     for (;;) {
         if (x1 >= 0 && y1 >= 0 && x1 < SCREEN_WIDTH && y1 < SCREEN_HEIGHT) {
-            uint8_t& o = over_[y1][x1];
+            uint8_t& o = over_.px[y1][x1];
             const bool wasSet = o != 0;
             o = static_cast<uint8_t>(o ^ c);
-            overlayCount_ += (o != 0) - wasSet;
-            view_[y1][x1] = static_cast<uint8_t>(px_[y1][x1] ^ o);
+            over_.count += (o != 0) - wasSet;
+            // The world under it stands: the shown pixel changes by the same.
+            view_[y1][x1] = static_cast<uint8_t>(view_[y1][x1] ^ c);
         }
         if (x1 == x2 && y1 == y2) break;
         int e2 = 2 * err;
@@ -149,8 +165,11 @@ void Surface::hspan(int x1, int x2, int y, uint8_t colour) {
     x1 = std::max(x1, 0);
     x2 = std::min(x2, SCREEN_WIDTH - 1);
     if (x1 > x2) return;
-    std::memset(&px_[y][x1], colour, static_cast<size_t>(x2 - x1 + 1));
-    showRow(y, x1, x2);
+    if (over_.count == 0) {
+        std::memset(&view_[y][x1], colour, static_cast<size_t>(x2 - x1 + 1));
+        return;
+    }
+    for (int x = x1; x <= x2; ++x) view_[y][x] = static_cast<uint8_t>(colour ^ over_.px[y][x]);
 }
 
 void Surface::bar(int x1, int y1, int x2, int y2) {
@@ -275,31 +294,25 @@ void Surface::outtextxy(int x, int y, const char* text) {
             }
             // Only the glyph's set pixels, straight into the row: its eight
             // bytes at once, the set pixels' bytes taken from the colour.
-            uint8_t* world = &px_[gy][gx];
             uint8_t* view = &view_[gy][gx];
-            const uint8_t* over = &over_[gy][gx];
+            const uint8_t* over = &over_.px[gy][gx];
             if constexpr (std::endian::native == std::endian::little) {
                 const uint64_t mask = GLYPH_ROW_BYTES[bits];
-                const uint64_t fill = colour_ * 0x0101010101010101ull;
-                uint64_t w, v;
-                std::memcpy(&w, world, 8);
-                std::memcpy(&v, view, 8);
-                w = (w & ~mask) | (fill & mask);
-                uint64_t shown = fill;
-                if (overlayCount_ != 0) {
+                uint64_t shown = colour_ * 0x0101010101010101ull;
+                if (over_.count != 0) {
                     uint64_t o;
                     std::memcpy(&o, over, 8);
                     shown ^= o;
                 }
+                uint64_t v;
+                std::memcpy(&v, view, 8);
                 v = (v & ~mask) | (shown & mask);
-                std::memcpy(world, &w, 8);
                 std::memcpy(view, &v, 8);
             } else {
                 while (bits != 0) {
                     const int col = std::countl_zero(static_cast<uint8_t>(bits));
                     bits &= ~(0x80u >> col);
-                    world[col] = colour_;
-                    view[col] = overlayCount_ == 0 ? colour_ : static_cast<uint8_t>(colour_ ^ over[col]);
+                    view[col] = over_.count == 0 ? colour_ : static_cast<uint8_t>(colour_ ^ over[col]);
                 }
             }
         }

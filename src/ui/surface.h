@@ -5,7 +5,10 @@
 // What the player sees is the world with the overlay laid over it: lines that
 // only show the player something (the rubber band, the air run's line) are
 // XORed into the overlay, never into the world, so getpixel never reads them.
-// Every write to the world updates the shown picture at the same pixel.
+// The surface keeps two planes, the shown picture and the overlay's mask; the
+// world is the one XOR the other. Where no line lies over the world (nearly
+// always) the mask is all 0 and the shown picture is the world itself, so a
+// pixel the fire paints is one byte written and one memory line touched.
 #pragma once
 #include <cstdint>
 #include <initializer_list>
@@ -35,6 +38,18 @@ struct Image {
     uint8_t px[IMAGE_MAX_HEIGHT][IMAGE_MAX_WIDTH] = {};
 };
 
+// The XOR mask of the lines laid over the world, and how many of its pixels
+// are not 0. An assignment leaves the pixels untouched where neither plane
+// has a line in it (both are then all 0).
+struct OverlayPlane {
+    uint8_t px[SCREEN_HEIGHT][SCREEN_WIDTH];
+    int32_t count = 0;
+
+    OverlayPlane() = default;
+    OverlayPlane(const OverlayPlane&) = default;
+    OverlayPlane& operator=(const OverlayPlane& other);
+};
+
 class Surface {
 public:
     Surface();
@@ -58,7 +73,7 @@ public:
     // A thin line XORed into the overlay in the given colour: drawing the same
     // line again takes it off. The world is not touched.
     void overlayline(int x1, int y1, int x2, int y2, int colour);
-    bool overlayEmpty() const { return overlayCount_ == 0; }
+    bool overlayEmpty() const { return over_.count == 0; }
 
     // Lines and rectangles honour the write mode (copy or XOR) and thickness.
     void line(int x1, int y1, int x2, int y2);
@@ -84,11 +99,17 @@ public:
     void getimage(int x1, int y1, int x2, int y2, Image& image) const;
     void putimage(int x, int y, const Image& image);
 
+
     // The picture as shown, row by row, and the change counter that
     // presentation watches.
     const uint8_t* pixels() const { return &view_[0][0]; }
-    // The world's own indices, row by row: what getpixel reads.
-    const uint8_t* worldPixels() const { return &px_[0][0]; }
+    // The world's own indices, row by row, while no line lies over it (they
+    // are then the shown picture); null while one does.
+    const uint8_t* plainWorld() const { return over_.count == 0 ? &view_[0][0] : nullptr; }
+    // The world's rows y0 .. y0 + rows - 1, copied out or compared, with or
+    // without lines over them.
+    void copyWorldRows(int y0, int rows, uint8_t* out) const;
+    bool worldRowsEqual(int y0, int rows, const uint8_t* rowsToMatch) const;
     const uint64_t* versionCounter() const { return &version_; }
     uint64_t version() const { return version_; }
 
@@ -97,12 +118,9 @@ private:
     void thinLine(int x1, int y1, int x2, int y2, uint8_t colour, bool xorMode);
     void styledLine(int x1, int y1, int x2, int y2, bool xorMode);
     void hspan(int x1, int x2, int y, uint8_t colour);
-    void showRow(int y, int x1, int x2);
 
-    uint8_t px_[SCREEN_HEIGHT][SCREEN_WIDTH];    // the world
-    uint8_t over_[SCREEN_HEIGHT][SCREEN_WIDTH];  // XOR mask of the overlay lines
-    uint8_t view_[SCREEN_HEIGHT][SCREEN_WIDTH];  // px_ ^ over_: what is shown
-    int32_t overlayCount_ = 0;                   // pixels where over_ is not 0
+    uint8_t view_[SCREEN_HEIGHT][SCREEN_WIDTH];  // what is shown: the world ^ the overlay
+    OverlayPlane over_;
     uint64_t version_ = 0;
     uint8_t colour_ = WHITE;
     uint8_t fillColour_ = WHITE;
@@ -114,11 +132,12 @@ private:
 // The pixel operations, inline: the fire paints and reads a pixel at a time.
 inline void Surface::plot(int x, int y, uint8_t colour, bool xorMode) {
     if (x < 0 || y < 0 || x >= SCREEN_WIDTH || y >= SCREEN_HEIGHT) return;
-    uint8_t& p = px_[y][x];
-    p = xorMode ? static_cast<uint8_t>((p ^ colour) & 15) : colour;
+    uint8_t& shown = view_[y][x];
     // With no line laid over the world (nearly always) the overlay is not
-    // read: one memory line less for every pixel the fire paints.
-    view_[y][x] = overlayCount_ == 0 ? p : static_cast<uint8_t>(p ^ over_[y][x]);
+    // read: the shown pixel is the world's.
+    const uint8_t over = over_.count == 0 ? 0 : over_.px[y][x];
+    const uint8_t world = static_cast<uint8_t>(shown ^ over);
+    shown = static_cast<uint8_t>((xorMode ? (world ^ colour) & 15 : colour) ^ over);
 }
 
 inline void Surface::putpixel(int x, int y, int colour) {
@@ -128,7 +147,7 @@ inline void Surface::putpixel(int x, int y, int colour) {
 
 inline uint8_t Surface::getpixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= SCREEN_WIDTH || y >= SCREEN_HEIGHT) return BLUE;
-    return px_[y][x];
+    return over_.count == 0 ? view_[y][x] : static_cast<uint8_t>(view_[y][x] ^ over_.px[y][x]);
 }
 
 }  // namespace bw

@@ -89,7 +89,7 @@ TEST_P(FollowsTheGamesFireTickOverALongRun, Row) {
         t.platform.clearTones();
         if (rule->burning < 200) {
             paintMixedWorld(g, static_cast<uint64_t>(done + 2));
-            std::memcpy(rule->world, g.surface.worldPixels(), sizeof rule->world);
+            g.surface.copyWorldRows(0, SCREEN_HEIGHT, &rule->world[0][0]);
             startFronts(t, rule.get());
             ++relights;
         }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/demo/demo_playback.h"
 #include "platform/demo/demo_reader.h"
@@ -98,7 +99,9 @@ struct Checker {
             return fail("slot " + std::to_string(p) + " at " + std::to_string(fp.column) + "-" +
                         std::to_string(fp.row) + " shows colour " + std::to_string(c));
         }
-        const uint8_t* world = g.surface.worldPixels();
+        std::vector<uint8_t> worldRows(SCREEN_WIDTH * SCREEN_HEIGHT);
+        g.surface.copyWorldRows(0, SCREEN_HEIGHT, worldRows.data());
+        const uint8_t* world = worldRows.data();
         for (int y = 11; y <= 327; ++y)
             for (int x = 87; x < SCREEN_WIDTH; ++x) {
                 uint8_t c = world[y * SCREEN_WIDTH + x];

@@ -74,6 +74,15 @@ TEST(Surface, OverlayLinesLieOverTheWorldAndLeaveIt) {
             lineShown += sf->viewpixel(x, y) == LIGHTRED;
         }
     EXPECT_GT(lineShown, 80);
+    // The world's rows read out under the lines are what getpixel reads.
+    EXPECT_EQ(sf->plainWorld(), nullptr);
+    std::vector<uint8_t> rows(41 * SCREEN_WIDTH);
+    sf->copyWorldRows(0, 41, rows.data());
+    for (int y = 0; y <= 40; ++y)
+        for (int x = 0; x < SCREEN_WIDTH; ++x) ASSERT_EQ(rows[y * SCREEN_WIDTH + x], sf->getpixel(x, y));
+    EXPECT_TRUE(sf->worldRowsEqual(0, 41, rows.data()));
+    rows[30 * SCREEN_WIDTH + 40] ^= 1;  // a pixel under both lines
+    EXPECT_FALSE(sf->worldRowsEqual(0, 41, rows.data()));
     // The fire paints under the band, a fill covers part of it.
     sf->putpixel(5, 5, LIGHTRED);
     sf->setfillstyle(SOLID_FILL, LIGHTGRAY);
@@ -90,7 +99,59 @@ TEST(Surface, OverlayLinesLieOverTheWorldAndLeaveIt) {
     hideBandLine(*sf, run);
     hideBandLine(*sf, run);  // hiding twice changes nothing
     EXPECT_TRUE(sf->overlayEmpty());
-    EXPECT_EQ(std::memcmp(sf->pixels(), sf->worldPixels(), SCREEN_WIDTH * SCREEN_HEIGHT), 0);
+    auto neverLined = std::make_unique<Surface>();
+    neverLined->setfillstyle(SOLID_FILL, GREEN);
+    neverLined->bar(0, 0, 60, 40);
+    neverLined->putpixel(5, 5, LIGHTRED);
+    neverLined->setfillstyle(SOLID_FILL, LIGHTGRAY);
+    neverLined->bar(40, 20, 60, 40);
+    EXPECT_EQ(std::memcmp(sf->pixels(), neverLined->pixels(), SCREEN_WIDTH * SCREEN_HEIGHT), 0);
+    ASSERT_NE(sf->plainWorld(), nullptr);
+    EXPECT_EQ(std::memcmp(sf->plainWorld(), sf->pixels(), SCREEN_WIDTH * SCREEN_HEIGHT), 0);
+}
+
+// A copy, by construction or assignment, has the source's world, lines and
+// picture, whether either of the two has lines over its world.
+TEST(Surface, ACopyHasTheSourcesWorldAndLinesOverIt) {
+    auto painted = [](int shade, bool lined) {
+        auto sf = std::make_unique<Surface>();
+        for (int y = 0; y < SCREEN_HEIGHT; ++y)
+            for (int x = 0; x < SCREEN_WIDTH; ++x) sf->putpixel(x, y, (x + y * shade) % 16);
+        if (lined) {
+            sf->overlayline(0, shade, 639, 349 - shade, shade % 15 + 1);
+            sf->overlayline(shade, 0, shade, 349, WHITE);
+        }
+        return sf;
+    };
+    auto sameAs = [](const Surface& a, const Surface& b) {
+        if (a.overlayEmpty() != b.overlayEmpty()) return false;
+        for (int y = 0; y < SCREEN_HEIGHT; ++y)
+            for (int x = 0; x < SCREEN_WIDTH; ++x)
+                if (a.getpixel(x, y) != b.getpixel(x, y) || a.viewpixel(x, y) != b.viewpixel(x, y)) return false;
+        return true;
+    };
+    for (bool targetLined : {false, true})
+        for (bool sourceLined : {false, true}) {
+            SCOPED_TRACE(std::string(targetLined ? "lined" : "plain") + " <- " + (sourceLined ? "lined" : "plain"));
+            auto source = painted(3, sourceLined);
+            auto target = painted(5, targetLined);
+            *target = *source;
+            EXPECT_TRUE(sameAs(*target, *source));
+            auto built = std::make_unique<Surface>(*source);
+            EXPECT_TRUE(sameAs(*built, *source));
+            // Lines drawn over the copies, and the copies' own lines taken
+            // off, show as over the source.
+            for (Surface* sf : {target.get(), built.get(), source.get()}) {
+                sf->overlayline(0, 100, 639, 250, LIGHTCYAN);
+                sf->overlayline(320, 0, 321, 349, YELLOW);
+                if (sourceLined) {
+                    sf->overlayline(0, 3, 639, 346, 4);
+                    sf->overlayline(3, 0, 3, 349, WHITE);
+                }
+            }
+            EXPECT_TRUE(sameAs(*target, *source));
+            EXPECT_TRUE(sameAs(*built, *source));
+        }
 }
 
 TEST(Surface, XorRectangleTouchesEachOutlinePixelOnce) {
@@ -221,7 +282,10 @@ TEST(Surface, TextAndEllipsesPaintWhatPlottingThemPixelByPixelPaints) {
         return sf;
     };
     auto same = [](const Surface& a, const Surface& b) {
-        return std::memcmp(a.worldPixels(), b.worldPixels(), SCREEN_WIDTH * SCREEN_HEIGHT) == 0 &&
+        std::vector<uint8_t> worldA(SCREEN_WIDTH * SCREEN_HEIGHT), worldB(SCREEN_WIDTH * SCREEN_HEIGHT);
+        a.copyWorldRows(0, SCREEN_HEIGHT, worldA.data());
+        b.copyWorldRows(0, SCREEN_HEIGHT, worldB.data());
+        return worldA == worldB &&
                std::memcmp(a.pixels(), b.pixels(), SCREEN_WIDTH * SCREEN_HEIGHT) == 0;
     };
     struct TextCase {
