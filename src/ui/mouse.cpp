@@ -53,21 +53,14 @@ void mouseHide(UiContext& ui) {
 // The logical pointer follows the physical one whenever that moves, held
 // inside the confinement range; a pointer moved by mouseMoveTo stays where it
 // was put until the physical pointer moves again.
-MouseReading mousePoll(UiContext& ui) {
+void mouseTakeMove(UiContext& ui, int16_t x, int16_t y) {
     Mouse& m = ui.mouse;
-    PointerInput in = ui.platform.pollInput();
-    m.overWindow = in.overWindow;
-    if (in.moved) {
-        m.machineX = in.x;
-        m.machineY = in.y;
-        m.x = in.x;
-        m.y = in.y;
-        clampToRange(m);
-        followGamePointer(ui);
-    }
-    m.buttons = in.buttons;
-    syncPointer(ui);
-    return {m.buttons, m.x, m.y};
+    m.machineX = x;
+    m.machineY = y;
+    m.x = x;
+    m.y = y;
+    clampToRange(m);
+    followGamePointer(ui);
 }
 
 void mouseWaitRelease(UiContext& ui) {

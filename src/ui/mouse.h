@@ -34,7 +34,9 @@ struct alignas(8) MouseReading {
 bool mouseReset(UiContext& ui);
 void mouseShow(UiContext& ui);
 void mouseHide(UiContext& ui);
-MouseReading mousePoll(UiContext& ui);
+// mousePoll (ui/ui_context.h, inline: the main loop polls every pass) takes
+// a move of the machine's pointer through this.
+void mouseTakeMove(UiContext& ui, int16_t x, int16_t y);
 void mouseWaitRelease(UiContext& ui);
 void mouseMoveTo(UiContext& ui, int x, int y);
 void mouseConfine(UiContext& ui, int xMin, int xMax, int yMin, int yMax);

@@ -17,4 +17,17 @@ struct UiContext {
     Mouse mouse;
 };
 
+// The buttons and the pointer as the game sees them: the logical pointer
+// follows the machine's whenever that moves, held inside the confinement
+// range. Inline: the main loop polls every pass.
+inline MouseReading mousePoll(UiContext& ui) {
+    Mouse& m = ui.mouse;
+    const PointerInput in = ui.platform.pollInput();
+    m.overWindow = in.overWindow;
+    if (in.moved) mouseTakeMove(ui, in.x, in.y);
+    m.buttons = in.buttons;
+    ui.platform.setPointer(m.x, m.y, m.counter == 0);
+    return {m.buttons, m.x, m.y};
+}
+
 }  // namespace bw
