@@ -145,12 +145,7 @@ bool cellsFit(const Text& counters, const Text& clock) {
 }  // namespace
 
 void updateStatusLine(Game& g) {
-    const SimState& s = g.s;
-    // Nothing to redraw while the time stands, unless the last burning pixel
-    // has just gone: with nothing burning the spread step reads the time no
-    // more, so waiting for it to move would never show the fire out.
-    if (s.spread.lastSpreadTime == s.status.lastStatusTime && !(s.spread.acresOnFire < 1 && !s.spread.fireOut)) return;
-    redrawStatusLine(g);
+    if (statusLineDue(g.s)) redrawStatusLine(g);
 }
 
 }  // namespace bw

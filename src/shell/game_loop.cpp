@@ -23,12 +23,12 @@ namespace {
 [[gnu::always_inline]] inline void tickInPass(Game& g) {
     advanceFirePoint(g);
     spreadFromPoint(g, g.s.spread.currentFirePoint);
-    updateStatusLine(g);
-    moveCrews(g);
-    moveAirUnits(g);
-    // A band from a unit that moved starts again from where it now stands.
     // Each of these looks first whether it has anything to do; the looks are
-    // made here as well, so that a tick with nothing to show makes no call.
+    // made here as well, so that a tick with nothing to do makes no call.
+    if (statusLineDue(g.s)) updateStatusLine(g);
+    if (crewsDue(g.s)) moveCrews(g);
+    if (airDue(g.s)) moveAirUnits(g);
+    // A band from a unit that moved starts again from where it now stands.
     if (bandFollowsUnit(g.s.shell, g.band)) followBand(g);
     if (!windShownAsItIs(g.s.wind)) updateWind(g);
     if (g.s.spread.fireOut) {

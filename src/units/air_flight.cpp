@@ -136,9 +136,7 @@ void makeFlyingSprite(Game& g, int u) { captureAirportLook(g, u, DARKGRAY, BLUE,
 
 void moveAirUnits(Game& g) {
     SimState& s = g.s;
-    // At most one step per change of the air clock, which moves only when the
-    // fire reads the time (updateSimClock): a late call does not catch up.
-    if (s.spread.airClock == s.pacing.lastAirClock) return;
+    if (!airDue(s)) return;
     mouseHide(g);
     for (int u = FIRST_AIR_UNIT; u <= UNIT_COUNT; ++u) {
         if (!g.units[u].flying) continue;

@@ -1,6 +1,7 @@
 // Air unit flight: the bombing run clicks, take-off, the three legs, borate,
 // landing and the parked look.
 #pragma once
+#include "state/sim_state.h"
 
 namespace bw {
 
@@ -13,6 +14,10 @@ struct Unit;
 void airRunClick(Game& g);
 // The flying look, made the unit's sprite as it takes off.
 void makeFlyingSprite(Game& g, int u);
+// Whether the air clock has moved on since the air units' last step. It
+// moves only when the fire reads the time (updateSimClock): a late step does
+// not catch up.
+inline bool airDue(const SimState& s) { return s.spread.airClock != s.pacing.lastAirClock; }
 // One step of every flying air unit, when the air clock has moved on.
 void moveAirUnits(Game& g);
 

@@ -228,7 +228,7 @@ void crewPass(Game& g, int u) {
 
 void moveCrews(Game& g) {
     SimState& s = g.s;
-    if (s.spread.crewClock == s.pacing.lastCrewClock) return;
+    if (!crewsDue(s)) return;
     mouseHide(g);
     for (int u = 1; u <= CREW_COUNT; ++u) crewPass(g, u);
     s.pacing.lastCrewClock = s.spread.crewClock;

@@ -7,6 +7,8 @@ namespace bw {
 
 struct Game;
 
+// Whether the crew clock has moved on since the crews' last pass.
+inline bool crewsDue(const SimState& s) { return s.spread.crewClock != s.pacing.lastCrewClock; }
 // One movement pass of every crew, when the crew clock has moved on.
 void moveCrews(Game& g);
 // A new simulation's unit pacing: crews and air units step at the first
