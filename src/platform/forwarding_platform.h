@@ -1,14 +1,19 @@
 // A platform that hands every call on to another one: the base of wrappers
-// that watch the game's calls (a pass hook, a checker) without changing any.
-// The game reads the inner platform's live tick count directly.
+// that watch the game's calls (a pass hook, a checker) or change a few (a
+// pace, a picture kept). The game reads the inner platform's live tick count
+// directly, unless the wrapper has the game ask its own ticks().
 #pragma once
 #include "platform/platform.h"
 
 namespace bw {
 
 struct ForwardingPlatform : Platform {
+    enum class TickReads { Live, Asked };
+
     Platform& inner;
-    explicit ForwardingPlatform(Platform& p) : inner(p) { shareLiveTicks(p); }
+    explicit ForwardingPlatform(Platform& p, TickReads reads = TickReads::Live) : inner(p) {
+        if (reads == TickReads::Live) shareLiveTicks(p);
+    }
 
     bool mousePresent() override { return inner.mousePresent(); }
     void attachFrame(const uint8_t* indices, const uint64_t* version) override { inner.attachFrame(indices, version); }

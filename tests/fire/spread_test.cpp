@@ -7,6 +7,7 @@
 
 #include "fire_support.h"
 #include "named_rows.h"
+#include "platform/forwarding_platform.h"
 #include "units/air_flight.h"
 #include "units/path.h"
 #include "units/sprites.h"
@@ -365,28 +366,15 @@ INSTANTIATE_TEST_SUITE_P(Spread, OnTheMark, ::testing::ValuesIn(ON_THE_MARK_ROWS
 // A machine without a live count, whose count moves on by one unit of
 // SimTime at each reading up to the `movingReads`-th (the answers a demo
 // gives may move so), and then stands.
-struct MovingCount : Platform {
-    HeadlessPlatform& inner;
+struct MovingCount : ForwardingPlatform {
+    HeadlessPlatform& headless;
     int reads = 0, movingReads = 1 << 30;
-    explicit MovingCount(HeadlessPlatform& p) : inner(p) {}
+    explicit MovingCount(HeadlessPlatform& p) : ForwardingPlatform(p, TickReads::Asked), headless(p) {}
     uint32_t ticks() override {
         if (++reads <= movingReads)
-            for (int i = 0; i < 16; ++i) nextTick(inner);
-        return inner.ticks();
+            for (int i = 0; i < 16; ++i) nextTick(headless);
+        return headless.ticks();
     }
-    bool mousePresent() override { return inner.mousePresent(); }
-    void attachFrame(const uint8_t* indices, const uint64_t* version) override { inner.attachFrame(indices, version); }
-    void setPointer(int16_t x, int16_t y, bool visible) override { inner.setPointer(x, y, visible); }
-    PointerInput pollInput() override { return inner.pollInput(); }
-    void warpPointer(int16_t x, int16_t y) override { inner.warpPointer(x, y); }
-    void speaker(uint16_t hz) override { inner.speaker(hz); }
-    void speakerOff() override { inner.speakerOff(); }
-    void waitMs(uint32_t ms) override { inner.waitMs(ms); }
-    void dropPressesSincePoll() override { inner.dropPressesSincePoll(); }
-    void endPass() override { inner.endPass(); }
-    bool keyPressed() override { return inner.keyPressed(); }
-    void clearKeys() override { inner.clearKeys(); }
-    void console(const char* line) override { inner.console(line); }
 };
 
 namespace {

@@ -11,11 +11,11 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "platform/forwarding_platform.h"
 
 namespace bw::web {
 
-class PlaybackSpeed : public Platform {
+class PlaybackSpeed : public ForwardingPlatform {
 public:
     static constexpr double MIN_SPEED = 0.1;
     static constexpr double MAX_SPEED = 1000;
@@ -24,7 +24,9 @@ public:
 
     static bool validSpeed(double times) { return times >= MIN_SPEED && times <= MAX_SPEED; }
 
-    PlaybackSpeed(Platform& display, double times) : display_(display), speed_(times) {}
+    // The count is asked of the display (ticks()): the pace keeps no live
+    // count of its own.
+    PlaybackSpeed(Platform& display, double times) : ForwardingPlatform(display, TickReads::Asked), speed_(times) {}
 
     // Taken from the next pass or wait slice on; a speed out of range is
     // refused (false) and the speed stays.
@@ -44,7 +46,7 @@ public:
         ++passesAtSpeed_;
         while (static_cast<double>(givenPasses_) + 1 <= owedPasses()) {
             ++givenPasses_;
-            display_.endPass();
+            inner.endPass();
         }
     }
 
@@ -58,34 +60,18 @@ public:
             double slice = std::min(recorded / times, WAIT_SLICE_MS);
             double whole = std::floor(slice + waitCredit_);
             waitCredit_ += slice - whole;
-            display_.waitMs(static_cast<uint32_t>(whole));
+            inner.waitMs(static_cast<uint32_t>(whole));
             if (slice < WAIT_SLICE_MS) break;
             recorded -= slice * times;
             if (recorded <= 0) break;
         }
     }
 
-    bool mousePresent() override { return display_.mousePresent(); }
-    void attachFrame(const uint8_t* indices, const uint64_t* version) override {
-        display_.attachFrame(indices, version);
-    }
-    void setPointer(int16_t x, int16_t y, bool visible) override { display_.setPointer(x, y, visible); }
-    PointerInput pollInput() override { return display_.pollInput(); }
-    void warpPointer(int16_t x, int16_t y) override { display_.warpPointer(x, y); }
-    uint32_t ticks() override { return display_.ticks(); }
-    void speaker(uint16_t hz) override { display_.speaker(hz); }
-    void speakerOff() override { display_.speakerOff(); }
-    void dropPressesSincePoll() override { display_.dropPressesSincePoll(); }
-    bool keyPressed() override { return display_.keyPressed(); }
-    void clearKeys() override { display_.clearKeys(); }
-    void console(const char* line) override { display_.console(line); }
-
 private:
     // A hair above the quotient, which may come out just below a whole
     // number (7 / 0.1).
     double owedPasses() const { return passBase_ + static_cast<double>(passesAtSpeed_) / speed_ + 1e-9; }
 
-    Platform& display_;
     double speed_;
     // Display passes owed: what was owed below one at the last change, and
     // the recorded passes since, at the speed since.

@@ -100,36 +100,25 @@ void atPassEnd(void*, bool betweenPasses) {
 // Between the game and a playback: keeps the picture as each pass of the
 // main loop leaves it (the end screen that may follow is not a pass), for
 // the page's tests; everything else is handed on.
-class PassPictures : public bw::Platform {
+class PassPictures : public bw::ForwardingPlatform {
 public:
-    explicit PassPictures(bw::Platform& inner) : inner_(inner) {}
-    bool mousePresent() override { return inner_.mousePresent(); }
+    // The game asks the playback for the count (ticks()), which answers each
+    // read from the demo.
+    explicit PassPictures(bw::Platform& inner) : ForwardingPlatform(inner, TickReads::Asked) {}
     void attachFrame(const uint8_t* indices, const uint64_t* version) override {
         indices_ = indices;
         version_ = version;
-        inner_.attachFrame(indices, version);
+        inner.attachFrame(indices, version);
     }
-    void setPointer(int16_t x, int16_t y, bool visible) override { inner_.setPointer(x, y, visible); }
-    bw::PointerInput pollInput() override { return inner_.pollInput(); }
-    void warpPointer(int16_t x, int16_t y) override { inner_.warpPointer(x, y); }
-    uint32_t ticks() override { return inner_.ticks(); }
-    void speaker(uint16_t hz) override { inner_.speaker(hz); }
-    void speakerOff() override { inner_.speakerOff(); }
-    void waitMs(uint32_t ms) override { inner_.waitMs(ms); }
-    void dropPressesSincePoll() override { inner_.dropPressesSincePoll(); }
     void endPass() override {
         if (indices_ != nullptr && (version_ == nullptr || *version_ != kept_ || demoPicture.empty())) {
             demoPicture.assign(indices_, indices_ + 640 * 350);
             if (version_ != nullptr) kept_ = *version_;
         }
-        inner_.endPass();
+        inner.endPass();
     }
-    bool keyPressed() override { return inner_.keyPressed(); }
-    void clearKeys() override { inner_.clearKeys(); }
-    void console(const char* line) override { inner_.console(line); }
 
 private:
-    bw::Platform& inner_;
     const uint8_t* indices_ = nullptr;
     const uint64_t* version_ = nullptr;
     uint64_t kept_ = ~0ull;
