@@ -7,8 +7,6 @@
 namespace bw {
 
 namespace {
-void syncPointer(UiContext& ui) { ui.platform.setPointer(ui.mouse.x, ui.mouse.y, ui.mouse.counter == 0); }
-
 void clampToRange(Mouse& m) {
     m.x = std::clamp(m.x, m.xMin, m.xMax);
     m.y = std::clamp(m.y, m.yMin, m.yMax);

@@ -99,7 +99,6 @@ public:
     void getimage(int x1, int y1, int x2, int y2, Image& image) const;
     void putimage(int x, int y, const Image& image);
 
-
     // The picture as shown, row by row, and the change counter that
     // presentation watches.
     const uint8_t* pixels() const { return &view_[0][0]; }

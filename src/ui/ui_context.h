@@ -17,6 +17,10 @@ struct UiContext {
     Mouse mouse;
 };
 
+// The arrow shown where the game's pointer is, while the visibility counter
+// stands at 0.
+inline void syncPointer(UiContext& ui) { ui.platform.setPointer(ui.mouse.x, ui.mouse.y, ui.mouse.counter == 0); }
+
 // The buttons and the pointer as the game sees them: the logical pointer
 // follows the machine's whenever that moves, held inside the confinement
 // range. Inline: the main loop polls every pass.
@@ -26,7 +30,7 @@ inline MouseReading mousePoll(UiContext& ui) {
     m.overWindow = in.overWindow;
     if (in.moved) mouseTakeMove(ui, in.x, in.y);
     m.buttons = in.buttons;
-    ui.platform.setPointer(m.x, m.y, m.counter == 0);
+    syncPointer(ui);
     return {m.buttons, m.x, m.y};
 }
 
